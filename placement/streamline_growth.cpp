@@ -1,0 +1,207 @@
+// Growing one streamline: a forward pass along the field and a backward pass
+// against it, from the same seed.
+//
+// Only key samples (every sampling step + 1-th sample) enter the
+// triangulation. While a streamline is far from everything, key samples are
+// held back and inserted later without computing their clearance; a checked
+// insertion that comes too close falls back to the last held sample.
+//
+// The growing end of the working lists is their front in the forward pass and
+// their back in the backward pass.
+
+#include <algorithm>
+#include <cmath>
+
+#include "geometry/predicates.h"
+#include "placement/streamline_placement.h"
+
+namespace corvane {
+
+namespace {
+
+template <bool Forward, class T>
+T& growing_end(std::deque<T>& list) {
+    if constexpr (Forward) return list.front();
+    else return list.back();
+}
+
+template <bool Forward, class T>
+void push_growing(std::deque<T>& list, T const& value) {
+    if constexpr (Forward) list.push_front(value);
+    else list.push_back(value);
+}
+
+template <bool Forward, class T>
+void pop_growing(std::deque<T>& list) {
+    if constexpr (Forward) list.pop_front();
+    else list.pop_back();
+}
+
+double distance(Point2 a, Point2 b) { return std::sqrt(squared_length(a - b)); }
+
+int pending_budget_for(double clearance, double min_cavity_radius, int sampling_step) {
+    double const budget = (clearance - min_cavity_radius) / static_cast<double>(std::max(1, sampling_step));
+    return std::max(0, static_cast<int>(budget));
+}
+
+} // namespace
+
+// Everything one pass needs besides the engine itself.
+template <bool Forward>
+struct StreamlinePlacement::Pass {
+    StreamlinePlacement& engine;
+    RegularGridField const& field;
+    StreamlineIntegrator const& integrator;
+    std::deque<Point2>& points;
+    std::deque<VertexHandle>& vertices;
+    int sampling_step;
+    int pending_budget;
+
+    DelaunayTriangulation& triangulation() { return engine.triangulation_; }
+    std::deque<Point2>& pending() { return engine.pending_samples_; }
+    std::vector<VertexHandle>& new_vertices() { return engine.new_vertices_; }
+
+    // Read afresh before every insertion: a removal may have deleted the face
+    // that was the hint before it.
+    FaceHandle hint() { return growing_end<Forward>(vertices)->face(); }
+
+    // `created` tells whether the vertex is new. An existing vertex at the
+    // same point belongs to something already placed and is never removed.
+    VertexHandle insert(Point2 p, FaceHandle hint, bool& created) {
+        std::size_t const before = triangulation().number_of_vertices();
+        VertexHandle const v = triangulation().insert(p, hint);
+        created = triangulation().number_of_vertices() != before;
+        return v;
+    }
+
+    // Falls back to held samples while the vertex v is too close; leaves the
+    // growing end of `points` on the sample finally tried, which it returns
+    // through `tried`.
+    double fall_back(VertexHandle& v, bool& created, double clearance, Point2& tried) {
+        while (clearance <= engine.separating_distance_ && !pending().empty()) {
+            if (created) triangulation().remove(v);
+            for (int k = 0; k <= sampling_step && !points.empty(); ++k) pop_growing<Forward>(points);
+            engine.sample_count_ -= sampling_step + 1;
+            tried = growing_end<Forward>(pending());
+            pop_growing<Forward>(pending());
+            v = insert(tried, hint(), created);
+            clearance = engine.vertex_clearance(v);
+        }
+        return clearance;
+    }
+
+    // The held samples go in without a check, most recent first; then the new
+    // vertices join the streamline's list in curve order, outermost last.
+    void flush_pending() {
+        while (!pending().empty()) {
+            bool created;
+            new_vertices().push_back(insert(growing_end<Forward>(pending()), hint(), created));
+            pop_growing<Forward>(pending());
+        }
+        for (auto it = new_vertices().rbegin(); it != new_vertices().rend(); ++it) push_growing<Forward>(vertices, *it);
+        new_vertices().clear();
+    }
+
+    // Returns true when the pass ends after this insertion (too close).
+    bool checked_insertion(Point2& current) {
+        bool created;
+        VertexHandle v = insert(current, hint(), created);
+        double clearance = fall_back(v, created, engine.vertex_clearance(v), current);
+        pending_budget = pending_budget_for(clearance, engine.min_cavity_radius_, sampling_step);
+        new_vertices().push_back(v);
+        flush_pending();
+        return clearance < engine.separating_distance_;
+    }
+
+    // A rejected step: the most recent held sample is tried as the end; it
+    // stays in the triangulation but is not recorded with the streamline.
+    void end_procedure() {
+        if (pending().empty()) return;
+        Point2 tried = growing_end<Forward>(pending());
+        pop_growing<Forward>(pending());
+        bool created;
+        VertexHandle v = insert(tried, Forward ? nullptr : hint(), created);
+        fall_back(v, created, engine.vertex_clearance(v), tried);
+        flush_pending();
+    }
+
+    void run() {
+        engine.pending_samples_.clear();
+        engine.new_vertices_.clear();
+        int plain_count = 0;
+        int held_count = 0;
+        Point2 current = growing_end<Forward>(points);
+        Point2 previous_start;
+        bool has_previous = false;
+        long accepted = 0;
+        for (;;) {
+            Point2 const p = integrator.step(current, field, Forward);
+            bool const rejected = !field.is_in_domain(p) || (p.x == current.x && p.y == current.y) ||
+                                  (engine.sample_count_ > 30 && distance(points.front(), points.back()) < 1.0) ||
+                                  (has_previous && distance(p, previous_start) <= 1.0) ||
+                                  accepted >= engine.max_pass_samples_;
+            if (rejected) {
+                end_procedure();
+                return;
+            }
+            ++accepted;
+            push_growing<Forward>(points, p);
+            ++engine.sample_count_;
+            previous_start = current;
+            has_previous = true;
+            current = p;
+            if (plain_count != sampling_step) {
+                ++plain_count;
+            } else if (held_count != pending_budget) {
+                push_growing<Forward>(pending(), p);
+                ++held_count;
+                plain_count = 0;
+            } else {
+                bool const too_close = checked_insertion(current);
+                plain_count = 0;
+                held_count = 0;
+                if (too_close) return;
+            }
+        }
+    }
+};
+
+double StreamlinePlacement::vertex_clearance(VertexHandle v) const {
+    double m = x_max_;
+    FaceCirculator c = triangulation_.faces_around(v);
+    if (c.empty()) return m;
+    FaceCirculator const start = c;
+    do {
+        FaceHandle const f = *c;
+        double const diameter =
+            2.0 * std::sqrt(circumradius_squared(f->vertex(0)->point, f->vertex(1)->point, f->vertex(2)->point));
+        if (diameter < m) m = diameter;
+        ++c;
+    } while (!(c == start));
+    return m;
+}
+
+void StreamlinePlacement::grow_forward(RegularGridField const& field, StreamlineIntegrator const& integrator,
+                                       std::deque<Point2>& streamline_points, Point2 seed,
+                                       std::deque<VertexHandle>& streamline_vertices, int sampling_step) {
+    sample_count_ = 0;
+    VertexHandle const v = triangulation_.insert(seed, nullptr);
+    int const budget = pending_budget_for(vertex_clearance(v), min_cavity_radius_, sampling_step);
+    streamline_vertices.push_front(v);
+    streamline_points.push_front(seed);
+    sample_count_ = 1;
+    Pass<true>{*this, field, integrator, streamline_points, streamline_vertices, sampling_step, budget}.run();
+}
+
+void StreamlinePlacement::grow_backward(RegularGridField const& field, StreamlineIntegrator const& integrator,
+                                        std::deque<Point2>& streamline_points,
+                                        std::deque<VertexHandle>& streamline_vertices, int sampling_step) {
+    // The seed is inserted again: the triangulation answers its existing
+    // vertex, which so stands twice in a row in the list.
+    VertexHandle const v = triangulation_.insert(streamline_points.back(), streamline_vertices.back()->face());
+    streamline_vertices.push_back(v);
+    ++sample_count_;
+    Pass<false>{*this, field, integrator, streamline_points, streamline_vertices, sampling_step, 0}.run();
+}
+
+} // namespace corvane

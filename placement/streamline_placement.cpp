@@ -1,0 +1,168 @@
+#include "placement/streamline_placement.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <iostream>
+
+namespace corvane {
+
+namespace {
+
+// The seed search only runs when the domain centre fails the domain test,
+// which the reader's checks rule out for any field it accepts. Should it run
+// anyway, a bounded number of draws keeps the engine from spinning forever;
+// the placement then stays empty.
+constexpr int max_seed_draws = 10000;
+
+} // namespace
+
+StreamlinePlacement::StreamlinePlacement(RegularGridField const& field, StreamlineIntegrator const& integrator,
+                                         double separating_distance, double saturation_ratio, int sampling_step,
+                                         bool first_streamline_only)
+    : StreamlinePlacement(field, integrator, separating_distance, saturation_ratio, sampling_step,
+                          first_streamline_only, &std::cout) {}
+
+StreamlinePlacement::StreamlinePlacement(RegularGridField const& field, StreamlineIntegrator const& integrator,
+                                         double separating_distance, double saturation_ratio, int sampling_step,
+                                         bool first_streamline_only, std::ostream* log)
+    : separating_distance_(separating_distance),
+      saturation_ratio_(saturation_ratio),
+      min_cavity_radius_(separating_distance * saturation_ratio),
+      log_(log) {
+    DomainRectangle const box = field.bounding_box();
+    x_min_ = box.min_corner.x;
+    y_min_ = box.min_corner.y;
+    x_max_ = box.max_corner.x;
+    y_max_ = box.max_corner.y;
+    // Until the first pop, the biggest cavity is drawn at the domain centre.
+    biggest_cavity_.centre = {(x_max_ + x_min_) * 0.5, (y_max_ + y_min_) * 0.5};
+    max_pass_samples_ = pass_sample_limit(integrator.step_length());
+    insert_frame_points();
+    streamlines_.clear();
+    start_placement(field, integrator, sampling_step, first_streamline_only);
+}
+
+long StreamlinePlacement::pass_sample_limit(double step_length) const {
+    // An evenly spaced streamline covers a band about one separating distance
+    // wide, so no pass that keeps its distance can be longer than a few times
+    // the area of the framed domain divided by that distance. Closed orbits
+    // whose period is a multiple of the step would otherwise wind forever
+    // without ever coming close to anything or to their own start.
+    double const framed_width = x_max_ - x_min_ + 2.0 * separating_distance_;
+    double const framed_height = y_max_ - y_min_ + 2.0 * separating_distance_;
+    double const length = 8.0 * framed_width * framed_height / separating_distance_;
+    double const samples = length / std::max(step_length, 1e-3) + 1000.0;
+    if (!(samples < 1e9)) return 1000000000L;
+    return static_cast<long>(samples);
+}
+
+void StreamlinePlacement::insert_frame_points() {
+    double const d = separating_distance_;
+    triangulation_.insert({x_min_ - d, y_min_ - d});
+    triangulation_.insert({x_min_ - d, y_max_ + d});
+    triangulation_.insert({x_max_ + d, y_min_ - d});
+    triangulation_.insert({x_max_ + d, y_max_ + d});
+
+    // Side points every k units. A step below 1 would never end the series,
+    // so tiny distances still get a step of 1.
+    long const k = std::max(1L, static_cast<long>(min_cavity_radius_));
+    long const s = static_cast<long>(d);
+    long t = static_cast<long>(x_min_ - d);
+    long u = static_cast<long>(y_min_ - d);
+    double const x_end = x_max_ + static_cast<double>(s);
+    double const y_end = y_max_ + static_cast<double>(s);
+    for (;;) {
+        bool const horizontal = static_cast<double>(t) < x_end;
+        bool const vertical = static_cast<double>(u) < y_end;
+        if (!horizontal && !vertical) break;
+        double const td = static_cast<double>(t);
+        double const ud = static_cast<double>(u);
+        if (horizontal) triangulation_.insert({td, y_max_ + d});
+        if (vertical) triangulation_.insert({x_max_ + d, ud});
+        if (horizontal) triangulation_.insert({td, y_min_ - d});
+        if (vertical) triangulation_.insert({x_min_ - d, ud});
+        t += k;
+        u += k;
+    }
+}
+
+void StreamlinePlacement::start_placement(RegularGridField const& field, StreamlineIntegrator const& integrator,
+                                          int sampling_step, bool first_streamline_only) {
+    seed_ = {(x_max_ + x_min_) * 0.5, (y_max_ + y_min_) * 0.5};
+    int draws = 0;
+    while (!field.is_in_domain(seed_)) {
+        if (draws++ == max_seed_draws) {
+            finished_ = true;
+            rebuild_streamline_ranges();
+            return;
+        }
+        if (log_) *log_ << "searching valid seed point..\n";
+        double const r1 = static_cast<double>(std::rand());
+        double const r2 = static_cast<double>(std::rand());
+        seed_ = {x_min_ + r1 * (x_max_ - x_min_) * (1.0 / 32767.0), y_min_ + r2 * (y_max_ - y_min_) * (1.0 / 32767.0)};
+    }
+    if (log_) {
+        *log_ << seed_.x << ' ' << seed_.y << " first seed point\n";
+        *log_ << "creating the placement..\n";
+    }
+
+    if (first_streamline_only) {
+        // When this first pop already empties the queue, the whole placement
+        // would stop here too: stepping then places nothing more.
+        finished_ = !placement_cycle(field, integrator, sampling_step);
+    } else if (x_max_ * 0.5 > min_cavity_radius_) {
+        while (placement_cycle(field, integrator, sampling_step)) {
+        }
+        finished_ = true;
+    } else {
+        finished_ = true;
+    }
+    rebuild_streamline_ranges();
+}
+
+void StreamlinePlacement::grow_and_record_streamline(RegularGridField const& field,
+                                                     StreamlineIntegrator const& integrator, int sampling_step) {
+    std::deque<Point2> streamline_points;
+    std::deque<VertexHandle> streamline_vertices;
+    grow_forward(field, integrator, streamline_points, seed_, streamline_vertices, sampling_step);
+    grow_backward(field, integrator, streamline_points, streamline_vertices, sampling_step);
+    record_streamline(field, streamline_points, streamline_vertices);
+}
+
+bool StreamlinePlacement::placement_cycle(RegularGridField const& field, StreamlineIntegrator const& integrator,
+                                          int sampling_step) {
+    grow_and_record_streamline(field, integrator, sampling_step);
+    return pop_next_seed();
+}
+
+bool StreamlinePlacement::place_next_streamline(RegularGridField const& field, StreamlineIntegrator const& integrator,
+                                                int sampling_step) {
+    if (finished_) return false;
+    grow_and_record_streamline(field, integrator, sampling_step);
+    rebuild_streamline_ranges();
+    finished_ = !pop_next_seed();
+    return !finished_;
+}
+
+void StreamlinePlacement::rebuild_streamline_ranges() {
+    streamline_ranges_.clear();
+    streamline_ranges_.reserve(streamlines_.size());
+    for (Streamline const& s : streamlines_) streamline_ranges_.emplace_back(s.data(), s.size());
+}
+
+std::vector<Point2> StreamlinePlacement::queue_cavity_centres() const {
+    std::vector<Cavity> queue = cavity_queue_;
+    std::vector<Point2> centres;
+    centres.reserve(queue.size());
+    while (!queue.empty()) {
+        std::pop_heap(queue.begin(), queue.end(), cavity_less);
+        Cavity const& e = queue.back();
+        FaceHandle f = nullptr;
+        if (triangulation_.find_face(e.vertex_a, e.vertex_b, e.vertex_c, f)) centres.push_back(e.centre);
+        queue.pop_back();
+    }
+    return centres;
+}
+
+} // namespace corvane

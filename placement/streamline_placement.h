@@ -1,0 +1,154 @@
+#pragma once
+
+#include <deque>
+#include <iosfwd>
+#include <span>
+#include <vector>
+
+#include "field/regular_grid_field.h"
+#include "field/streamline_integrator.h"
+#include "geometry/point.h"
+#include "triangulation/delaunay_triangulation.h"
+
+namespace corvane {
+
+// One placed streamline: from the end reached along the field, through its
+// seed, to the end reached against the field.
+using Streamline = std::vector<Point2>;
+
+// One empty circle of the triangulation.
+struct Cavity {
+    VertexHandle vertex_a = nullptr;
+    VertexHandle vertex_b = nullptr;
+    VertexHandle vertex_c = nullptr;
+    Point2 centre;
+    double radius = 0.0;
+};
+
+// The queue's order: the largest radius on top.
+inline bool cavity_less(Cavity const& a, Cavity const& b) { return a.radius < b.radius; }
+
+// Local-maximum filter over the cavities met along one side of a streamline.
+struct CavityWindow {
+    int count = 0;
+    Cavity maximum;
+    Cavity previous;
+    Cavity current;
+    Cavity newest;
+};
+
+// The points of one streamline, in order.
+using StreamlineRange = std::span<Point2 const>;
+
+// Evenly spaced streamline placement over the domain of a field.
+//
+// Construction runs the placement: the whole of it, or only the first
+// streamline (then `place_next_streamline` adds one streamline per call).
+// The engine keeps neither the field nor the integrator; both are passed to
+// every call that grows streamlines.
+class StreamlinePlacement {
+public:
+    // `log` receives the short progress log (the seed lines); pass nullptr to
+    // drop it. The default is the standard output stream.
+    StreamlinePlacement(RegularGridField const& field, StreamlineIntegrator const& integrator,
+                        double separating_distance, double saturation_ratio, int sampling_step,
+                        bool first_streamline_only);
+    StreamlinePlacement(RegularGridField const& field, StreamlineIntegrator const& integrator,
+                        double separating_distance, double saturation_ratio, int sampling_step,
+                        bool first_streamline_only, std::ostream* log);
+
+    StreamlinePlacement(StreamlinePlacement const&) = delete;
+    StreamlinePlacement& operator=(StreamlinePlacement const&) = delete;
+
+    // Grows one streamline from `seed`, records it and pops the next seed.
+    // False once the queue is exhausted: the placement is then finished.
+    bool place_next_streamline(RegularGridField const& field, StreamlineIntegrator const& integrator,
+                               int sampling_step);
+
+    double x_min() const { return x_min_; }
+    double x_max() const { return x_max_; }
+    double y_min() const { return y_min_; }
+    double y_max() const { return y_max_; }
+    double separating_distance() const { return separating_distance_; }
+    double saturation_ratio() const { return saturation_ratio_; }
+    double min_cavity_radius() const { return min_cavity_radius_; }
+
+    std::vector<Streamline> const& streamlines() const { return streamlines_; }
+    // One range per streamline, in placement order; rebuilt after every call
+    // that places streamlines, so positions into it are read again each time.
+    std::vector<StreamlineRange> const& streamline_ranges() const { return streamline_ranges_; }
+
+    struct CavityCircle {
+        Point2 centre;
+        double radius;
+    };
+    CavityCircle biggest_cavity() const { return {biggest_cavity_.centre, biggest_cavity_.radius}; }
+    // A copy, for drawing.
+    DelaunayTriangulation triangulation() const { return triangulation_; }
+    // Read-only access without a copy (checks, statistics).
+    DelaunayTriangulation const& triangulation_ref() const { return triangulation_; }
+    // Centres of the queued cavities whose triangles still exist, largest first.
+    std::vector<Point2> queue_cavity_centres() const;
+    Point2 seed() const { return seed_; }
+    // True when the last pop left the queue empty.
+    bool finished() const { return finished_; }
+
+private:
+    friend struct PlacementTestAccess;  // white-box tests of the queue and the passes
+
+    void insert_frame_points();
+    void start_placement(RegularGridField const& field, StreamlineIntegrator const& integrator,
+                         int sampling_step, bool first_streamline_only);
+    long pass_sample_limit(double step_length) const;
+    void grow_and_record_streamline(RegularGridField const& field, StreamlineIntegrator const& integrator,
+                                    int sampling_step);
+    bool placement_cycle(RegularGridField const& field, StreamlineIntegrator const& integrator,
+                         int sampling_step);
+    void rebuild_streamline_ranges();
+
+    // Growing one streamline.
+    void grow_forward(RegularGridField const& field, StreamlineIntegrator const& integrator,
+                      std::deque<Point2>& streamline_points, Point2 seed,
+                      std::deque<VertexHandle>& streamline_vertices, int sampling_step);
+    void grow_backward(RegularGridField const& field, StreamlineIntegrator const& integrator,
+                       std::deque<Point2>& streamline_points,
+                       std::deque<VertexHandle>& streamline_vertices, int sampling_step);
+    template <bool Forward>
+    struct Pass;  // the state of one pass
+    double vertex_clearance(VertexHandle v) const;
+
+    // Cavity queue and next seed.
+    void record_streamline(RegularGridField const& field, std::deque<Point2> const& streamline_points,
+                           std::deque<VertexHandle> const& streamline_vertices);
+    void queue_cavities_at(RegularGridField const& field, VertexHandle v, std::size_t i,
+                           VertexHandle previous, std::size_t n);
+    void feed(CavityWindow& window, Cavity const& cavity);
+    void push_cavity(Cavity const& cavity);
+    bool pop_next_seed();
+
+    double separating_distance_;
+    double saturation_ratio_;
+    double min_cavity_radius_;
+    double x_min_ = 0.0;
+    double x_max_ = 0.0;
+    double y_min_ = 0.0;
+    double y_max_ = 0.0;
+    DelaunayTriangulation triangulation_;
+    std::vector<Streamline> streamlines_;
+    std::vector<StreamlineRange> streamline_ranges_;
+    std::vector<Cavity> cavity_queue_;  // max-heap by radius
+    CavityWindow right_window_;
+    CavityWindow left_window_;
+    Cavity biggest_cavity_;
+    Point2 seed_;
+    int sample_count_ = 0;
+    bool finished_ = false;
+    long max_pass_samples_ = 0;  // safety bound on the samples of one pass
+    std::ostream* log_;
+
+    // Scratch lists reused from one streamline to the next.
+    std::deque<Point2> pending_samples_;
+    std::vector<VertexHandle> new_vertices_;
+};
+
+} // namespace corvane

@@ -1,0 +1,121 @@
+// Whole placements: on every bundled example, and on fields whose result can
+// be reasoned out.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "placement/streamline_placement.h"
+#include "support/test_fields.h"
+#include "triangulation/triangulation_validity.h"
+
+namespace corvane {
+namespace {
+
+struct Run {
+    double separating_distance;
+    int sampling_step;
+};
+
+class ExamplePlacement : public ::testing::TestWithParam<std::tuple<std::string, Run>> {};
+
+TEST_P(ExamplePlacement, TerminatesInsideTheDomainAndSteppingAgrees) {
+    auto const& [name, run] = GetParam();
+    VecReadResult const read = read_vec_file(testing::example_path(name));
+    ASSERT_TRUE(read) << read.error;
+    RegularGridField const& field = *read.field;
+    StreamlineIntegrator const integrator(1.0);
+
+    StreamlinePlacement const whole(field, integrator, run.separating_distance, 1.6, run.sampling_step, false, nullptr);
+    EXPECT_TRUE(whole.finished());
+    EXPECT_GT(whole.streamlines().size(), 3u);
+    for (Streamline const& s : whole.streamlines()) {
+        ASSERT_FALSE(s.empty());
+        for (Point2 p : s) ASSERT_TRUE(field.is_in_domain(p)) << p.x << ' ' << p.y;
+    }
+    EXPECT_EQ(validate_triangulation(whole.triangulation_ref()), "");
+
+    StreamlinePlacement stepped(field, integrator, run.separating_distance, 1.6, run.sampling_step, true, nullptr);
+    std::size_t calls = 0;
+    while (stepped.place_next_streamline(field, integrator, run.sampling_step)) ++calls;
+    EXPECT_FALSE(stepped.place_next_streamline(field, integrator, run.sampling_step));
+    ASSERT_EQ(stepped.streamlines().size(), whole.streamlines().size());
+    ASSERT_EQ(stepped.streamline_ranges().size(), whole.streamlines().size());
+    for (std::size_t k = 0; k < whole.streamlines().size(); ++k) {
+        Streamline const& a = whole.streamlines()[k];
+        Streamline const& b = stepped.streamlines()[k];
+        ASSERT_EQ(a.size(), b.size()) << "streamline " << k;
+        for (std::size_t i = 0; i < a.size(); ++i) {
+            ASSERT_EQ(a[i].x, b[i].x) << "streamline " << k << " point " << i;
+            ASSERT_EQ(a[i].y, b[i].y) << "streamline " << k << " point " << i;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Examples, ExamplePlacement,
+    ::testing::Combine(::testing::ValuesIn(testing::example_names()),
+                       ::testing::Values(Run{12.0, 1}, Run{6.0, 0}, Run{12.0, 3})),
+    [](auto const& info) {
+        std::string name = std::get<0>(info.param);
+        name = name.substr(0, name.find('.'));
+        Run const run = std::get<1>(info.param);
+        return name + "_d" + std::to_string(static_cast<int>(run.separating_distance)) + "_s" +
+               std::to_string(run.sampling_step);
+    });
+
+// The uniform field (1, 0): every streamline is a horizontal line across the
+// whole domain. A new line starts at the centre of an empty circle of radius
+// at least 19.2 (12 x 1.6), so it lies at least that far from its neighbours;
+// and a gap wider than about 2 x 19.2 would still hold a queued circle.
+TEST(PlacementResults, UniformFieldGivesParallelLinesAboutOneDistanceApart) {
+    RegularGridField const field = testing::sampled_field(9, 9, [](double, double) { return Vector2{1.0, 0.0}; });
+    StreamlineIntegrator const integrator(1.0);
+    StreamlinePlacement const placement(field, integrator, 12.0, 1.6, 1, false, nullptr);
+
+    std::vector<double> heights;
+    for (Streamline const& s : placement.streamlines()) {
+        for (Point2 p : s) ASSERT_EQ(p.y, s.front().y);
+        EXPECT_LT(s.back().x, 1.0);
+        EXPECT_GT(s.front().x, 511.0);
+        heights.push_back(s.front().y);
+    }
+    std::sort(heights.begin(), heights.end());
+    ASSERT_GE(heights.size(), 10u);
+    for (std::size_t k = 1; k < heights.size(); ++k) {
+        double const gap = heights[k] - heights[k - 1];
+        EXPECT_GE(gap, 19.2 - 1.0) << "between " << heights[k - 1] << " and " << heights[k];
+        EXPECT_LE(gap, 2 * 19.2 + 2.0) << "between " << heights[k - 1] << " and " << heights[k];
+    }
+}
+
+// A pure vortex around the domain centre: every streamline is (an arc of) a
+// circle about the centre, and different circles keep at least the
+// separating distance between them.
+TEST(PlacementResults, VortexGivesConcentricCircles) {
+    Point2 const centre{256.0, 256.0};
+    RegularGridField const field =
+        testing::sampled_field(64, 64, [centre](double x, double y) { return Vector2{-(y - centre.y), x - centre.x}; });
+    StreamlineIntegrator const integrator(1.0);
+    StreamlinePlacement const placement(field, integrator, 12.0, 1.6, 1, false, nullptr);
+
+    std::vector<double> radii;
+    for (Streamline const& s : placement.streamlines()) {
+        if (s.size() < 10) continue;  // a stub stopped at once
+        double lo = 1e300, hi = 0;
+        for (Point2 p : s) {
+            double const r = std::sqrt(squared_length(p - centre));
+            lo = std::min(lo, r);
+            hi = std::max(hi, r);
+        }
+        EXPECT_LT(hi - lo, 0.5) << "streamline at radius " << lo;
+        radii.push_back((lo + hi) / 2);
+    }
+    std::sort(radii.begin(), radii.end());
+    ASSERT_GE(radii.size(), 8u);
+    for (std::size_t k = 1; k < radii.size(); ++k) EXPECT_GE(radii[k] - radii[k - 1], 12.0 * 0.9);
+}
+
+} // namespace
+} // namespace corvane

@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Set-up and the whole test suite: installs what is missing, builds, runs
+# every test (the desktop tests under a private Xvfb server), then runs the
+# core and command-line tests again under AddressSanitizer and
+# UndefinedBehaviorSanitizer, then each fuzz target for a bounded time.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+jobs=$(nproc)
+
+bash tools/install-deps.sh
+
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build build -j"$jobs"
+xvfb-run -a -s "-screen 0 1280x1024x24" ctest --test-dir build --output-on-failure -j"$jobs"
+
+cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCORVANE_SANITIZE=ON \
+  -DCORVANE_BUILD_GUI=OFF -DCORVANE_BUILD_BENCH=OFF >/dev/null
+cmake --build build-asan -j"$jobs"
+ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+  ctest --test-dir build-asan --output-on-failure -j"$jobs"
+
+if [[ -f tests/fuzz/CMakeLists.txt ]]; then
+  CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCORVANE_FUZZ=ON \
+    -DCORVANE_BUILD_GUI=OFF -DCORVANE_BUILD_BENCH=OFF -DCORVANE_BUILD_TESTS=ON >/dev/null
+  cmake --build build-fuzz -j"$jobs" --target corvane_fuzz_targets
+  bash tests/fuzz/run.sh build-fuzz "${CORVANE_FUZZ_SECONDS:-60}"
+fi

@@ -1,0 +1,83 @@
+// Whole placements on the bundled examples at separating distances 12 (the
+// default), 6 and 3 domain units.
+//
+// Counters per run: streamlines, accepted samples (points of all
+// streamlines), triangulation vertices, time per accepted sample, and the
+// ratio of the placement time to the time of merely tracing the same
+// streamlines (one integrator step from every point): the floor no placement
+// can beat.
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <map>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+#include "field/regular_grid_field.h"
+#include "field/streamline_integrator.h"
+#include "placement/streamline_placement.h"
+
+namespace {
+
+using namespace corvane;
+
+RegularGridField const& example(std::string const& name) {
+    static std::map<std::string, std::unique_ptr<RegularGridField>> cache;
+    auto& slot = cache[name];
+    if (!slot) {
+        VecReadResult read = read_vec_file(std::string(CORVANE_EXAMPLES_DIR) + "/" + name);
+        if (!read) throw std::runtime_error(read.error);
+        slot = std::move(read.field);
+    }
+    return *slot;
+}
+
+double tracing_seconds(RegularGridField const& field, StreamlineIntegrator const& integrator,
+                       StreamlinePlacement const& placement) {
+    auto const start = std::chrono::steady_clock::now();
+    double sink = 0;
+    for (Streamline const& s : placement.streamlines())
+        for (std::size_t i = 0; i + 1 < s.size(); ++i) sink += integrator.step(s[i], field, false).x;
+    benchmark::DoNotOptimize(sink);
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void BM_Placement(benchmark::State& state, std::string const& name, double separating_distance) {
+    RegularGridField const& field = example(name);
+    StreamlineIntegrator const integrator(1.0);
+    double placement_time = 0, trace_time = 0;
+    std::size_t streamlines = 0, samples = 0, vertices = 0;
+    for (auto _ : state) {
+        auto const start = std::chrono::steady_clock::now();
+        StreamlinePlacement const placement(field, integrator, separating_distance, 1.6, 1, false, nullptr);
+        placement_time += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        state.PauseTiming();
+        trace_time += tracing_seconds(field, integrator, placement);
+        streamlines = placement.streamlines().size();
+        samples = 0;
+        for (Streamline const& s : placement.streamlines()) samples += s.size();
+        vertices = placement.triangulation_ref().number_of_vertices();
+        state.ResumeTiming();
+    }
+    double const runs = static_cast<double>(state.iterations());
+    state.counters["streamlines"] = static_cast<double>(streamlines);
+    state.counters["samples"] = static_cast<double>(samples);
+    state.counters["vertices"] = static_cast<double>(vertices);
+    state.counters["us_per_sample"] = placement_time / runs / static_cast<double>(samples) * 1e6;
+    state.counters["vs_tracing"] = placement_time / trace_time;
+}
+
+void register_all() {
+    for (char const* name : {"vortex.vec", "saddle.vec", "double_gyre.vec", "turbulence.vec"})
+        for (double d : {12.0, 6.0, 3.0})
+            benchmark::RegisterBenchmark(
+                (std::string("placement/") + name + "/d" + std::to_string(static_cast<int>(d))).c_str(),
+                [name, d](benchmark::State& state) { BM_Placement(state, name, d); })
+                ->Unit(benchmark::kMillisecond);
+}
+
+int const registered = (register_all(), 0);
+
+} // namespace

@@ -1,0 +1,61 @@
+#include <filesystem>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "field/regular_grid_field.h"
+
+namespace corvane {
+namespace {
+
+std::string example(char const* name) { return std::string(CORVANE_EXAMPLES_DIR) + "/" + name; }
+
+TEST(Examples, EveryBundledFieldReads) {
+    int read = 0;
+    for (auto const& entry : std::filesystem::directory_iterator(CORVANE_EXAMPLES_DIR)) {
+        if (entry.path().extension() != ".vec") continue;
+        VecReadResult const result = read_vec_file(entry.path().string());
+        EXPECT_TRUE(result) << result.error;
+        ++read;
+    }
+    EXPECT_GE(read, 4);
+}
+
+struct ExampleCase {
+    char const* file;
+    std::int32_t x_samples, y_samples;
+    double width, height;
+};
+
+class Example : public testing::TestWithParam<ExampleCase> {};
+
+TEST_P(Example, HasTheExpectedGrid) {
+    ExampleCase const& c = GetParam();
+    VecReadResult const result = read_vec_file(example(c.file));
+    ASSERT_TRUE(result) << result.error;
+    EXPECT_EQ(result.field->x_samples(), c.x_samples);
+    EXPECT_EQ(result.field->y_samples(), c.y_samples);
+    EXPECT_EQ(result.field->width(), c.width);
+    EXPECT_EQ(result.field->height(), c.height);
+}
+
+INSTANTIATE_TEST_SUITE_P(Bundled, Example,
+                         testing::Values(ExampleCase{"vortex.vec", 64, 64, 512, 512},
+                                         ExampleCase{"saddle.vec", 64, 64, 512, 512},
+                                         // 64 / 128 * 512 = 256.
+                                         ExampleCase{"double_gyre.vec", 128, 64, 512, 256},
+                                         ExampleCase{"turbulence.vec", 128, 128, 512, 512}),
+                         [](auto const& info) {
+                             std::string name = info.param.file;
+                             return name.substr(0, name.find('.'));
+                         });
+
+TEST(Examples, VortexHasNoZeroSample) {
+    // Its centre lies off the grid nodes, so no sample lacks a direction.
+    VecReadResult const result = read_vec_file(example("vortex.vec"));
+    ASSERT_TRUE(result) << result.error;
+    for (Vector2 const v : result.field->samples()) EXPECT_FALSE(v.x == 0.0 && v.y == 0.0);
+}
+
+} // namespace
+} // namespace corvane

@@ -6,33 +6,111 @@
 // that the double evaluation of its formula gives, and an exact tie yields 0.
 // The evaluation order of each formula is part of its meaning (it decides
 // ties that the triangulation and the placement depend on); change none of
-// them, and add no tolerance.
+// them, and add no tolerance. They are defined inline because they are the
+// innermost operations of point location and Delaunay repair.
 //
 // Orientation convention: counter-clockwise is positive.
 
 namespace corvane {
 
+namespace detail {
+
+inline int compare(double a, double b) {
+    if (a < b) return -1;
+    if (b < a) return 1;
+    return 0;
+}
+
+// Steps 1 to 4 of the circumcentre construction: the centre relative to p.
+inline Vector2 circumcentre_offset(Point2 p, Point2 q, Point2 r) {
+    Vector2 const dq = q - p;
+    Vector2 const dr = r - p;
+    double const q2 = dq.x * dq.x + dq.y * dq.y;
+    double const r2 = dr.x * dr.x + dr.y * dr.y;
+    double const den = 2.0 * (dq.x * dr.y - dq.y * dr.x);
+    double const cx = (q2 * dr.y - r2 * dq.y) / den;
+    double const minus_inverse = -1.0 / den;
+    double const cy = (q2 * dr.x - r2 * dq.x) * minus_inverse;
+    return {cx, cy};
+}
+
+} // namespace detail
+
 // +1 for a left turn p -> q -> r, -1 for a right turn, 0 when collinear (or NaN).
-int orientation(Point2 p, Point2 q, Point2 r);
+inline int orientation(Point2 p, Point2 q, Point2 r) {
+    // The products are compared, not subtracted: equal products are an exact tie.
+    double const left = (q.x - p.x) * (r.y - p.y);
+    double const right = (q.y - p.y) * (r.x - p.x);
+    if (left < right) return -1;
+    if (right < left) return 1;
+    return 0;
+}
 
 // For p, q, r counter-clockwise: +1 when t is strictly inside their circle,
 // -1 strictly outside, 0 on it. Signs are exchanged for clockwise p, q, r.
-int in_circle(Point2 p, Point2 q, Point2 r, Point2 t);
+inline int in_circle(Point2 p, Point2 q, Point2 r, Point2 t) {
+    Vector2 const qp = q - p;
+    Vector2 const rp = r - p;
+    Vector2 const tp = t - p;
+    double const x = (qp.x * rp.y - qp.y * rp.x) * (tp.x * (t.x - q.x) + tp.y * (t.y - q.y));
+    double const y = (qp.x * tp.y - qp.y * tp.x) * (rp.x * (r.x - q.x) + rp.y * (r.y - q.y));
+    if (x < y) return 1;
+    if (y < x) return -1;
+    return 0;
+}
 
 // Centre of the circle through p, q, r; not finite for collinear points.
-Point2 circumcentre(Point2 p, Point2 q, Point2 r);
+inline Point2 circumcentre(Point2 p, Point2 q, Point2 r) {
+    Vector2 const c = detail::circumcentre_offset(p, q, r);
+    return {p.x + c.x, p.y + c.y};
+}
 
-// Squared radius of the circle through p, q, r.
-double circumradius_squared(Point2 p, Point2 q, Point2 r);
+// Squared radius of the circle through p, q, r (the squared distance from p
+// to the centre, taken before p is added back).
+inline double circumradius_squared(Point2 p, Point2 q, Point2 r) {
+    Vector2 const c = detail::circumcentre_offset(p, q, r);
+    return c.x * c.x + c.y * c.y;
+}
 
 // Coordinate equality; -0.0 equals +0.0, and a NaN makes it true.
-bool same_point(Point2 p, Point2 q);
+inline bool same_point(Point2 p, Point2 q) {
+    if (p.x < q.x) return false;
+    if (q.x < p.x) return false;
+    if (p.y < q.y) return false;
+    if (q.y < p.y) return false;
+    return true;
+}
 
-// For collinear p, q, r: q lies strictly between p and r.
-bool strictly_between(Point2 p, Point2 q, Point2 r);
+// For collinear p, q, r: q lies strictly between p and r. A q equal to p or r
+// on the compared coordinate is not between.
+inline bool strictly_between(Point2 p, Point2 q, Point2 r) {
+    int c1, c2;
+    if (p.x != r.x) {
+        c1 = detail::compare(p.x, q.x);
+        c2 = detail::compare(q.x, r.x);
+    } else {
+        c1 = detail::compare(p.y, q.y);
+        c2 = detail::compare(q.y, r.y);
+    }
+    return (c1 == -1 && c2 == -1) || (c1 == 1 && c2 == 1);
+}
 
 // +1 when t is strictly inside triangle p0 p1 p2 (either orientation),
 // 0 on its boundary, -1 outside.
-int triangle_side(Point2 p0, Point2 p1, Point2 p2, Point2 t);
+inline int triangle_side(Point2 p0, Point2 p1, Point2 p2, Point2 t) {
+    int const o1 = orientation(p0, p1, t);
+    int const o2 = orientation(p1, p2, t);
+    int const o3 = orientation(p2, p0, t);
+    if (o1 == 0) {
+        if (o2 == 0 || o3 == 0) return 0;
+        return strictly_between(p0, t, p1) ? 0 : -1;
+    }
+    if (o2 == 0) {
+        if (o3 == 0) return 0;
+        return strictly_between(p1, t, p2) ? 0 : -1;
+    }
+    if (o3 == 0) return strictly_between(p2, t, p0) ? 0 : -1;
+    return (o1 == o2 && o2 == o3) ? 1 : -1;
+}
 
 } // namespace corvane

@@ -1,0 +1,117 @@
+// corvane-place: the placement of the desktop program, from the command line.
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <iostream>
+#include <memory>
+#include <span>
+#include <string>
+
+#include "cli/place_arguments.h"
+#include "export/placement_file.h"
+#include "field/regular_grid_field.h"
+#include "field/streamline_integrator.h"
+#include "placement/streamline_placement.h"
+
+namespace {
+
+using namespace corvane;
+
+constexpr int exit_file_failure = 1;
+constexpr int exit_usage = 2;
+
+void report(std::string const& message) { std::cerr << "corvane-place: " << message << '\n'; }
+
+// The stream reports the cause of a failed write through errno only.
+std::string standard_output_failure() {
+    return std::string("cannot write standard output: ") + std::strerror(errno != 0 ? errno : EIO);
+}
+
+// Every output is checked before the placement runs, so that a bad name
+// costs nothing and a failing run leaves no file behind.
+bool outputs_can_be_written(cli::PlaceArguments const& arguments) {
+    bool ok = true;
+    for (cli::OutputRequest const& output : arguments.outputs) {
+        if (output.path == "-") continue;
+        if (SaveResult const check = check_output_path(output.path); !check) {
+            report(check.error);
+            ok = false;
+        }
+    }
+    return ok;
+}
+
+// Writes every output, reporting each that fails; true when all were written.
+bool write_outputs(cli::PlaceArguments const& arguments, PlacementGeometry const& geometry) {
+    bool ok = true;
+    for (cli::OutputRequest const& output : arguments.outputs) {
+        if (output.path == "-") {
+            errno = 0;
+            if (!write_placement(std::cout, output.format, geometry)) {
+                report(standard_output_failure());
+                ok = false;
+            }
+            continue;
+        }
+        if (SaveResult const saved = save_placement_file(output.path, output.format, geometry); !saved) {
+            report(saved.error);
+            ok = false;
+        }
+    }
+    return ok;
+}
+
+int place(cli::PlaceArguments const& arguments) {
+    VecReadResult const read = read_vec_file(arguments.field_path);
+    if (!read) {
+        report(read.error);
+        return exit_file_failure;
+    }
+    if (!outputs_can_be_written(arguments)) return exit_file_failure;
+
+    // Standard output may carry a file; the log and the summary must not mix into it.
+    std::ostream& messages = arguments.writes_to_standard_output() ? std::cerr : std::cout;
+    RegularGridField const& field = *read.field;
+    StreamlineIntegrator const integrator(arguments.integration_step);
+    auto const start = std::chrono::steady_clock::now();
+    StreamlinePlacement const placement(field, integrator, arguments.separating_distance, arguments.saturation_ratio,
+                                        arguments.sampling_step, false, arguments.quiet ? nullptr : &messages);
+    std::chrono::duration<double> const elapsed = std::chrono::steady_clock::now() - start;
+
+    PlacementGeometry const geometry = geometry_of(placement);
+    bool const written = write_outputs(arguments, geometry);
+    if (!arguments.quiet) {
+        std::size_t points = 0;
+        for (auto const& streamline : geometry.streamlines) points += streamline.size();
+        // The stream's default format for a double is printf's %g.
+        messages << "placed " << geometry.streamlines.size() << " streamlines, " << points << " points in "
+                 << elapsed.count() << " s\n";
+    }
+    errno = 0;
+    messages.flush();
+    // When a file went to standard output, its writer has already checked it.
+    if (&messages == &std::cout && !std::cout) {
+        report(standard_output_failure());
+        return exit_file_failure;
+    }
+    return written ? 0 : exit_file_failure;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::ios::sync_with_stdio(false);
+    cli::ParsedCommandLine const parsed =
+        cli::parse_command_line(std::span<char const* const>(argv + 1, static_cast<std::size_t>(argc > 0 ? argc - 1 : 0)));
+    if (!parsed.error.empty()) {
+        report(parsed.error);
+        return exit_usage;
+    }
+    switch (parsed.command) {
+    case cli::Command::help: std::cout << cli::usage_text(); return std::cout.flush() ? 0 : exit_file_failure;
+    case cli::Command::version: std::cout << "corvane-place " CORVANE_VERSION "\n"; return std::cout.flush() ? 0 : exit_file_failure;
+    case cli::Command::place: break;
+    }
+    return place(parsed.arguments);
+}

@@ -1,0 +1,238 @@
+#include "cli/place_arguments.h"
+
+#include <charconv>
+#include <optional>
+#include <sstream>
+#include <string_view>
+
+namespace corvane::cli {
+
+namespace {
+
+struct OutputOption {
+    std::string_view name;
+    ExportFormat format;
+};
+
+constexpr OutputOption output_options[] = {
+    {"--stl", ExportFormat::ascii},
+    {"--eps", ExportFormat::eps},
+    {"--eps-tapered", ExportFormat::eps_tapered},
+    {"--svg", ExportFormat::svg},
+    {"--svg-tapered", ExportFormat::svg_tapered},
+    {"--vtk", ExportFormat::vtk},
+};
+
+// The ranges are those the desktop program's Options dialog accepts (the
+// separating distance there is a percentage of 512: 0.1 to 10), except that
+// the sampling step may also be 0, every sample a key sample. Bounds are
+// inclusive.
+struct NumberOption {
+    std::string_view name;
+    double low;
+    double high;
+    bool whole;
+};
+
+constexpr NumberOption separating_distance{"--separating-distance", 0.512, 51.2, false};
+constexpr NumberOption separating_percent{"--separating-percent", 0.1, 10.0, false};
+constexpr NumberOption saturation_ratio{"--saturation-ratio", 1.0, 10.0, false};
+constexpr NumberOption sampling_step{"--sampling-step", 0.0, 5.0, true};
+constexpr NumberOption integration_step{"--integration-step", 0.1, 10.0, false};
+constexpr NumberOption const* number_options[] = {&separating_distance, &separating_percent, &saturation_ratio,
+                                                  &sampling_step, &integration_step};
+
+std::string quoted(std::string_view s) { return "'" + std::string(s) + "'"; }
+
+std::string bound_text(double value) {
+    std::ostringstream text;
+    text << value;
+    return text.str();
+}
+
+// The whole text must be the number: "1.5x" or "" is not 1.5.
+std::optional<double> parsed_number(std::string_view text, bool whole) {
+    if (text.starts_with('+')) text.remove_prefix(1);
+    double value = 0.0;
+    std::from_chars_result result{};
+    if (whole) {
+        int n = 0;
+        result = std::from_chars(text.data(), text.data() + text.size(), n);
+        value = n;
+    } else {
+        result = std::from_chars(text.data(), text.data() + text.size(), value);
+    }
+    if (text.empty() || result.ec != std::errc() || result.ptr != text.data() + text.size()) return std::nullopt;
+    return value;
+}
+
+class CommandLineParser {
+public:
+    explicit CommandLineParser(std::span<char const* const> args) : args_(args) {}
+
+    ParsedCommandLine parse() {
+        bool options_ended = false;
+        for (next_ = 0; next_ < args_.size() && result_.error.empty();) {
+            std::string_view const arg = args_[next_++];
+            if (options_ended || arg == "-" || !arg.starts_with('-')) {
+                positional(arg);
+            } else if (arg == "--") {
+                options_ended = true;
+            } else if (arg == "--help" || arg == "-h") {
+                result_.command = Command::help;
+                return result_;
+            } else if (arg == "--version") {
+                result_.command = Command::version;
+                return result_;
+            } else {
+                option(arg);
+            }
+        }
+        if (result_.error.empty()) finish();
+        if (!result_.error.empty()) result_.arguments = {};
+        return result_;
+    }
+
+private:
+    void fail(std::string message) {
+        if (result_.error.empty()) result_.error = std::move(message);
+    }
+
+    void positional(std::string_view arg) {
+        if (!result_.arguments.field_path.empty())
+            return fail("only one field file may be given, got " + quoted(result_.arguments.field_path) + " and " +
+                        quoted(arg));
+        if (arg.empty()) return fail("the field file name is empty");
+        result_.arguments.field_path = arg;
+    }
+
+    // The value of an option, from "--name=value" or the next argument.
+    std::optional<std::string_view> value_of(std::string_view name, std::optional<std::string_view> attached,
+                                             char const* what) {
+        if (attached) {
+            if (attached->empty()) fail(std::string(name) + " needs " + what);
+            return attached->empty() ? std::nullopt : attached;
+        }
+        // "--eps --quiet" is a forgotten file name, not a file named "--quiet".
+        if (next_ >= args_.size() || std::string_view(args_[next_]).starts_with("--")) {
+            fail(std::string(name) + " needs " + what);
+            return std::nullopt;
+        }
+        return std::string_view(args_[next_++]);
+    }
+
+    void option(std::string_view arg) {
+        std::optional<std::string_view> attached;
+        std::string_view name = arg;
+        if (std::size_t const equals = arg.find('='); equals != std::string_view::npos) {
+            name = arg.substr(0, equals);
+            attached = arg.substr(equals + 1);
+        }
+        if (name == "--quiet") {
+            if (attached) return fail("--quiet takes no value");
+            result_.arguments.quiet = true;
+            return;
+        }
+        for (OutputOption const& output : output_options) {
+            if (name != output.name) continue;
+            if (!seen(name)) return;
+            if (auto const path = value_of(name, attached, "a file name"))
+                result_.arguments.outputs.push_back({output.format, std::string(*path), std::string(name)});
+            return;
+        }
+        for (NumberOption const* number : number_options) {
+            if (name != number->name) continue;
+            if (!seen(name)) return;
+            if (auto const text = value_of(name, attached, "a value")) store(*number, *text);
+            return;
+        }
+        fail("unknown option " + quoted(arg));
+    }
+
+    // False, after reporting it, when the option was given before.
+    bool seen(std::string_view name) {
+        for (std::string const& earlier : seen_)
+            if (earlier == name) {
+                fail(std::string(name) + " is given more than once");
+                return false;
+            }
+        seen_.emplace_back(name);
+        return true;
+    }
+
+    void store(NumberOption const& option, std::string_view text) {
+        std::optional<double> const value = parsed_number(text, option.whole);
+        // The comparisons are false for NaN, so "nan" is refused here too.
+        if (!value || !(*value >= option.low && *value <= option.high))
+            return fail(std::string(option.name) + " must be " + (option.whole ? "a whole number" : "a number") +
+                        " between " + bound_text(option.low) + " and " + bound_text(option.high) + ", got " +
+                        quoted(text));
+        PlaceArguments& arguments = result_.arguments;
+        if (&option == &separating_distance) arguments.separating_distance = *value;
+        // As the Options dialog stores a percentage back.
+        if (&option == &separating_percent) arguments.separating_distance = *value * 0.01 * 512.0;
+        if (&option == &saturation_ratio) arguments.saturation_ratio = *value;
+        if (&option == &sampling_step) arguments.sampling_step = static_cast<int>(*value);
+        if (&option == &integration_step) arguments.integration_step = *value;
+    }
+
+    void finish() {
+        PlaceArguments const& arguments = result_.arguments;
+        if (arguments.field_path.empty()) return fail("no field file given (try --help)");
+        bool distance = false, percent = false;
+        for (std::string const& name : seen_) {
+            distance = distance || name == separating_distance.name;
+            percent = percent || name == separating_percent.name;
+        }
+        if (distance && percent) return fail("--separating-distance and --separating-percent cannot be used together");
+        // Two outputs into one file would leave only the last of them.
+        for (std::size_t i = 0; i < arguments.outputs.size(); ++i)
+            for (std::size_t j = 0; j < i; ++j)
+                if (arguments.outputs[i].path == arguments.outputs[j].path)
+                    return fail(arguments.outputs[j].option + " and " + arguments.outputs[i].option +
+                                " both write to " + quoted(arguments.outputs[i].path));
+    }
+
+    std::span<char const* const> args_;
+    std::size_t next_ = 0;
+    std::vector<std::string> seen_;
+    ParsedCommandLine result_;
+};
+
+} // namespace
+
+ParsedCommandLine parse_command_line(std::span<char const* const> args) { return CommandLineParser(args).parse(); }
+
+std::string usage_text() {
+    return "Usage: corvane-place FIELD.vec [OPTION]...\n"
+           "Places evenly spaced streamlines in the vector field of FIELD.vec and writes them\n"
+           "to the files named. Lengths are in domain units: the longer side of the field's\n"
+           "domain measures 512.\n"
+           "\n"
+           "Outputs (a FILE of '-' is standard output):\n"
+           "  --stl FILE                 ASCII placement file: the domain size, then every\n"
+           "                             streamline as its number of points and the points\n"
+           "  --eps FILE                 Encapsulated PostScript, lines 0.5 wide\n"
+           "  --eps-tapered FILE         Encapsulated PostScript, lines thicker in the middle\n"
+           "  --svg FILE                 SVG, one polyline per streamline\n"
+           "  --svg-tapered FILE         SVG with the widths of --eps-tapered\n"
+           "  --vtk FILE                 legacy VTK polydata, one polyline per streamline\n"
+           "\n"
+           "Placement:\n"
+           "  --separating-distance D    distance between streamlines, 0.512 to 51.2 (12)\n"
+           "  --separating-percent P     the same in per cent of 512, 0.1 to 10 (2.34375)\n"
+           "  --saturation-ratio R       no streamline starts in an empty circle smaller than\n"
+           "                             R times the distance, 1 to 10 (1.6)\n"
+           "  --sampling-step N          plain samples between two key samples, 0 to 5 (1)\n"
+           "  --integration-step H       length of one integration step, 0.1 to 10 (1)\n"
+           "\n"
+           "  --quiet                    print neither the progress log nor the summary\n"
+           "  --help                     print this help and exit\n"
+           "  --version                  print the version and exit\n"
+           "\n"
+           "Prints 'placed N streamlines, M points in T s' when done; the log and this line\n"
+           "go to standard error instead when an output is standard output. Exit status: 0\n"
+           "on success, 1 when a file cannot be read or written, 2 for a usage error.\n";
+}
+
+} // namespace corvane::cli

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <span>
+#include <string>
+#include <vector>
+
+#include "export/placement_file.h"
+
+namespace corvane::cli {
+
+// One file to write; `path` "-" stands for standard output.
+struct OutputRequest {
+    ExportFormat format;
+    std::string path;
+    std::string option;  // as typed, for messages
+};
+
+// Defaults are those of the desktop program's document.
+struct PlaceArguments {
+    std::string field_path;
+    std::vector<OutputRequest> outputs;  // in command-line order
+    double separating_distance = 12.0;   // 2.34375 % of 512
+    double saturation_ratio = 1.6;
+    int sampling_step = 1;
+    double integration_step = 1.0;
+    bool quiet = false;
+
+    bool writes_to_standard_output() const {
+        for (OutputRequest const& output : outputs)
+            if (output.path == "-") return true;
+        return false;
+    }
+};
+
+enum class Command { place, help, version };
+
+// The parsed command line, or `error`: a usage problem, stated in one line
+// that names the option, the allowed values and what was given.
+struct ParsedCommandLine {
+    Command command = Command::place;
+    PlaceArguments arguments;
+    std::string error;
+};
+
+// `args` excludes the program name.
+ParsedCommandLine parse_command_line(std::span<char const* const> args);
+
+std::string usage_text();
+
+} // namespace corvane::cli

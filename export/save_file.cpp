@@ -1,0 +1,154 @@
+#include "export/save_file.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string_view>
+#include <system_error>
+
+namespace corvane {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+SaveResult failure(std::string const& path, std::string_view reason) {
+    std::string error = "cannot write '";
+    error += path;
+    error += "': ";
+    error += reason;
+    return {false, std::move(error)};
+}
+
+// The library reports the cause of a failed open, write or close through
+// errno only; when it left none, the failure is still a write error.
+SaveResult failure_from_errno(std::string const& path, int saved_errno) {
+    return failure(path, std::strerror(saved_errno != 0 ? saved_errno : EIO));
+}
+
+// /dev/stdout, /dev/fd/1, /proc/self/fd/1 and the like are links to open
+// descriptors. Replacing the file one of them leads to would take the data
+// away from the descriptor's owner (a shell's redirection, say).
+bool names_a_descriptor(fs::path const& path) {
+    std::string const& text = path.native();
+    std::error_code ec;
+    return (text.starts_with("/dev/") || text.starts_with("/proc/")) && fs::is_symlink(fs::symlink_status(path, ec));
+}
+
+// Where and how a target is written.
+struct Plan {
+    SaveResult verdict;
+    bool in_place = false;
+    fs::path destination;  // the file to replace, links resolved
+    fs::perms permissions = fs::perms::unknown;  // those of the file replaced
+};
+
+Plan plan_for(std::string const& path) {
+    Plan plan;
+    if (path.empty()) {
+        plan.verdict = failure(path, std::strerror(ENOENT));
+        return plan;
+    }
+    fs::path const target(path);
+    std::error_code ec;
+    fs::file_status const status = fs::status(target, ec);
+    if (fs::is_directory(status)) {
+        plan.verdict = failure(path, std::strerror(EISDIR));
+        return plan;
+    }
+    if ((fs::exists(status) && !fs::is_regular_file(status)) || names_a_descriptor(target)) {
+        plan.in_place = true;
+        return plan;
+    }
+    plan.destination = target;
+    if (fs::exists(status)) {
+        // Replacing the file by renaming would bypass its own write permission.
+        errno = 0;
+        if (!std::ofstream(target, std::ios::binary | std::ios::app)) {
+            plan.verdict = failure_from_errno(path, errno);
+            return plan;
+        }
+        plan.permissions = status.permissions();
+        if (fs::is_symlink(fs::symlink_status(target, ec))) {
+            plan.destination = fs::canonical(target, ec);
+            if (ec) plan.verdict = failure(path, ec.message());
+        }
+    }
+    return plan;
+}
+
+// Creates a new, empty file with a name no other file has, in the directory
+// of `destination`; returns its path, or an empty path with errno set.
+fs::path create_temporary_beside(fs::path const& destination) {
+    std::random_device random;
+    char suffix[16];
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::snprintf(suffix, sizeof suffix, ".%08x.tmp", static_cast<unsigned>(random()));
+        fs::path candidate = destination;
+        candidate.replace_filename("." + destination.filename().native() + suffix);
+        errno = 0;
+        // "x": fail rather than reuse a file that exists.
+        if (std::FILE* file = std::fopen(candidate.c_str(), "wx")) {
+            std::fclose(file);
+            return candidate;
+        }
+        if (errno != EEXIST) break;
+    }
+    return {};
+}
+
+SaveResult write_in_place(std::string const& path, std::function<bool(std::ostream&)> const& write) {
+    errno = 0;
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    if (!out) return failure_from_errno(path, errno);
+    bool const written = write(out);
+    int const write_errno = errno;
+    out.close();
+    if (!written || out.fail()) return failure_from_errno(path, write_errno != 0 ? write_errno : errno);
+    return {};
+}
+
+} // namespace
+
+SaveResult save_text_file(std::string const& path, std::function<bool(std::ostream&)> const& write) {
+    Plan const plan = plan_for(path);
+    if (!plan.verdict) return plan.verdict;
+    if (plan.in_place) return write_in_place(path, write);
+
+    fs::path const temporary = create_temporary_beside(plan.destination);
+    if (temporary.empty()) return failure_from_errno(path, errno);
+    std::error_code ec;
+    if (plan.permissions != fs::perms::unknown) fs::permissions(temporary, plan.permissions, ec);
+
+    SaveResult result;
+    {
+        errno = 0;
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        bool const written = out && write(out);
+        int const write_errno = errno;
+        out.close();
+        if (!written || out.fail()) result = failure_from_errno(path, write_errno != 0 ? write_errno : errno);
+    }
+    if (result) {
+        fs::rename(temporary, plan.destination, ec);
+        if (ec) result = failure(path, ec.message());
+    }
+    if (!result) fs::remove(temporary, ec);
+    return result;
+}
+
+SaveResult check_output_path(std::string const& path) {
+    Plan const plan = plan_for(path);
+    if (!plan.verdict || plan.in_place) return plan.verdict;
+    // Only creating a file shows that the directory exists and admits one.
+    fs::path const temporary = create_temporary_beside(plan.destination);
+    if (temporary.empty()) return failure_from_errno(path, errno);
+    std::error_code ec;
+    fs::remove(temporary, ec);
+    return {};
+}
+
+} // namespace corvane

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <functional>
+#include <iosfwd>
+#include <string>
+
+namespace corvane {
+
+// Outcome of writing a file; `error` names the file and the reason, e.g.
+// "cannot write 'out/x.eps': No such file or directory".
+struct SaveResult {
+    bool ok = true;
+    std::string error;
+
+    explicit operator bool() const { return ok; }
+};
+
+// Writes a file so that a failure never leaves it half written: `write` fills
+// a new temporary file beside the target, which replaces the target only
+// once everything was written, flushed and closed. On failure the temporary
+// is removed and an existing target is left as it was. A symbolic link to a
+// file stays a link and the file it names is replaced. A target that exists
+// but is not a regular file (a device, a pipe), and a link to an open
+// descriptor (/dev/stdout, /dev/fd/N, /proc/self/fd/N), is written in place
+// instead: those cannot be replaced.
+SaveResult save_text_file(std::string const& path, std::function<bool(std::ostream&)> const& write);
+
+// Whether `path` could be written by save_text_file now, found without
+// changing anything there: lets a caller refuse a bad target before a long
+// computation rather than after it.
+SaveResult check_output_path(std::string const& path);
+
+} // namespace corvane

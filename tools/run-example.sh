@@ -9,7 +9,7 @@ cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build -j"$(nproc)"
 
 mkdir -p out
-./build/cli/corvane-place examples/double_gyre.vec \
-  --eps out/double_gyre.eps --eps-tapered out/double_gyre_tapered.eps \
-  --svg out/double_gyre.svg --stl out/double_gyre.stl
-echo "wrote out/double_gyre.eps, out/double_gyre_tapered.eps, out/double_gyre.svg and out/double_gyre.stl"
+./build/cli/corvane-place examples/turbulence.vec \
+  --eps out/turbulence.eps --eps-tapered out/turbulence_tapered.eps \
+  --svg out/turbulence.svg --svg-tapered out/turbulence_tapered.svg --stl out/turbulence.stl
+echo "wrote out/turbulence.eps, out/turbulence_tapered.eps, out/turbulence.svg, out/turbulence_tapered.svg and out/turbulence.stl"

@@ -1,0 +1,91 @@
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "display/scene_drawing.h"
+#include "export/placement_file.h"
+#include "field/regular_grid_field.h"
+#include "field/streamline_integrator.h"
+#include "frame/document.h"
+#include "placement/streamline_placement.h"
+
+// The application's one document: the vector field of the last opened .vec
+// file, its integrator, the current placement, the placement parameters and
+// the arrows grid that shows the field.
+//
+// The placement refers to the field and the integrator without owning them,
+// so it is always deleted before them.
+class CcorvaneDoc : public CDocument {
+public:
+    using RangePosition = std::vector<corvane::StreamlineRange>::const_iterator;
+
+    CcorvaneDoc();
+    ~CcorvaneDoc() override;
+
+    bool OnNewDocument() override;
+    // Reads the field first; a file that cannot be opened or read is
+    // reported and leaves field, integrator, placement and flags as they were.
+    bool OnOpenDocument(QString const& path) override;
+
+    void ComputeArrows();
+    void ClearPlacement();
+    // printf-style text in pane 0 of the status bar, shown at once.
+    void ShowStatus(char const* format, ...) __attribute__((format(printf, 2, 3)));
+
+    // Drawing, in the unit square (display/CcorvaneDocDrawing.cpp).
+    void DrawArrows();
+    void DrawTriangulation();
+    void DrawStreamlines(bool tapering, double ratio, double minWidth, double maxWidth);
+    void DrawQueueElements(double& pointSize);
+    void DrawBiggestCavity(double& pointSize);
+
+    // Commands.
+    void OnPlacement();
+    void OnFirstStreamline();
+    void OnOneStreamline();
+    void OnNStreamlines();
+    void OnResume();
+    void OnSaveAsStl();
+    void OnSaveAsEpsWithTapering();
+    void OnSaveAsEpsWithoutTapering();
+    void OnClear();
+    void OnOptions();
+
+    void OnUpdatePlacement(CCmdUI* pCmdUI);
+    void OnUpdateFirstStreamline(CCmdUI* pCmdUI);
+    void OnUpdateOneStreamline(CCmdUI* pCmdUI);
+    void OnUpdateNStreamlines(CCmdUI* pCmdUI);
+    void OnUpdateResume(CCmdUI* pCmdUI);
+    void OnUpdateSaveAsStl(CCmdUI* pCmdUI);
+    void OnUpdateSaveAsEpsWithTapering(CCmdUI* pCmdUI);
+    void OnUpdateSaveAsEpsWithoutTapering(CCmdUI* pCmdUI);
+    void OnUpdateClear(CCmdUI* pCmdUI);
+    void OnUpdateOptions(CCmdUI* pCmdUI);
+
+    std::unique_ptr<corvane::StreamlinePlacement> m_placement;
+    std::unique_ptr<corvane::StreamlineIntegrator> m_integrator;
+    std::unique_ptr<corvane::RegularGridField> m_field;
+    RangePosition m_streamlinesBegin{};
+    RangePosition m_streamlinesEnd{};
+    double m_domainWidth = 512.0;
+    double m_domainHeight = 512.0;
+    bool m_fieldLoaded = false;
+    bool m_placementFinished = false;
+    bool m_placementStarted = false;
+    double m_separatingDistance = 12.0;
+    double m_saturationRatio = 1.6;
+    std::int32_t m_samplingStep = 1;
+    double m_integrationStep = 1.0;
+    std::int32_t m_vectorFrameSize = 16;
+    std::vector<Arrow> m_arrows;
+    double m_arrowSize = 0.0;
+
+private:
+    void RefreshStreamlineRange();
+    void SavePlacement(QString const& pattern, corvane::ExportFormat format);
+    bool CanSave() const { return m_placementStarted || m_placementFinished; }
+};

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "frame/dialog.h"
+
+// The placement Options dialog (129). The caller fills every member before
+// DoModal and reads them after IDOK; the separating distance is shown in per
+// cent of an image 512 units wide.
+class OptionDialog : public CDialog {
+public:
+    OptionDialog();
+
+    double m_separatingDistancePercent = 0.0;
+    double m_saturationRatio = 0.0;
+    int m_samplingStep = 0;
+    double m_integrationStep = 0.0;
+    int m_vectorFrameSize = 0;
+
+    // The largest vector frame size accepted: the arrows grid holds its
+    // square, and beyond this the arrows are smaller than a pixel anyway.
+    static constexpr int maxVectorFrameSize = 512;
+
+protected:
+    void DoDataExchange(CDataExchange* pDX) override;
+};

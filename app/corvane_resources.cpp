@@ -1,0 +1,175 @@
+#include "app/corvane_resources.h"
+
+#include <array>
+
+#include "app/resource.h"
+#include "app/resource_images.h"
+
+namespace {
+
+using Kind = MenuResourceItem::Kind;
+
+constexpr MenuResourceItem popup(char const* text) { return {Kind::Popup, 0, text, false}; }
+constexpr MenuResourceItem item(UINT id, char const* text, bool grayed = false) { return {Kind::Item, id, text, grayed}; }
+constexpr MenuResourceItem separator() { return {Kind::Separator, 0, nullptr, false}; }
+constexpr MenuResourceItem end() { return {Kind::EndPopup, 0, nullptr, false}; }
+
+constexpr std::array main_menu{
+    popup("&File"),
+        item(ID_FILE_OPEN, "&Open...\tCtrl+O"),
+        separator(),
+        item(ID_FILE_MRU_FILE1, "&Recent File", true),
+        separator(),
+        item(ID_APP_EXIT, "E&xit \tCtrl+X"),
+    end(),
+    popup("&Edit"),
+        item(ID_EDIT_COPY, "&Copy\tCtrl+C"),
+    end(),
+    popup("&View"),
+        item(ID_VIEW_TOOLBAR, "&Toolbar"),
+        item(ID_VIEW_STATUS_BAR, "&Status Bar"),
+        separator(),
+        item(ID_VIEW_STREAMLINES, "&Streamlines\tS"),
+        item(ID_VIEW_TRIANGULATION, "&Triangulation\tT"),
+        item(ID_VIEW_PRIORITY_QUEUE, "&Priority queue\tP"),
+        item(ID_VIEW_BIGGEST_CAVITY, "&Biggest cavity \tB"),
+        item(ID_VIEW_ARROWS, "Arrows\tA"),
+        item(ID_VIEW_TAPERING, "Tape&ring effect\tR"),
+        separator(),
+        item(ID_VIEW_ANTIALIASING, "&Antialiasing  \tCtrl+A"),
+        separator(),
+        item(ID_VIEW_OPTIONS, "Options...\tCtrl+V"),
+    end(),
+    popup("&Streamlines"),
+        item(ID_PLACEMENT, "Placement\tAlt+P"),
+        separator(),
+        item(ID_FIRST_STREAMLINE, "First streamline\tAlt+F"),
+        item(ID_ONE_STREAMLINE, "One streamline\tAlt+O"),
+        item(ID_N_STREAMLINES, "N streamlines\tAlt+N"),
+        item(ID_RESUME, "Resume\tAlt+R"),
+        separator(),
+        popup("Save placement"),
+            item(ID_SAVE_AS_STL, "Save as stl\tCtrl+S"),
+            item(ID_SAVE_AS_EPS_WITH_TAPERING, "Save as eps (with tapering)\tCtrl+E"),
+            item(ID_SAVE_AS_EPS_WITHOUT_TAPERING, "Save as eps (without tapering)\tCtrl+Alt+E"),
+        end(),
+        separator(),
+        item(ID_CLEAR, "Clear\tCtrl+Atl+C"),
+        separator(),
+        item(ID_OPTIONS, "Options...\tCtrl+P"),
+    end(),
+    popup("&Help"),
+        item(ID_APP_ABOUT, "&About corvane..."),
+    end(),
+};
+
+constexpr Qt::KeyboardModifiers ctrl = Qt::ControlModifier;
+constexpr Qt::KeyboardModifiers alt = Qt::AltModifier;
+constexpr Qt::KeyboardModifiers shift = Qt::ShiftModifier;
+constexpr Qt::KeyboardModifiers none = Qt::NoModifier;
+
+// No entry for Ctrl+S, Ctrl+E or Ctrl+Alt+E although the save items show
+// them: the saves are reached through the menu only. F6 and Shift+F6 switch
+// panes, and the window has only one.
+std::array const main_accelerators{
+    AcceleratorResource{QKeyCombination(ctrl, Qt::Key_X), ID_APP_EXIT},
+    AcceleratorResource{QKeyCombination(ctrl, Qt::Key_C), ID_EDIT_COPY},
+    AcceleratorResource{QKeyCombination(ctrl, Qt::Key_Insert), ID_EDIT_COPY},
+    AcceleratorResource{QKeyCombination(ctrl, Qt::Key_O), ID_FILE_OPEN},
+    AcceleratorResource{QKeyCombination(none, Qt::Key_F6), ID_NEXT_PANE},
+    AcceleratorResource{QKeyCombination(shift, Qt::Key_F6), ID_PREV_PANE},
+    AcceleratorResource{QKeyCombination(ctrl | alt, Qt::Key_C), ID_CLEAR},
+    AcceleratorResource{QKeyCombination(alt, Qt::Key_F), ID_FIRST_STREAMLINE},
+    AcceleratorResource{QKeyCombination(alt, Qt::Key_N), ID_N_STREAMLINES},
+    AcceleratorResource{QKeyCombination(alt, Qt::Key_O), ID_ONE_STREAMLINE},
+    AcceleratorResource{QKeyCombination(none, Qt::Key_Space), ID_ONE_STREAMLINE},
+    AcceleratorResource{QKeyCombination(ctrl, Qt::Key_P), ID_OPTIONS},
+    AcceleratorResource{QKeyCombination(alt, Qt::Key_P), ID_PLACEMENT},
+    AcceleratorResource{QKeyCombination(alt, Qt::Key_R), ID_RESUME},
+    AcceleratorResource{QKeyCombination(ctrl, Qt::Key_A), ID_VIEW_ANTIALIASING},
+    AcceleratorResource{QKeyCombination(none, Qt::Key_A), ID_VIEW_ARROWS},
+    AcceleratorResource{QKeyCombination(none, Qt::Key_B), ID_VIEW_BIGGEST_CAVITY},
+    AcceleratorResource{QKeyCombination(ctrl, Qt::Key_V), ID_VIEW_OPTIONS},
+    AcceleratorResource{QKeyCombination(none, Qt::Key_P), ID_VIEW_PRIORITY_QUEUE},
+    AcceleratorResource{QKeyCombination(none, Qt::Key_S), ID_VIEW_STREAMLINES},
+    AcceleratorResource{QKeyCombination(none, Qt::Key_T), ID_VIEW_TRIANGULATION},
+    AcceleratorResource{QKeyCombination(none, Qt::Key_R), ID_VIEW_TAPERING},
+};
+
+constexpr UINT main_toolbar_buttons[] = {
+    ID_FILE_OPEN, ID_SEPARATOR, ID_EDIT_COPY, ID_SEPARATOR, ID_VIEW_STREAMLINES, ID_VIEW_TRIANGULATION,
+    ID_VIEW_PRIORITY_QUEUE, ID_VIEW_BIGGEST_CAVITY, ID_VIEW_ARROWS, ID_SEPARATOR, ID_APP_ABOUT,
+};
+
+constexpr StringResource string_table[] = {
+    {IDR_MAINFRAME,
+     "QUORIX - Streamline placement\n\nvector field\nvector field Files (*.vec)\n.vec\nvector_field.Document\n"
+     "vector_field.Document"},
+    {AFX_IDS_APP_TITLE, "corvane"},
+    {AFX_IDS_IDLEMESSAGE, "Ready"},
+    {ID_PLACEMENT, "Generate the whole placement\nGenerate placement"},
+    {ID_FIRST_STREAMLINE, "Place the first streamline\nPlace the first line"},
+    {ID_ONE_STREAMLINE, "Place the next streamline\nPlace the next line"},
+    {ID_N_STREAMLINES, "Place the next 10 streamlines\nPlace the nexte 10 lines"},
+    {ID_RESUME, "Saturate the domain\nSaturate the domain"},
+    {ID_VIEW_STREAMLINES, "View the streamlines\nView streamlines"},
+    {ID_VIEW_TRIANGULATION, "View the triangulation\nView triangulation"},
+    {ID_VIEW_PRIORITY_QUEUE, "View the priority queue elements\nView priority queue elemenets"},
+    {ID_VIEW_BIGGEST_CAVITY, "View the biggest empty cavity\nView biggest vavity"},
+    {ID_SAVE_AS_EPS_WITH_TAPERING, "Save the placement as eps file\nSave as eps file"},
+    {ID_SAVE_AS_STL, "Save the placement as ASCII file\nSave as ASCII file"},
+    {ID_CLEAR, "Clear the placement\nClear"},
+    {ID_VIEW_ARROWS, "Display arrows\nDisplay arrows"},
+    {ID_VIEW_TAPERING, "Apply the tapering effect to the streamlines\nApply tapering"},
+    {ID_FILE_OPEN, "Open a vector field\nOpen"},
+    {ID_FILE_CLOSE, "Close the active document\nClose"},
+    {ID_FILE_MRU_FILE1 + 0, "Open this document"},
+    {ID_FILE_MRU_FILE1 + 1, "Open this document"},
+    {ID_FILE_MRU_FILE1 + 2, "Open this document"},
+    {ID_FILE_MRU_FILE1 + 3, "Open this document"},
+    {ID_FILE_MRU_FILE1 + 4, "Open this document"},
+    {ID_FILE_MRU_FILE1 + 5, "Open this document"},
+    {ID_FILE_MRU_FILE1 + 6, "Open this document"},
+    {ID_FILE_MRU_FILE1 + 7, "Open this document"},
+    {ID_FILE_MRU_FILE1 + 8, "Open this document"},
+    {ID_FILE_MRU_FILE1 + 9, "Open this document"},
+    {ID_FILE_MRU_FILE1 + 10, "Open this document"},
+    {ID_FILE_MRU_FILE1 + 11, "Open this document"},
+    {ID_FILE_MRU_FILE1 + 12, "Open this document"},
+    {ID_FILE_MRU_FILE1 + 13, "Open this document"},
+    {ID_FILE_MRU_FILE1 + 14, "Open this document"},
+    {ID_FILE_MRU_FILE1 + 15, "Open this document"},
+    {ID_EDIT_COPY, "Copy client to the Clipboard as raster image\nCopy"},
+    {ID_WINDOW_SPLIT, "Split the active window into panes\nSplit"},
+    {ID_APP_ABOUT, "Display program information, version number and copyright\nAbout"},
+    {ID_APP_EXIT, "Quit the application; prompts to save documents\nExit"},
+    {ID_NEXT_PANE, "Switch to the next window pane\nNext Pane"},
+    {ID_PREV_PANE, "Switch back to the previous window pane\nPrevious Pane"},
+    {ID_INDICATOR_EXT, "EXT"},
+    {ID_INDICATOR_CAPS, "CAP"},
+    {ID_INDICATOR_NUM, "NUM"},
+    {ID_INDICATOR_SCRL, "SCRL"},
+    {ID_INDICATOR_OVR, "OVR"},
+    {ID_INDICATOR_REC, "REC"},
+    {ID_VIEW_TOOLBAR, "Show or hide the toolbar\nToggle ToolBar"},
+    {ID_VIEW_STATUS_BAR, "Show or hide the status bar\nToggle StatusBar"},
+};
+
+} // namespace
+
+ResourceTables CorvaneResources() {
+    static ToolbarResource const toolbar{QSize(16, 15), main_toolbar_buttons, &ToolbarImage};
+    ResourceTables tables;
+    tables.menu = [](UINT id) -> std::span<MenuResourceItem const> {
+        if (id == IDR_MAINFRAME) return main_menu;
+        return {};
+    };
+    tables.accelerators = [](UINT id) -> std::span<AcceleratorResource const> {
+        if (id == IDR_MAINFRAME) return main_accelerators;
+        return {};
+    };
+    tables.toolbar = [](UINT id) -> ToolbarResource const* { return id == IDR_MAINFRAME ? &toolbar : nullptr; };
+    tables.strings = string_table;
+    tables.icon = &IconImage;
+    return tables;
+}

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "frame/afx_ids.h"
+
+// Resources of the application: menus, accelerators, toolbar, icons,
+// dialogs, their controls, and the application's own commands. The
+// framework's standard ids are in frame/afx_ids.h.
+
+inline constexpr UINT IDD_ABOUTBOX = 100;
+inline constexpr UINT IDR_MAINFRAME = 128;   // menu, accelerators, toolbar, icon, template string
+inline constexpr UINT IDR_corvaneTYPE = 129; // document icon
+inline constexpr UINT IDD_OPTION_DIALOG = 129;
+inline constexpr UINT IDD_VIEW_OPTION_DIALOG = 130;
+
+// Controls of the placement Options dialog (129).
+inline constexpr UINT IDC_SEPARATING_DISTANCE = 1000;
+inline constexpr UINT IDC_SATURATION_RATIO = 1001;
+inline constexpr UINT IDC_SAMPLING_STEP = 1002;
+inline constexpr UINT IDC_INTEGRATION_STEP = 1003;
+inline constexpr UINT IDC_VECTOR_FRAME_SIZE = 1004;
+
+// Controls of the view Options dialog (130).
+inline constexpr UINT IDC_LINE_WIDTH = 1000;
+inline constexpr UINT IDC_POINT_SIZE = 1001;
+inline constexpr UINT IDC_TAPERING_RATIO = 1002;
+inline constexpr UINT IDC_MAX_LINE_WIDTH = 1003;
+inline constexpr UINT IDC_MIN_LINE_WIDTH = 1004;
+
+// Commands of the document.
+inline constexpr UINT ID_PLACEMENT = 32771;
+inline constexpr UINT ID_FIRST_STREAMLINE = 32772;
+inline constexpr UINT ID_ONE_STREAMLINE = 32773;
+inline constexpr UINT ID_N_STREAMLINES = 32774;
+inline constexpr UINT ID_RESUME = 32775;
+inline constexpr UINT ID_SAVE_AS_EPS_WITH_TAPERING = 32788;
+inline constexpr UINT ID_SAVE_AS_STL = 32789;
+inline constexpr UINT ID_OPTIONS = 32790;
+inline constexpr UINT ID_CLEAR = 32791;
+inline constexpr UINT ID_SAVE_AS_EPS_WITHOUT_TAPERING = 32807;
+
+// Commands of the view.
+inline constexpr UINT ID_VIEW_STREAMLINES = 32782;
+inline constexpr UINT ID_VIEW_TRIANGULATION = 32783;
+inline constexpr UINT ID_VIEW_PRIORITY_QUEUE = 32784;
+inline constexpr UINT ID_VIEW_BIGGEST_CAVITY = 32785;
+inline constexpr UINT ID_VIEW_ANTIALIASING = 32786;
+inline constexpr UINT ID_VIEW_OPTIONS = 32792;
+inline constexpr UINT ID_VIEW_ARROWS = 32795;
+inline constexpr UINT ID_VIEW_TAPERING = 32804;

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QOpenGLWidget>
+#include <QSurfaceFormat>
+
+#include "display/viewport.h"
+#include "frame/view.h"
+
+class CcorvaneDoc;
+class QOpenGLContext;
+
+// The view of the document: an OpenGL window that draws the visible layers
+// (arrows, triangulation, streamlines, queued cavity centres, biggest
+// cavity, bottom to top) in a viewport with the domain's aspect ratio, and
+// keeps the display options. It handles the layer toggles, the view Options
+// and Copy.
+class CcorvaneView : public QOpenGLWidget, public CView {
+public:
+    CcorvaneView();
+    ~CcorvaneView() override;
+
+    QWidget* GetWidget() override { return this; }
+    CcorvaneDoc* GetDocument() const;
+
+    void OnViewStreamlines();
+    void OnViewTriangulation();
+    void OnViewPriorityQueue();
+    void OnViewBiggestCavity();
+    void OnViewAntialiasing();
+    void OnViewArrows();
+    void OnViewTapering();
+    void OnViewOptions();
+    void OnEditCopy();
+
+    void OnUpdateViewStreamlines(CCmdUI* pCmdUI);
+    void OnUpdateViewTriangulation(CCmdUI* pCmdUI);
+    void OnUpdateViewPriorityQueue(CCmdUI* pCmdUI);
+    void OnUpdateViewBiggestCavity(CCmdUI* pCmdUI);
+    void OnUpdateViewAntialiasing(CCmdUI* pCmdUI);
+    void OnUpdateViewArrows(CCmdUI* pCmdUI);
+    void OnUpdateViewTapering(CCmdUI* pCmdUI);
+    void OnUpdateViewOptions(CCmdUI* pCmdUI);
+
+    bool m_showStreamlines = true;
+    bool m_showTriangulation = false;
+    bool m_showQueue = false;
+    bool m_showBiggestCavity = false;
+    bool m_showArrows = true;
+    bool m_antialiasing = false;
+    QSurfaceFormat m_pixelFormat;  // the format the context was given
+    QOpenGLContext* m_renderingContext = nullptr;
+    Viewport m_viewport;  // of the last paint
+    double m_lineWidth = 3.0;
+    double m_pointSize = 0.0029296875;  // 1.5 / 512, in unit-square units
+    double m_maxLineWidth = 5.0;
+    double m_minLineWidth = 1.9;
+    double m_taperingRatio = 0.3;
+    bool m_tapering = false;
+
+protected:
+    void initializeGL() override;
+    void paintGL() override;
+
+private:
+    void OnPaint();
+    void Toggle(bool& layer);
+};

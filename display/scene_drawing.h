@@ -1,0 +1,55 @@
+#pragma once
+
+#include <span>
+#include <vector>
+
+#include "geometry/point.h"
+#include "placement/streamline_placement.h"
+
+namespace corvane {
+class DelaunayTriangulation;
+}
+
+// The layers of the scene, drawn with OpenGL 1.1 immediate mode and GLU into
+// the current context. Drawing space is the unit square: a domain point
+// (x, y) is drawn at (x / domainWidth, y / domainHeight). The caller sets the
+// colour, line width and projection; each function changes them only where
+// its comment says so, and matches every matrix push with a pop on
+// whichever matrix is current.
+
+// One element of the document's arrows grid, already in unit-square
+// coordinates.
+struct Arrow {
+    corvane::Point2 tail;
+    corvane::Point2 head;
+};
+
+// Each arrow in light grey: its shaft, and a triangular head at its head
+// point sized from arrowSize (0.69 of it long, 0.52 wide). Leaves the colour
+// black for the next layer and the line width as it found it.
+void DrawArrowsGL(std::vector<Arrow> const& arrows, double arrowSize);
+
+// Every finite edge once, as one list of lines.
+void DrawTriangulationGL(corvane::DelaunayTriangulation const& t, double domainWidth,
+                         double domainHeight);
+
+// Plain: a line strip per streamline. Tapered: a filled band per streamline
+// whose width, in domain units, grows from minWidth at the ends to maxWidth
+// over the first and last `ratio` of its points (see TaperedWidth).
+void DrawStreamlinesGL(std::span<corvane::StreamlineRange const> ranges, bool tapering,
+                       double ratio, double minWidth, double maxWidth, double domainWidth,
+                       double domainHeight);
+
+// A disk of radius pointSize (unit-square units) at each centre.
+void DrawQueueElementsGL(std::vector<corvane::Point2> const& centres, double pointSize,
+                         double domainWidth, double domainHeight);
+
+// A disk at the centre and the circle of the given radius (domain units)
+// around it.
+void DrawBiggestCavityGL(corvane::Point2 centre, double radius, double pointSize,
+                         double domainWidth, double domainHeight);
+
+// The band width of iteration i along a tapered streamline of n points:
+// t = i / n; maxWidth scaled down linearly within `ratio` of either end,
+// never below minWidth.
+double TaperedWidth(int i, int n, double ratio, double minWidth, double maxWidth);

@@ -1,0 +1,108 @@
+#include "frame/control_bars.h"
+
+#include <QAction>
+#include <QLabel>
+
+#include "frame/frame_wnd.h"
+#include "frame/lock_keys.h"
+#include "frame/win_app.h"
+
+bool CToolBar::CreateEx(CFrameWnd* parent, UINT id) {
+    if (!parent) return false;
+    m_pFrame = parent;
+    setParent(parent);
+    setObjectName(QStringLiteral("toolbar%1").arg(id));
+    setWindowTitle(QStringLiteral("Toolbar"));
+    setMovable(true);
+    setFloatable(true);
+    setAllowedAreas(Qt::AllToolBarAreas);
+    parent->addToolBar(Qt::TopToolBarArea, this);
+    parent->AddControlBar(id, this);
+    return true;
+}
+
+bool CToolBar::LoadToolBar(UINT resourceId) {
+    CWinApp* app = AfxGetApp();
+    ToolbarResource const* resource = app && app->Resources().toolbar ? app->Resources().toolbar(resourceId) : nullptr;
+    if (!m_pFrame || !resource) return false;
+    setIconSize(resource->buttonSize);
+    int image = 0;
+    for (UINT id : resource->buttons) {
+        if (id == ID_SEPARATOR) {
+            addSeparator();
+            continue;
+        }
+        QAction* action = m_pFrame->ActionFor(id);
+        if (resource->image) action->setIcon(QIcon(resource->image(image)));
+        ++image;
+        addAction(action);
+    }
+    return true;
+}
+
+bool CStatusBar::Create(CFrameWnd* parent, UINT id) {
+    if (!parent) return false;
+    setParent(parent);
+    setSizeGripEnabled(true);
+    parent->setStatusBar(this);
+    parent->AddControlBar(id, this);
+    return true;
+}
+
+bool CStatusBar::SetIndicators(std::span<UINT const> ids) {
+    CWinApp* app = AfxGetApp();
+    for (Pane& pane : m_panes) delete pane.label;
+    m_panes.clear();
+    for (UINT id : ids) {
+        auto* label = new QLabel(this);
+        if (id == ID_SEPARATOR) {
+            label->setText(app ? app->LoadString(AFX_IDS_IDLEMESSAGE) : QString());
+            addWidget(label, 1);
+            m_panes.push_back({id, label, label->text()});
+        } else {
+            QString const text = app ? app->LoadString(id) : QString();
+            label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+            label->setAlignment(Qt::AlignCenter);
+            label->setMinimumWidth(label->fontMetrics().horizontalAdvance(text) + 8);
+            addPermanentWidget(label);
+            m_panes.push_back({id, label, text});
+        }
+    }
+    UpdateIndicators();
+    return true;
+}
+
+bool CStatusBar::SetPaneText(int index, QString const& text, bool update) {
+    if (index < 0 || index >= GetCount()) return false;
+    Pane& pane = m_panes[static_cast<std::size_t>(index)];
+    pane.text = text;
+    if (index == 0 && !m_prompt.isEmpty()) return true;
+    pane.label->setText(text);
+    if (update) pane.label->repaint();
+    return true;
+}
+
+QString CStatusBar::GetPaneText(int index) const {
+    if (index < 0 || index >= GetCount()) return {};
+    return m_panes[static_cast<std::size_t>(index)].label->text();
+}
+
+void CStatusBar::SetPrompt(QString const& prompt) {
+    m_prompt = prompt;
+    if (m_panes.empty()) return;
+    m_panes.front().label->setText(prompt.isEmpty() ? m_panes.front().text : prompt);
+}
+
+void CStatusBar::UpdateIndicators() {
+    LockKeyState const locks = QueryLockKeys();
+    for (Pane& pane : m_panes) {
+        bool on = false;
+        switch (pane.id) {
+        case ID_INDICATOR_CAPS: on = locks.caps; break;
+        case ID_INDICATOR_NUM: on = locks.num; break;
+        case ID_INDICATOR_SCRL: on = locks.scroll; break;
+        default: continue;
+        }
+        pane.label->setText(on ? pane.text : QString());
+    }
+}

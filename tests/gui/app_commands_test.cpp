@@ -1,0 +1,168 @@
+// The placement commands driven through the real frame: what each does to
+// the document, the status texts it leaves, and the enabled state of every
+// placement command afterwards, as menus and toolbar show it.
+
+#include <QMenu>
+#include <QRegularExpression>
+
+#include "app_fixture.h"
+
+namespace corvane::testing {
+namespace {
+
+struct Flags {
+    bool loaded, started, finished;
+};
+
+// Enabled states of the placement table (loaded L, started S, finished F):
+// Placement L && !F && !S; First streamline L && !S; One, N, Resume S && L && !F;
+// the three saves S || F; Options and Clear always.
+struct EnabledSet {
+    bool placement, first, one_n_resume, saves;
+};
+
+EnabledSet enabled_for(Flags f) {
+    return {f.loaded && !f.finished && !f.started, f.loaded && !f.started, f.started && f.loaded && !f.finished,
+            f.started || f.finished};
+}
+
+bool same_streamlines(std::vector<Streamline> const& a, std::vector<Streamline> const& b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (a[i].size() != b[i].size()) return false;
+        for (std::size_t k = 0; k < a[i].size(); ++k) {
+            if (a[i][k].x != b[i][k].x || a[i][k].y != b[i][k].y) return false;
+        }
+    }
+    return true;
+}
+
+struct CommandStep {
+    char const* name;
+    std::function<void()> act;
+    Flags flags;
+    char const* status;  // regular expression for pane 0
+};
+
+class PlacementCommands : public AppTest {
+protected:
+    void ExpectState(CommandStep const& step) {
+        SCOPED_TRACE(step.name);
+        CcorvaneDoc const* doc = Doc();
+        EXPECT_EQ(doc->m_fieldLoaded, step.flags.loaded);
+        EXPECT_EQ(doc->m_placementStarted, step.flags.started);
+        EXPECT_EQ(doc->m_placementFinished, step.flags.finished);
+        EnabledSet const want = enabled_for(step.flags);
+        EXPECT_EQ(Enabled(ID_PLACEMENT), want.placement);
+        EXPECT_EQ(Enabled(ID_FIRST_STREAMLINE), want.first);
+        for (UINT id : {ID_ONE_STREAMLINE, ID_N_STREAMLINES, ID_RESUME}) EXPECT_EQ(Enabled(id), want.one_n_resume) << id;
+        for (UINT id : {ID_SAVE_AS_STL, ID_SAVE_AS_EPS_WITH_TAPERING, ID_SAVE_AS_EPS_WITHOUT_TAPERING})
+            EXPECT_EQ(Enabled(id), want.saves) << id;
+        EXPECT_TRUE(Enabled(ID_OPTIONS));
+        EXPECT_TRUE(Enabled(ID_CLEAR));
+        EXPECT_TRUE(QRegularExpression(QString::fromLatin1(step.status)).match(QString::fromStdString(Status())).hasMatch())
+            << "status: '" << Status() << "'";
+    }
+};
+
+TEST_F(PlacementCommands, FlagsEnabledStatesAndStatusFollowEachCommand) {
+    ASSERT_TRUE(Start());
+    auto run = [this](UINT id) { return [this, id] { Run(id); }; };
+    CommandStep const steps[] = {
+        {"start", [] {}, {false, false, false}, "^Ready$"},
+        {"Clear without a field", run(ID_CLEAR), {false, false, false}, "^$"},
+        {"open", [this] { Open(field); }, {true, false, false},
+         "^Vector field loaded\\.\\. 8 x 8  grid $"},
+        {"Placement", run(ID_PLACEMENT), {true, true, true}, "^Placement\\.\\.\\.done \\([0-9.e+-]+ s\\)$"},
+        {"Clear", run(ID_CLEAR), {true, false, false}, "^$"},
+        {"First streamline", run(ID_FIRST_STREAMLINE), {true, true, false}, "^Placement\\.\\.\\.done$"},
+        {"One streamline", run(ID_ONE_STREAMLINE), {true, true, false}, "^Placement\\.\\.\\.done$"},
+        {"N streamlines", run(ID_N_STREAMLINES), {true, true, false}, "^Placement\\.\\.\\.done$"},
+        {"Resume", run(ID_RESUME), {true, true, true}, "^Placement\\.\\.\\.done$"},
+        {"Placement while finished is not run", run(ID_PLACEMENT), {true, true, true}, "^Placement\\.\\.\\.done$"},
+        {"Clear after Resume", run(ID_CLEAR), {true, false, false}, "^$"},
+    };
+    for (CommandStep const& step : steps) {
+        step.act();
+        ExpectState(step);
+    }
+}
+
+// One placement computed whole and the same computed step by step: the
+// steps reach the same streamlines, and N streamlines with only three left
+// places those three and stops.
+TEST_F(PlacementCommands, StepsReachTheWholePlacementAndNStopsWhenNoSeedIsLeft) {
+    StartWith(field);
+    Run(ID_PLACEMENT);
+    std::size_t const whole = Streamlines();
+    ASSERT_GE(whole, 5u) << "the uniform field should give a few dozen streamlines";
+    std::vector<corvane::Streamline> const expected = Doc()->m_placement->streamlines();
+
+    Run(ID_CLEAR);
+    EXPECT_EQ(Streamlines(), 0u);
+    EXPECT_EQ(Doc()->m_placement, nullptr);
+
+    Run(ID_FIRST_STREAMLINE);
+    EXPECT_EQ(Streamlines(), 1u);
+    // Each One adds a streamline; the one whose seed was the last adds its
+    // streamline too and finishes the placement. Leave three to place.
+    for (std::size_t placed = 1; placed < whole - 3; ++placed) Run(ID_ONE_STREAMLINE);
+    EXPECT_EQ(Streamlines(), whole - 3);
+    EXPECT_FALSE(Doc()->m_placementFinished);
+
+    Run(ID_N_STREAMLINES);
+    EXPECT_EQ(Streamlines(), whole);
+    EXPECT_TRUE(Doc()->m_placementFinished);
+    EXPECT_EQ(Status(), "Placement...done");
+    EXPECT_TRUE(same_streamlines(Doc()->m_placement->streamlines(), expected));
+
+    // Disabled now, so the frame does not run it; the handler itself would
+    // only show its messages.
+    Run(ID_ONE_STREAMLINE);
+    Doc()->OnOneStreamline();
+    EXPECT_EQ(Streamlines(), whole);
+}
+
+TEST_F(PlacementCommands, ResumeSaturatesLikeTheWholePlacement) {
+    StartWith(field);
+    Run(ID_PLACEMENT);
+    std::vector<corvane::Streamline> const expected = Doc()->m_placement->streamlines();
+    Run(ID_CLEAR);
+    Run(ID_FIRST_STREAMLINE);
+    Run(ID_RESUME);
+    EXPECT_TRUE(Doc()->m_placementFinished);
+    EXPECT_TRUE(same_streamlines(Doc()->m_placement->streamlines(), expected));
+}
+
+// A changed separating distance applies to the next placement, not to one
+// in progress.
+TEST_F(PlacementCommands, SeparatingDistanceAppliesToTheNextPlacement) {
+    StartWith(field);
+    Run(ID_FIRST_STREAMLINE);
+    Doc()->m_separatingDistance = 24.0;
+    Run(ID_ONE_STREAMLINE);
+    EXPECT_EQ(Doc()->m_placement->separating_distance(), 12.0);
+    Run(ID_CLEAR);
+    Run(ID_PLACEMENT);
+    EXPECT_EQ(Doc()->m_placement->separating_distance(), 24.0);
+}
+
+// Update handlers run when a menu opens, even before the idle update has
+// caught up with a change.
+TEST_F(PlacementCommands, MenuStateIsUpdatedWhenTheMenuOpens) {
+    StartWith(field);
+    QAction* one = Action(ID_ONE_STREAMLINE);
+    ASSERT_FALSE(one->isEnabled());
+    Doc()->OnFirstStreamline();  // no event processed since
+    QMenu* menu = nullptr;
+    for (QObject* object : one->associatedObjects()) {
+        if ((menu = qobject_cast<QMenu*>(object))) break;
+    }
+    ASSERT_NE(menu, nullptr);
+    emit menu->aboutToShow();
+    EXPECT_TRUE(one->isEnabled());
+    EXPECT_FALSE(Action(ID_PLACEMENT)->isEnabled());
+}
+
+} // namespace
+} // namespace corvane::testing

@@ -1,0 +1,150 @@
+#pragma once
+
+// The real application object, started as the program starts it, for tests
+// that drive it through its commands, keys and dialogs. Message boxes and
+// dialogs are answered by hooks, so no test needs a person.
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QCoreApplication>
+#include <QFileDialog>
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QSettings>
+#include <QTimer>
+
+#include <functional>
+#include <map>
+#include <iostream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/CMainFrame.h"
+#include "app/CcorvaneApp.h"
+#include "app/CcorvaneDoc.h"
+#include "app/resource.h"
+#include "display/CcorvaneView.h"
+#include "frame/dialog.h"
+#include "frame/file_dialog.h"
+#include "frame/message_box.h"
+#include "frame/recent_file_list.h"
+#include "support/temp_dir.h"
+
+namespace corvane::testing {
+
+// A .vec file of nx × ny samples of f (column by column, as the format has it).
+inline void write_vec(std::string const& path, int nx, int ny, std::function<Vector2(int i, int j)> const& f) {
+    std::ostringstream text;
+    text << nx << ' ' << ny << '\n';
+    text.precision(17);
+    for (int i = 0; i < nx; ++i) {
+        for (int j = 0; j < ny; ++j) {
+            Vector2 const v = f(i, j);
+            text << v.x << ' ' << v.y << '\n';
+        }
+    }
+    write_file(path, text.str());
+}
+
+inline Vector2 uniform_x(int, int) { return {1.0, 0.0}; }
+
+class AppTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (QGuiApplication::platformName() != QStringLiteral("xcb"))
+            GTEST_SKIP() << "the OpenGL view needs an X server: run the tests under xvfb-run -a";
+        QSettings(QStringLiteral("Local AppWizard-Generated Applications"), QStringLiteral("corvane")).clear();
+        AfxSetMessageBoxHook([this](QString const& text, UINT) {
+            messages.push_back(text.toStdString());
+            return IDOK;
+        });
+        // The placement's progress log goes to standard output; keep the
+        // test report readable.
+        m_savedCout = std::cout.rdbuf(m_log.rdbuf());
+        field = dir.file("field.vec");
+        write_vec(field, 8, 8, uniform_x);
+    }
+
+    void TearDown() override {
+        app.reset();
+        QCoreApplication::processEvents();
+        CDialog::SetModalHook(nullptr);
+        CFileDialog::SetModalHook(nullptr);
+        AfxSetMessageBoxHook(nullptr);
+        if (m_savedCout) std::cout.rdbuf(m_savedCout);
+    }
+
+    // Starts the application as `corvane ARGUMENTS...`; false when it ends at once.
+    bool Start(QStringList arguments = {}) {
+        app = std::make_unique<CcorvaneApp>(QStringList{QStringLiteral("corvane")} + arguments);
+        bool const started = app->InitInstance();
+        QCoreApplication::processEvents();
+        return started;
+    }
+    void StartWith(std::string const& path) { ASSERT_TRUE(Start({QString::fromStdString(path)})); }
+
+    CMainFrame* Frame() const { return static_cast<CMainFrame*>(AfxGetMainWnd()); }
+    CcorvaneView* View() const { return static_cast<CcorvaneView*>(Frame()->GetActiveView()); }
+    CcorvaneDoc* Doc() const { return View()->GetDocument(); }
+
+    void Run(UINT id) {
+        Frame()->OnCommand(id);
+        QCoreApplication::processEvents();
+    }
+    bool Open(std::string const& path) {
+        bool const opened = app->OpenDocumentFile(QString::fromStdString(path)) != nullptr;
+        QCoreApplication::processEvents();
+        return opened;
+    }
+    // What the menu item and toolbar button of the command show now.
+    QAction* Action(UINT id) const { return Frame()->FindAction(id); }
+    bool Enabled(UINT id) const { return Action(id)->isEnabled(); }
+    std::string Status() const { return Frame()->GetStatusBar().GetPaneText(0).toStdString(); }
+    std::string Caption() const { return Frame()->windowTitle().toStdString(); }
+    std::size_t Streamlines() const { return static_cast<std::size_t>(Doc()->m_streamlinesEnd - Doc()->m_streamlinesBegin); }
+
+    // A key as the window system delivers it to the focused view: first the
+    // question whether a shortcut may take it, then the press itself.
+    void PressKey(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QWidget* target = View();
+        QKeyEvent override(QEvent::ShortcutOverride, key, modifiers);
+        QCoreApplication::sendEvent(target, &override);
+        QKeyEvent press(QEvent::KeyPress, key, modifiers);
+        QCoreApplication::sendEvent(target, &press);
+        QKeyEvent release(QEvent::KeyRelease, key, modifiers);
+        QCoreApplication::sendEvent(target, &release);
+        QCoreApplication::processEvents();
+    }
+
+    TempDir dir;
+    std::string field;  // 8 × 8 samples of a uniform field along x
+    std::unique_ptr<CcorvaneApp> app;
+    std::vector<std::string> messages;
+
+private:
+    std::ostringstream m_log;
+    std::streambuf* m_savedCout = nullptr;
+};
+
+// Answers the next modal box of Qt's own (such as the file dialog's
+// overwrite question) with `button`, once it is up.
+inline void AnswerNextMessageBox(QMessageBox::StandardButton button) {
+    auto* poll = new QTimer;
+    auto tries = std::make_shared<int>(0);
+    QObject::connect(poll, &QTimer::timeout, [poll, tries, button] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            box->button(button)->click();
+            poll->deleteLater();
+        } else if (++*tries > 500) {
+            poll->deleteLater();
+        }
+    });
+    poll->start(10);
+}
+
+} // namespace corvane::testing

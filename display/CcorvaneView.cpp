@@ -13,7 +13,9 @@
 namespace {
 
 // Immediate mode needs a compatibility context; a core profile would draw
-// nothing at all.
+// nothing at all. No alpha channel: the paint clears with alpha 0, and with
+// one a grab of the framebuffer would take the whole background for
+// transparent (and show it black once flattened).
 QSurfaceFormat view_format() {
     QSurfaceFormat format;
     format.setRenderableType(QSurfaceFormat::OpenGL);
@@ -21,7 +23,7 @@ QSurfaceFormat view_format() {
     format.setRedBufferSize(8);
     format.setGreenBufferSize(8);
     format.setBlueBufferSize(8);
-    format.setAlphaBufferSize(8);
+    format.setAlphaBufferSize(0);
     format.setDepthBufferSize(24);
     format.setStencilBufferSize(8);
     format.setSwapBehavior(QSurfaceFormat::DoubleBuffer);

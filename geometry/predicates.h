@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cmath>
+
+#include "geometry/exact_predicates.h"
 #include "geometry/point.h"
 
 // The geometric kernel. Plain double formulas: a predicate returns the sign
@@ -9,11 +12,48 @@
 // them, and add no tolerance. They are defined inline because they are the
 // innermost operations of point location and Delaunay repair.
 //
+// One exception, named and bounded: where the rounding error of
+// `orientation` or `in_circle` could have decided the sign, the sign of the
+// formula in real arithmetic is computed exactly (see
+// detail::rounding_may_decide), and a rounded sign that it proves wrong is
+// replaced. Rounded signs near a tie contradict each other under a change of
+// argument order; insertion then leaves edges whose circles are not empty,
+// flat triangles and walks that circle, and later insertions build on them.
+// - orientation answers the exact sign, 0 for truly collinear points.
+// - in_circle answers the exact sign when the point is truly inside or
+//   outside; for a point truly on the circle it keeps the formula's answer:
+//   either diagonal of cocircular points is Delaunay, and the formula's
+//   choice is the one that decides which streamlines are placed (fields with
+//   a symmetry produce such mirror-image quadruples).
+// Everywhere else the formula's sign is already the exact one.
+//
 // Orientation convention: counter-clockwise is positive.
 
 namespace corvane {
 
 namespace detail {
+
+// Bounds on |computed - exact| of left - right relative to the magnitudes that
+// enter it, eps = 2^-53:
+// - orientation: three roundings in each product (two differences and the
+//   product), one in the subtraction: (3 + 16 eps) eps of |left| + |right|.
+// - in_circle: each factor of x = A * B and y = C * D is within 4 eps of its
+//   magnitudes (three roundings in a product, one in the sum of two); a
+//   product of two such factors adds one more: 9 eps of a * b + c * d, taken
+//   as 12 eps to cover second-order terms and the rounding of the bound.
+inline constexpr double eps = 1.1102230246251565e-16;
+inline constexpr double orientation_error_bound = (3.0 + 16.0 * eps) * eps;
+inline constexpr double in_circle_error_bound = 12.0 * eps;
+
+// The sign of left - right lies within the rounding error `bound`. A zero
+// bound means that every product entering left and right is exactly zero (an
+// exact tie, such as points on an axis-parallel line); a bound that is not
+// finite (infinite or NaN coordinates) keeps the formula's answer too.
+inline bool rounding_may_decide(double left, double right, double bound) {
+    if (!(bound > 0.0 && bound < HUGE_VAL)) return false;
+    double const difference = left - right;
+    return !(difference > bound || -difference > bound);
+}
 
 inline int compare(double a, double b) {
     if (a < b) return -1;
@@ -41,6 +81,10 @@ inline int orientation(Point2 p, Point2 q, Point2 r) {
     // The products are compared, not subtracted: equal products are an exact tie.
     double const left = (q.x - p.x) * (r.y - p.y);
     double const right = (q.y - p.y) * (r.x - p.x);
+    if (detail::rounding_may_decide(left, right,
+                                    detail::orientation_error_bound * (std::fabs(left) + std::fabs(right)))) {
+        return orientation_exact(p, q, r);
+    }
     if (left < right) return -1;
     if (right < left) return 1;
     return 0;
@@ -54,6 +98,14 @@ inline int in_circle(Point2 p, Point2 q, Point2 r, Point2 t) {
     Vector2 const tp = t - p;
     double const x = (qp.x * rp.y - qp.y * rp.x) * (tp.x * (t.x - q.x) + tp.y * (t.y - q.y));
     double const y = (qp.x * tp.y - qp.y * tp.x) * (rp.x * (r.x - q.x) + rp.y * (r.y - q.y));
+    double const a = std::fabs(qp.x * rp.y) + std::fabs(qp.y * rp.x);
+    double const b = std::fabs(tp.x * (t.x - q.x)) + std::fabs(tp.y * (t.y - q.y));
+    double const c = std::fabs(qp.x * tp.y) + std::fabs(qp.y * tp.x);
+    double const d = std::fabs(rp.x * (r.x - q.x)) + std::fabs(rp.y * (r.y - q.y));
+    if (detail::rounding_may_decide(x, y, detail::in_circle_error_bound * (a * b + c * d))) {
+        int const exact = in_circle_exact(p, q, r, t);
+        if (exact != 0) return exact;
+    }
     if (x < y) return 1;
     if (y < x) return -1;
     return 0;

@@ -1,0 +1,283 @@
+#include "triangulation/delaunay_triangulation.h"
+
+#include <cstdlib>
+#include <ctime>
+
+#include "geometry/predicates.h"
+
+namespace corvane {
+
+namespace {
+
+void seed_c_random_generator() { std::srand(static_cast<unsigned>(std::time(nullptr))); }
+
+} // namespace
+
+DelaunayTriangulation::DelaunayTriangulation() {
+    seed_c_random_generator();
+    infinite_vertex_ = structure_.raise_dimension(nullptr, true);
+}
+
+DelaunayTriangulation::DelaunayTriangulation(DelaunayTriangulation const& other) {
+    seed_c_random_generator();
+    infinite_vertex_ = structure_.copy_from(other.structure_, other.infinite_vertex_);
+}
+
+DelaunayTriangulation& DelaunayTriangulation::operator=(DelaunayTriangulation const& other) {
+    if (this != &other) {
+        seed_c_random_generator();
+        infinite_vertex_ = structure_.copy_from(other.structure_, other.infinite_vertex_);
+        coin_.reset();
+    }
+    return *this;
+}
+
+void DelaunayTriangulation::clear() {
+    structure_.clear();
+    infinite_vertex_ = structure_.raise_dimension(nullptr, true);
+    coin_.reset();
+}
+
+FiniteFaceRange DelaunayTriangulation::finite_faces() const {
+    auto const& pool = structure_.face_pool();
+    KeepFiniteFace const keep{infinite_vertex_};
+    if (dimension() < 2) return FiniteFaceRange(pool.end(), pool.end(), keep);
+    return FiniteFaceRange(pool.begin(), pool.end(), keep);
+}
+
+FiniteVertexRange DelaunayTriangulation::finite_vertices() const {
+    auto const& pool = structure_.vertex_pool();
+    return FiniteVertexRange(pool.begin(), pool.end(), KeepFiniteVertex{infinite_vertex_});
+}
+
+int DelaunayTriangulation::circle_side(FaceHandle f, Point2 p) const {
+    VertexHandle const a = f->vertex(0), b = f->vertex(1), c = f->vertex(2);
+    if (a != infinite_vertex_ && b != infinite_vertex_ && c != infinite_vertex_) {
+        return in_circle(a->point, b->point, c->point, p);
+    }
+    int const i = f->index_of_vertex(infinite_vertex_);
+    return orientation(f->vertex(next_index(i))->point, f->vertex(prev_index(i))->point, p);
+}
+
+// Visibility walk. Each step leaves the face through an edge that has p
+// strictly on its far side; after the first step the edge of entry is not
+// tested again, and a coin picks which of the other two is tested first, so
+// that the walk cannot cycle.
+//
+// Edge e of a face runs from its vertex e to vertex next_index(e) and leads
+// to neighbour prev_index(e); o[e] is the orientation of p against it.
+Location DelaunayTriangulation::walk_locate(FaceHandle start, Point2 p) {
+    FaceHandle prev = nullptr;
+    bool first = true;
+    FaceHandle c = start;
+    for (;;) {
+        VertexHandle const v0 = c->vertex(0), v1 = c->vertex(1), v2 = c->vertex(2);
+        if (v0 == infinite_vertex_ || v1 == infinite_vertex_ || v2 == infinite_vertex_) {
+            return {c, OUTSIDE_HULL, c->index_of_vertex(infinite_vertex_)};
+        }
+        bool const left_first = coin_.draw();
+        Point2 const q[3] = {v0->point, v1->point, v2->point};
+        // An edge that is not tested counts as +1: it is the edge of entry.
+        int o[3] = {1, 1, 1};
+        auto const leaves_through = [&](int e) {
+            o[e] = orientation(q[e], q[next_index(e)], p);
+            return o[e] < 0;
+        };
+        int exit = -1;
+        if (first) {
+            first = false;
+            if (leaves_through(0)) {
+                exit = 0;
+            } else if (leaves_through(1)) {
+                exit = 1;
+            } else if (leaves_through(2)) {
+                exit = 2;
+            }
+        } else {
+            int const entry = prev == c->neighbor(0) ? 1 : (prev == c->neighbor(1) ? 2 : 0);
+            // Left first tests the edge before the entry edge in counter-
+            // clockwise order, then the one after it; right first the reverse.
+            int const e1 = left_first ? prev_index(entry) : next_index(entry);
+            int const e2 = left_first ? next_index(entry) : prev_index(entry);
+            if (leaves_through(e1)) {
+                exit = e1;
+            } else if (leaves_through(e2)) {
+                exit = e2;
+            }
+        }
+        if (exit >= 0) {
+            prev = c;
+            c = c->neighbor(prev_index(exit));
+            continue;
+        }
+        int const zeros = (o[0] == 0) + (o[1] == 0) + (o[2] == 0);
+        if (zeros == 0) return {c, IN_FACE, 4};
+        if (zeros == 1) return {c, ON_EDGE, o[0] == 0 ? 2 : (o[1] == 0 ? 0 : 1)};
+        // Three zeros happen only for a point with a NaN coordinate; it is
+        // then answered as a vertex, so it is never inserted.
+        return {c, ON_VERTEX, o[0] != 0 ? 2 : (o[1] != 0 ? 0 : 1)};
+    }
+}
+
+// One end of the line: ff is an infinite segment, f its finite neighbour.
+Location DelaunayTriangulation::locate_beyond_end(FaceHandle ff, Point2 p) const {
+    int const iv = ff->index_of_vertex(infinite_vertex_);
+    FaceHandle const f = ff->neighbor(iv);
+    int const i = f->index_of_neighbor(ff);
+    Point2 const a = f->vertex(1 - i)->point;
+    Point2 const b = f->vertex(i)->point;
+    if (strictly_between(p, a, b)) return {ff, OUTSIDE_HULL, iv};
+    if (same_point(p, a)) return {f, ON_VERTEX, 1 - i};
+    return {nullptr, OUTSIDE_SPAN, 4};
+}
+
+Location DelaunayTriangulation::locate_on_line(Point2 p) const {
+    FaceHandle const ff = infinite_vertex_->face();
+    int const iv = ff->index_of_vertex(infinite_vertex_);
+    FaceHandle const f = ff->neighbor(iv);
+    if (orientation(f->vertex(0)->point, f->vertex(1)->point, p) != 0) return {nullptr, OUTSIDE_SPAN, 4};
+
+    Location at_end = locate_beyond_end(ff, p);
+    if (at_end.face != nullptr) return at_end;
+    at_end = locate_beyond_end(ff->neighbor(1 - iv), p);
+    if (at_end.face != nullptr) return at_end;
+
+    for (Edge const e : finite_edges()) {
+        Point2 const a = e.face->vertex(0)->point;
+        Point2 const b = e.face->vertex(1)->point;
+        if (same_point(p, b)) return {e.face, ON_VERTEX, 1};
+        if (strictly_between(a, p, b)) return {e.face, ON_EDGE, 2};
+    }
+    return {nullptr, OUTSIDE_SPAN, 4};
+}
+
+Location DelaunayTriangulation::locate(Point2 p, FaceHandle hint) {
+    if (dimension() < 1) {
+        if (dimension() < 0) return {nullptr, OUTSIDE_SPAN, 4};
+        if (same_point(p, only_finite_vertex()->point)) return {nullptr, ON_VERTEX, 4};
+        return {nullptr, OUTSIDE_SPAN, 4};
+    }
+    if (dimension() == 1) return locate_on_line(p);
+    FaceHandle start = hint;
+    if (start == nullptr) {
+        FaceHandle const f = infinite_vertex_->face();
+        start = f->neighbor(f->index_of_vertex(infinite_vertex_));
+    } else if (start->has_vertex(infinite_vertex_)) {
+        start = start->neighbor(start->index_of_vertex(infinite_vertex_));
+    }
+    return walk_locate(start, p);
+}
+
+VertexHandle DelaunayTriangulation::only_finite_vertex() const {
+    for (VertexHandle v : finite_vertices()) return v;
+    return nullptr;
+}
+
+VertexHandle DelaunayTriangulation::insert_located(Point2 p, LocationKind kind, FaceHandle face, int index) {
+    VertexHandle v = nullptr;
+    if (dimension() < 0) {
+        v = structure_.raise_dimension(nullptr, true);
+    } else if (dimension() == 0) {
+        if (kind == ON_VERTEX) return only_finite_vertex();
+        v = structure_.raise_dimension(infinite_vertex_, true);
+    } else {
+        switch (kind) {
+        case ON_VERTEX: return face->vertex(index);
+        case ON_EDGE: v = structure_.split_edge(face, index); break;
+        case IN_FACE: v = structure_.split_face(face); break;
+        case OUTSIDE_HULL: return extend_convex_hull(p, face);
+        case OUTSIDE_SPAN: return extend_affine_hull(p);
+        default: return nullptr;
+        }
+    }
+    v->point = p;
+    return v;
+}
+
+VertexHandle DelaunayTriangulation::extend_convex_hull(Point2 p, FaceHandle f) {
+    if (dimension() == 1) {
+        VertexHandle const v = structure_.split_edge(f, 2);
+        v->point = p;
+        return v;
+    }
+    // The hull edges next to f that p also sees strictly from outside, walking
+    // clockwise (hull_cw_) and counter-clockwise (hull_ccw_) around infinity.
+    hull_cw_.clear();
+    hull_ccw_.clear();
+    for (FaceHandle g = f;;) {
+        g = g->neighbor(prev_index(g->index_of_vertex(infinite_vertex_)));
+        int const j = g->index_of_vertex(infinite_vertex_);
+        if (orientation(p, g->vertex(next_index(j))->point, g->vertex(prev_index(j))->point) != 1) break;
+        hull_cw_.push_back(g);
+    }
+    for (FaceHandle g = f;;) {
+        g = g->neighbor(next_index(g->index_of_vertex(infinite_vertex_)));
+        int const j = g->index_of_vertex(infinite_vertex_);
+        if (orientation(p, g->vertex(next_index(j))->point, g->vertex(prev_index(j))->point) != 1) break;
+        hull_ccw_.push_back(g);
+    }
+
+    VertexHandle const v = structure_.split_face(f);
+    v->point = p;
+    for (FaceHandle g : hull_cw_) structure_.flip(g, next_index(g->index_of_vertex(infinite_vertex_)));
+    for (FaceHandle g : hull_ccw_) structure_.flip(g, prev_index(g->index_of_vertex(infinite_vertex_)));
+
+    FaceCirculator c = faces_around(v);
+    while (!(*c)->has_vertex(infinite_vertex_)) ++c;
+    infinite_vertex_->set_face(*c);
+    return v;
+}
+
+VertexHandle DelaunayTriangulation::extend_affine_hull(Point2 p) {
+    FaceHandle const f = (*finite_edges().begin()).face;
+    bool const orient = orientation(f->vertex(0)->point, f->vertex(1)->point, p) == 1;
+    VertexHandle const v = structure_.raise_dimension(infinite_vertex_, orient);
+    v->point = p;
+    return v;
+}
+
+// Flips until the edge of f opposite its vertex i (the new vertex v) is
+// locally Delaunay. The recursion "legalize (f, i), then (n, index of v in
+// n)" runs on an explicit stack in the same depth-first order: after a flip
+// the same face is legalized again at once (it keeps v at index i) and n
+// waits on the stack. n holds v after the flip and nothing on f's side
+// touches it, so its index of v is looked up when its turn comes.
+void DelaunayTriangulation::legalize_edge(FaceHandle f, int i) {
+    VertexHandle const v = f->vertex(i);
+    Point2 const p = v->point;
+    legalize_stack_.clear();
+    for (;;) {
+        FaceHandle const n = f->neighbor(i);
+        if (circle_side(n, p) == 1) {
+            structure_.flip(f, i);
+            legalize_stack_.push_back(n);
+            continue;
+        }
+        if (legalize_stack_.empty()) return;
+        f = legalize_stack_.back();
+        legalize_stack_.pop_back();
+        i = f->index_of_vertex(v);
+    }
+}
+
+void DelaunayTriangulation::legalize_around(VertexHandle v) {
+    if (dimension() < 2) return;
+    FaceHandle f = v->face();
+    FaceHandle const start = f;
+    FaceHandle next = nullptr;
+    do {
+        int const i = f->index_of_vertex(v);
+        next = f->neighbor(next_index(i));
+        legalize_edge(f, i);
+        f = next;
+    } while (next != start);
+}
+
+VertexHandle DelaunayTriangulation::insert(Point2 p, FaceHandle hint) {
+    Location const at = locate(p, hint);
+    VertexHandle const v = insert_located(p, at.kind, at.face, at.index);
+    if (v != nullptr) legalize_around(v);
+    return v;
+}
+
+} // namespace corvane

@@ -17,9 +17,12 @@
 
 #include "display/clipboard_copy.h"
 #include "display_gl_harness.h"
+#include "run_while_serving.h"
 #include "frame/message_box.h"
 
 namespace {
+
+using corvane::testing::RunWhileServing;
 
 std::uint32_t ReadU32(QByteArray const& b, qsizetype at)
 {
@@ -120,23 +123,6 @@ INSTANTIATE_TEST_SUITE_P(
         CopyCase{"Multisampled", 600, 400, 512, 256, 4, {5, 395, 107, 302}}),
     [](auto const& info) { return info.param.name; });
 
-// Runs a program to completion while this process keeps serving its
-// clipboard (the X selection is answered from the event loop).
-QByteArray RunWhileServing(QString const& program, QStringList const& arguments)
-{
-    QProcess process;
-    QEventLoop loop;
-    QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
-    QTimer::singleShot(10000, &loop, &QEventLoop::quit);
-    process.start(program, arguments);
-    loop.exec();
-    if (process.state() != QProcess::NotRunning) {
-        process.kill();
-        process.waitForFinished();
-        return {};
-    }
-    return process.readAllStandardOutput();
-}
 
 TEST(CopyToClipboard, OtherProgramsCanPasteBmpAndPng)
 {

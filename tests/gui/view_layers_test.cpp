@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "app_fixture.h"
+#include "run_while_serving.h"
 
 namespace corvane::testing {
 namespace {
@@ -309,22 +310,6 @@ INSTANTIATE_TEST_SUITE_P(View, StreamlineWidth,
                                            TaperCase{"Tapered", true, 5.0, 1.9}),
                          [](auto const& info) { return std::string(info.param.name); });
 
-// Runs a program to completion while this process keeps serving its
-// clipboard: the X selection is answered from the event loop.
-QByteArray RunWhileServing(QString const& program, QStringList const& arguments) {
-    QProcess process;
-    QEventLoop loop;
-    QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
-    QTimer::singleShot(10000, &loop, &QEventLoop::quit);
-    process.start(program, arguments);
-    loop.exec();
-    if (process.state() != QProcess::NotRunning) {
-        process.kill();
-        process.waitForFinished();
-        return {};
-    }
-    return process.readAllStandardOutput();
-}
 
 QByteArray Paste(QString const& xclip, QString const& target) {
     return RunWhileServing(xclip, {QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("-t"),

@@ -1,9 +1,42 @@
 #include "field/regular_grid_field.h"
 
+#include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <utility>
 
 namespace corvane {
+
+namespace {
+
+// The bilinear blend of step 5 of the lookup, for one component.
+double blend(double s00, double s10, double s01, double s11, double tx, double ty) {
+    double const bottom = s00 + tx * (s10 - s00);
+    double const top = s01 + tx * (s11 - s01);
+    return bottom + ty * (top - bottom);
+}
+
+// The direction of v when the plain formula would lose it: v.x² + v.y²
+// underflows (tiny samples, say 1e-200, would give an infinite k and send the
+// streamline out of the domain) or overflows (huge samples would give k = 0 and
+// stop the streamline). A power of two scales exactly, so the result is the
+// one the formula gives for the same field at a moderate magnitude. A zero or
+// non-finite v keeps the formula's not-a-number answer.
+Vector2 rescaled_direction(double vx, double vy) {
+    double const largest = std::max(std::fabs(vx), std::fabs(vy));
+    if (largest == 0.0 || !std::isfinite(largest)) {
+        double const k = 1.0 / std::sqrt(vx * vx + vy * vy);
+        return {vx * k, vy * k};
+    }
+    int exponent = 0;
+    std::frexp(largest, &exponent);
+    double const sx = std::ldexp(vx, -exponent);
+    double const sy = std::ldexp(vy, -exponent);
+    double const k = 1.0 / std::sqrt(sx * sx + sy * sy);
+    return {sx * k, sy * k};
+}
+
+} // namespace
 
 RegularGridField::RegularGridField(std::vector<Vector2> samples, std::int32_t x_samples, std::int32_t y_samples)
     : samples_(std::move(samples)), x_samples_(x_samples), y_samples_(y_samples) {
@@ -39,15 +72,20 @@ Vector2 RegularGridField::direction_at(Point2 p) const {
     Vector2 const s01 = samples_[k + row];
     Vector2 const s11 = samples_[k + row + 1];
 
-    double const bottom_x = s00.x + tx * (s10.x - s00.x);
-    double const top_x = s01.x + tx * (s11.x - s01.x);
-    double const vx = bottom_x + ty * (top_x - bottom_x);
-    double const bottom_y = s00.y + tx * (s10.y - s00.y);
-    double const top_y = s01.y + tx * (s11.y - s01.y);
-    double const vy = bottom_y + ty * (top_y - bottom_y);
-
-    double const k_inv = 1.0 / std::sqrt(vx * vx + vy * vy);
-    return {vx * k_inv, vy * k_inv};
+    double vx = blend(s00.x, s10.x, s01.x, s11.x, tx, ty);
+    double vy = blend(s00.y, s10.y, s01.y, s11.y, tx, ty);
+    double const squared = vx * vx + vy * vy;
+    if (squared >= DBL_MIN && squared <= DBL_MAX) {
+        double const k_inv = 1.0 / std::sqrt(squared);
+        return {vx * k_inv, vy * k_inv};
+    }
+    if (!std::isfinite(vx) || !std::isfinite(vy)) {
+        // Samples beyond half the largest double overflow the differences of
+        // the blend; a quarter of them cannot, and the direction is the same.
+        vx = blend(s00.x * 0.25, s10.x * 0.25, s01.x * 0.25, s11.x * 0.25, tx, ty);
+        vy = blend(s00.y * 0.25, s10.y * 0.25, s01.y * 0.25, s11.y * 0.25, tx, ty);
+    }
+    return rescaled_direction(vx, vy);
 }
 
 } // namespace corvane

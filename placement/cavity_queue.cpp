@@ -125,7 +125,10 @@ bool StreamlinePlacement::pop_next_seed() {
         cavity_queue_.pop_back();
         FaceHandle f = nullptr;
         valid = triangulation_.find_face(e.vertex_a, e.vertex_b, e.vertex_c, f);
-        if (valid) seed_ = e.centre;
+        if (valid) {
+            seed_ = e.centre;
+            seed_face_ = f;
+        }
         nonempty = !cavity_queue_.empty();
     } while (nonempty && !valid);
     biggest_cavity_ = e;

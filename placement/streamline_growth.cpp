@@ -185,7 +185,16 @@ void StreamlinePlacement::grow_forward(RegularGridField const& field, Streamline
                                        std::deque<Point2>& streamline_points, Point2 seed,
                                        std::deque<VertexHandle>& streamline_vertices, int sampling_step) {
     sample_count_ = 0;
-    VertexHandle const v = triangulation_.insert(seed, nullptr);
+    // Located from the face of the cavity it came from, not from the hull: a
+    // walk from the hull crosses the whole triangulation, and with hundreds of
+    // thousands of short streamlines (the smallest separating distance) those
+    // walks took nearly all of the time. The seed is the circumcentre of that
+    // face, so the walk ends within a few faces; only for a seed exactly on an
+    // edge may it answer the other face of that edge, which is as valid. The
+    // face is only taken right after the pop that found it alive.
+    bool const popped_seed = seed.x == seed_.x && seed.y == seed_.y;
+    VertexHandle const v = triangulation_.insert(seed, popped_seed ? seed_face_ : nullptr);
+    seed_face_ = nullptr;
     int const budget = pending_budget_for(vertex_clearance(v), min_cavity_radius_, sampling_step);
     streamline_vertices.push_front(v);
     streamline_points.push_front(seed);

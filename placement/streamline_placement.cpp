@@ -145,10 +145,17 @@ bool StreamlinePlacement::place_next_streamline(RegularGridField const& field, S
     return !finished_;
 }
 
+// Streamlines are only ever appended, and a streamline's points stay where
+// they are when the list of streamlines grows (moving a vector keeps its
+// buffer), so the ranges already built are still the ones a rebuild from the
+// first streamline would give: only the new streamlines need theirs. A rebuild
+// from scratch after every stepped streamline made stepping to the end
+// quadratic: hours for the hundreds of thousands of streamlines of the
+// smallest separating distance.
 void StreamlinePlacement::rebuild_streamline_ranges() {
-    streamline_ranges_.clear();
-    streamline_ranges_.reserve(streamlines_.size());
-    for (Streamline const& s : streamlines_) streamline_ranges_.emplace_back(s.data(), s.size());
+    if (streamline_ranges_.size() > streamlines_.size()) streamline_ranges_.clear();
+    for (std::size_t k = streamline_ranges_.size(); k < streamlines_.size(); ++k)
+        streamline_ranges_.emplace_back(streamlines_[k].data(), streamlines_[k].size());
 }
 
 std::vector<Point2> StreamlinePlacement::queue_cavity_centres() const {

@@ -141,6 +141,9 @@ private:
     CavityWindow left_window_;
     Cavity biggest_cavity_;
     Point2 seed_;
+    // The face whose empty circle gave `seed_` (null for the first seed): the
+    // seed lies in or next to it, so its location starts there.
+    FaceHandle seed_face_ = nullptr;
     int sample_count_ = 0;
     bool finished_ = false;
     long max_pass_samples_ = 0;  // safety bound on the samples of one pass

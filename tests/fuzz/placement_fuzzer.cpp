@@ -1,0 +1,210 @@
+// The whole placement on small fields made from the fuzzer's bytes, with
+// parameters anywhere in the ranges the options admit. Every run must end,
+// keep every streamline point in the domain, leave a valid triangulation and
+// queue only centres in the domain; and stepping through the placement one
+// streamline at a time must give the same streamlines as the whole run.
+//
+// Input layout, read from the front (missing bytes read as 0):
+//   nx, ny              1 byte each: grid counts 2 + b % 31 (2 to 32)
+//   separating distance 2 bytes u: 51.2 down to 0.512, uniform in
+//                       (u * 40503) mod 65536; the work grows as the inverse
+//                       square of the distance, and the odd factor keeps the
+//                       values mutations like best (0xffff, 0xff00) away from
+//                       the slowest corner, which has its own tests
+//   saturation ratio    1 byte: 10^(b / 255), 1 to 10
+//   sampling step       1 byte: b % 6
+//   integration step    2 bytes: 0.1 * 100^(u / 65535), 0.1 to 10
+//   base field          1 byte: b % 8, one of the analytic fields below
+//   scale               1 byte: the base is multiplied by 2^min(1000, 8 * (int8) b)
+//   compare stepping    1 byte: odd runs the stepping mode too
+//   per sample, row by row: 1 selector byte (b % 8, see sample_value), then
+//   that selector's value bytes.
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <numbers>
+#include <vector>
+
+#include "field/regular_grid_field.h"
+#include "field/streamline_integrator.h"
+#include "fuzz_check.h"
+#include "placement/streamline_placement.h"
+#include "triangulation/triangulation_validity.h"
+
+namespace {
+
+using namespace corvane;
+
+class Bytes {
+public:
+    Bytes(std::uint8_t const* data, std::size_t size) : data_(data), size_(size) {}
+    std::uint8_t byte() { return at_ < size_ ? data_[at_++] : 0; }
+    std::uint16_t u16() { return static_cast<std::uint16_t>(byte() | byte() << 8); }
+    double unit16() { return u16() / 65535.0; }
+    double raw_double() {
+        std::uint64_t bits = 0;
+        for (int k = 0; k < 8; ++k) bits |= static_cast<std::uint64_t>(byte()) << (8 * k);
+        double value;
+        std::memcpy(&value, &bits, sizeof value);
+        return std::isfinite(value) ? value : 0.0;
+    }
+
+private:
+    std::uint8_t const* data_;
+    std::size_t size_;
+    std::size_t at_ = 0;
+};
+
+// Analytic fields in domain units, centred on the domain: uniform ones along
+// the axes and the diagonal (collinear and cocircular samples), a vortex and a
+// source with a zero exactly at the centre, a saddle and a cellular flow.
+Vector2 base_field(int kind, double x, double y, double width, double height) {
+    double const cx = width * 0.5, cy = height * 0.5;
+    double const pi = std::numbers::pi;
+    switch (kind) {
+        case 0: return {0.0, 0.0};
+        case 1: return {1.0, 0.0};
+        case 2: return {0.0, 1.0};
+        case 3: return {1.0, 1.0};
+        case 4: return {-(y - cy), x - cx};
+        case 5: return {x - cx, -(y - cy)};
+        case 6: return {x - cx, y - cy};
+        default:
+            return {std::sin(2 * pi * x / width) * std::cos(2 * pi * y / height),
+                    -std::cos(2 * pi * x / width) * std::sin(2 * pi * y / height)};
+    }
+}
+
+// Mantissa 1 to 2 from one byte, a sign from another byte's low bit.
+double signed_power(Bytes& in, int exponent) {
+    std::uint8_t const m = in.byte();
+    std::uint8_t const sign = in.byte();
+    double const value = std::ldexp(1.0 + m / 256.0, exponent);
+    return sign & 1 ? -value : value;
+}
+
+Vector2 sample_value(Bytes& in, Vector2 base) {
+    switch (in.byte() % 8) {
+        case 0: return base;
+        case 1: return {0.0, 0.0};
+        case 2: return {-base.x, -base.y};
+        case 3: return {-base.y, base.x};
+        case 4: {  // huge: up to just below the largest double
+            int const ex = 960 + in.byte() % 64;
+            double const x = signed_power(in, ex);
+            int const ey = 960 + in.byte() % 64;
+            return {x, signed_power(in, ey)};
+        }
+        case 5: {  // tiny: down to the smallest subnormal
+            int const ex = -960 - in.byte() % 115;
+            double const x = signed_power(in, ex);
+            int const ey = -960 - in.byte() % 115;
+            return {x, signed_power(in, ey)};
+        }
+        case 6: {
+            double const x = in.raw_double();
+            return {x, in.raw_double()};
+        }
+        default: {
+            double const x = static_cast<std::int8_t>(in.byte()) / 16.0;
+            return {x, static_cast<std::int8_t>(in.byte()) / 16.0};
+        }
+    }
+}
+
+struct Case {
+    double separating_distance;
+    double saturation_ratio;
+    int sampling_step;
+    double integration_step;
+    bool compare_stepping;
+};
+
+RegularGridField make_field(Bytes& in, int nx, int ny, int base, int scale_exponent) {
+    double const width = nx > ny ? 512.0 : static_cast<double>(nx) / ny * 512.0;
+    double const height = nx > ny ? static_cast<double>(ny) / nx * 512.0 : 512.0;
+    std::vector<Vector2> samples;
+    samples.reserve(static_cast<std::size_t>(nx) * static_cast<std::size_t>(ny));
+    for (int j = 0; j < ny; ++j) {
+        for (int i = 0; i < nx; ++i) {
+            Vector2 const b = base_field(base, i * width / (nx - 1), j * height / (ny - 1), width, height);
+            Vector2 const scaled{std::ldexp(b.x, scale_exponent), std::ldexp(b.y, scale_exponent)};
+            samples.push_back(sample_value(in, scaled));
+        }
+    }
+    return RegularGridField(std::move(samples), nx, ny);
+}
+
+void check_placement(RegularGridField const& field, StreamlinePlacement const& placement) {
+    for (Streamline const& s : placement.streamlines()) {
+        CORVANE_FUZZ_CHECK(!s.empty(), "an empty streamline");
+        for (Point2 const p : s)
+            CORVANE_FUZZ_CHECK(field.is_in_domain(p), "streamline point (%.17g, %.17g) outside the domain", p.x, p.y);
+    }
+    CORVANE_FUZZ_CHECK(placement.streamline_ranges().size() == placement.streamlines().size(),
+                       "%zu ranges for %zu streamlines", placement.streamline_ranges().size(),
+                       placement.streamlines().size());
+    for (Point2 const c : placement.queue_cavity_centres())
+        CORVANE_FUZZ_CHECK(field.is_in_domain(c), "queued centre (%.17g, %.17g) outside the domain", c.x, c.y);
+    std::string const problem = validate_triangulation(placement.triangulation_ref());
+    CORVANE_FUZZ_CHECK(problem.empty(), "%s", problem.c_str());
+}
+
+bool same_streamlines(std::vector<Streamline> const& a, std::vector<Streamline> const& b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t k = 0; k < a.size(); ++k) {
+        if (a[k].size() != b[k].size()) return false;
+        for (std::size_t m = 0; m < a[k].size(); ++m)
+            if (a[k][m].x != b[k][m].x || a[k][m].y != b[k][m].y) return false;
+    }
+    return true;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size) {
+    Bytes in(data, size);
+    int const nx = 2 + in.byte() % 31;
+    int const ny = 2 + in.byte() % 31;
+    Case c;
+    std::uint16_t const spread = static_cast<std::uint16_t>(in.u16() * 40503u);
+    c.separating_distance = std::max(0.512, 51.2 - (51.2 - 0.512) * (spread / 65535.0));
+    c.saturation_ratio = std::min(10.0, std::pow(10.0, in.byte() / 255.0));
+    c.sampling_step = in.byte() % 6;
+    c.integration_step = std::min(10.0, 0.1 * std::pow(100.0, in.unit16()));
+    int const base = in.byte() % 8;
+    // Up to 2^1000: the base fields stay below 2^9, so no sample overflows.
+    int const scale_exponent = std::min(1000, 8 * static_cast<std::int8_t>(in.byte()));
+    c.compare_stepping = in.byte() & 1;
+
+    RegularGridField const field = make_field(in, nx, ny, base, scale_exponent);
+    StreamlineIntegrator const integrator(c.integration_step);
+    StreamlinePlacement const whole(field, integrator, c.separating_distance, c.saturation_ratio, c.sampling_step,
+                                    false, nullptr);
+    check_placement(field, whole);
+    CORVANE_FUZZ_CHECK(whole.finished(), "the whole placement is not finished");
+
+    // The whole run skips a domain whose half width is within the smallest
+    // cavity radius; stepping still places its first streamline there.
+    bool const whole_ran = whole.x_max() * 0.5 > whole.min_cavity_radius();
+    if (c.compare_stepping && whole_ran) {
+        StreamlinePlacement stepping(field, integrator, c.separating_distance, c.saturation_ratio, c.sampling_step,
+                                     true, nullptr);
+        while (stepping.place_next_streamline(field, integrator, c.sampling_step)) {
+        }
+        CORVANE_FUZZ_CHECK(same_streamlines(whole.streamlines(), stepping.streamlines()),
+                           "stepping gives %zu streamlines, the whole run %zu (or different points)",
+                           stepping.streamlines().size(), whole.streamlines().size());
+        // The same streamlines come from the same insertions and removals, so
+        // the counts stand in for a second full validation.
+        DelaunayTriangulation const& a = whole.triangulation_ref();
+        DelaunayTriangulation const& b = stepping.triangulation_ref();
+        CORVANE_FUZZ_CHECK(a.number_of_vertices() == b.number_of_vertices() && a.number_of_faces() == b.number_of_faces(),
+                           "stepping leaves %zu vertices and %zu faces, the whole run %zu and %zu",
+                           b.number_of_vertices(), b.number_of_faces(), a.number_of_vertices(), a.number_of_faces());
+    }
+    return 0;
+}

@@ -44,11 +44,14 @@ StreamlinePlacement::StreamlinePlacement(RegularGridField const& field, Streamli
 }
 
 long StreamlinePlacement::pass_sample_limit(double step_length) const {
-    // An evenly spaced streamline covers a band about one separating distance
-    // wide, so no pass that keeps its distance can be longer than a few times
-    // the area of the framed domain divided by that distance. Closed orbits
-    // whose period is a multiple of the step would otherwise wind forever
-    // without ever coming close to anything or to their own start.
+    // A pass has no length limit of its own: it ends when the curve leaves
+    // the domain, stops, turns back, closes on itself or comes too close to
+    // something. A curve winding around a closed orbit with long steps can go
+    // round many times before one of these happens, so this bound guarantees
+    // an end whatever the field. An evenly spaced streamline covers a band
+    // about one separating distance wide, so one that keeps its distance is
+    // at most about the framed area divided by that distance long: eight
+    // times that lies far above any streamline the rules would keep.
     double const framed_width = x_max_ - x_min_ + 2.0 * separating_distance_;
     double const framed_height = y_max_ - y_min_ + 2.0 * separating_distance_;
     double const length = 8.0 * framed_width * framed_height / separating_distance_;

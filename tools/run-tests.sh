@@ -6,18 +6,23 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
+summary=$(mktemp)
+trap 'rm -f "$summary"' EXIT
+
+# ctest with its output kept, so that the totals can be added up at the end.
+run_ctest() { ctest "$@" 2>&1 | tee -a "$summary"; }
 
 bash tools/install-deps.sh
 
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DCORVANE_BUILD_GUI=ON -DCORVANE_BUILD_TESTS=ON -DCORVANE_BUILD_BENCH=ON >/dev/null
 cmake --build build -j"$jobs"
-xvfb-run -a -s "-screen 0 1280x1024x24" ctest --test-dir build --output-on-failure -j"$jobs"
+xvfb-run -a -s "-screen 0 1280x1024x24" ctest --test-dir build --output-on-failure -j"$jobs" 2>&1 | tee -a "$summary"
 
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCORVANE_SANITIZE=ON \
   -DCORVANE_BUILD_GUI=OFF -DCORVANE_BUILD_BENCH=OFF >/dev/null
 cmake --build build-asan -j"$jobs"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-  ctest --test-dir build-asan --output-on-failure -j"$jobs"
+  run_ctest --test-dir build-asan --output-on-failure -j"$jobs"
 
 if [[ -f tests/fuzz/CMakeLists.txt ]]; then
   CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCORVANE_FUZZ=ON \
@@ -25,3 +30,8 @@ if [[ -f tests/fuzz/CMakeLists.txt ]]; then
   cmake --build build-fuzz -j"$jobs" --target corvane_fuzz_targets
   bash tests/fuzz/run.sh build-fuzz "${CORVANE_FUZZ_SECONDS:-60}"
 fi
+
+# Every ctest run above passed (a failure stops the script), so the count of
+# tests run is the count passed.
+total=$(grep -oE 'tests failed out of [0-9]+' "$summary" | awk '{ n += $5 } END { print n + 0 }')
+echo "tests: $total passed, 0 failed"

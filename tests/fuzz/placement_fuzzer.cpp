@@ -31,12 +31,14 @@
 #include "field/regular_grid_field.h"
 #include "field/streamline_integrator.h"
 #include "fuzz_check.h"
+#include "support/same_streamlines.h"
 #include "placement/streamline_placement.h"
 #include "triangulation/triangulation_validity.h"
 
 namespace {
 
 using namespace corvane;
+using corvane::testing::same_streamlines;
 
 class Bytes {
 public:
@@ -151,16 +153,6 @@ void check_placement(RegularGridField const& field, StreamlinePlacement const& p
         CORVANE_FUZZ_CHECK(field.is_in_domain(c), "queued centre (%.17g, %.17g) outside the domain", c.x, c.y);
     std::string const problem = validate_triangulation(placement.triangulation_ref());
     CORVANE_FUZZ_CHECK(problem.empty(), "%s", problem.c_str());
-}
-
-bool same_streamlines(std::vector<Streamline> const& a, std::vector<Streamline> const& b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t k = 0; k < a.size(); ++k) {
-        if (a[k].size() != b[k].size()) return false;
-        for (std::size_t m = 0; m < a[k].size(); ++m)
-            if (a[k][m].x != b[k][m].x || a[k][m].y != b[k][m].y) return false;
-    }
-    return true;
 }
 
 } // namespace

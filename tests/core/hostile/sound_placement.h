@@ -8,6 +8,7 @@
 #include "field/regular_grid_field.h"
 #include "field/streamline_integrator.h"
 #include "placement/streamline_placement.h"
+#include "support/same_streamlines.h"
 #include "triangulation/triangulation_validity.h"
 
 namespace corvane::testing {
@@ -18,16 +19,6 @@ struct PlacementParameters {
     int sampling_step = 1;
     double integration_step = 1.0;
 };
-
-inline bool same_streamlines(std::vector<Streamline> const& a, std::vector<Streamline> const& b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t k = 0; k < a.size(); ++k) {
-        if (a[k].size() != b[k].size()) return false;
-        for (std::size_t m = 0; m < a[k].size(); ++m)
-            if (a[k][m].x != b[k][m].x || a[k][m].y != b[k][m].y) return false;
-    }
-    return true;
-}
 
 // What every placement must give, however hostile the field: every
 // streamline point and every queued centre in the domain, and a valid

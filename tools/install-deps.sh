@@ -10,7 +10,7 @@ packages=(
   libgl1-mesa-dev libglu1-mesa-dev libgl1-mesa-dri
   libx11-dev xvfb xauth xclip
   clang libclang-rt-14-dev
-  shared-mime-info desktop-file-utils
+  shared-mime-info desktop-file-utils librsvg2-bin
 )
 
 missing=()

@@ -7,6 +7,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "cli/place_arguments.h"
 #include "export/placement_file.h"
@@ -43,19 +44,34 @@ bool outputs_can_be_written(cli::PlaceArguments const& arguments) {
 }
 
 // Writes every output, reporting each that fails; true when all were written.
+// The files are all written to temporaries first and put in place only when
+// every one of them was written, so a failing run changes none of them.
+// Standard output comes last, once the files are in place.
 bool write_outputs(cli::PlaceArguments const& arguments, PlacementGeometry const& geometry) {
+    std::vector<StagedFile> staged;
+    staged.reserve(arguments.outputs.size());
     bool ok = true;
     for (cli::OutputRequest const& output : arguments.outputs) {
-        if (output.path == "-") {
-            errno = 0;
-            if (!write_placement(std::cout, output.format, geometry)) {
-                report(standard_output_failure());
-                ok = false;
-            }
-            continue;
+        if (output.path == "-") continue;
+        StagedFile file;
+        if (SaveResult const result = stage_placement_file(output.path, output.format, geometry, file); !result) {
+            report(result.error);
+            ok = false;
         }
-        if (SaveResult const saved = save_placement_file(output.path, output.format, geometry); !saved) {
-            report(saved.error);
+        staged.push_back(std::move(file));
+    }
+    if (!ok) return false;  // the staged temporaries are removed with `staged`
+    for (StagedFile& file : staged) {
+        if (SaveResult const result = file.commit(); !result) {
+            report(result.error);
+            ok = false;
+        }
+    }
+    for (cli::OutputRequest const& output : arguments.outputs) {
+        if (output.path != "-") continue;
+        errno = 0;
+        if (!write_placement(std::cout, output.format, geometry)) {
+            report(standard_output_failure());
             ok = false;
         }
     }

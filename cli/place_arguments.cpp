@@ -42,7 +42,7 @@ constexpr NumberOption integration_step{"--integration-step", 0.1, 10.0, false};
 constexpr NumberOption const* number_options[] = {&separating_distance, &separating_percent, &saturation_ratio,
                                                   &sampling_step, &integration_step};
 
-std::string quoted(std::string_view s) { return "'" + std::string(s) + "'"; }
+std::string in_quotes(std::string_view s) { return "'" + std::string(s) + "'"; }
 
 std::string bound_text(double value) {
     std::ostringstream text;
@@ -100,8 +100,8 @@ private:
 
     void positional(std::string_view arg) {
         if (!result_.arguments.field_path.empty())
-            return fail("only one field file may be given, got " + quoted(result_.arguments.field_path) + " and " +
-                        quoted(arg));
+            return fail("only one field file may be given, got " + in_quotes(result_.arguments.field_path) + " and " +
+                        in_quotes(arg));
         if (arg.empty()) return fail("the field file name is empty");
         result_.arguments.field_path = arg;
     }
@@ -146,7 +146,7 @@ private:
             if (auto const text = value_of(name, attached, "a value")) store(*number, *text);
             return;
         }
-        fail("unknown option " + quoted(arg));
+        fail("unknown option " + in_quotes(arg));
     }
 
     // False, after reporting it, when the option was given before.
@@ -166,7 +166,7 @@ private:
         if (!value || !(*value >= option.low && *value <= option.high))
             return fail(std::string(option.name) + " must be " + (option.whole ? "a whole number" : "a number") +
                         " between " + bound_text(option.low) + " and " + bound_text(option.high) + ", got " +
-                        quoted(text));
+                        in_quotes(text));
         PlaceArguments& arguments = result_.arguments;
         if (&option == &separating_distance) arguments.separating_distance = *value;
         // As the Options dialog stores a percentage back.
@@ -190,7 +190,7 @@ private:
             for (std::size_t j = 0; j < i; ++j)
                 if (arguments.outputs[i].path == arguments.outputs[j].path)
                     return fail(arguments.outputs[j].option + " and " + arguments.outputs[i].option +
-                                " both write to " + quoted(arguments.outputs[i].path));
+                                " both write to " + in_quotes(arguments.outputs[i].path));
     }
 
     std::span<char const* const> args_;

@@ -23,4 +23,10 @@ SaveResult save_placement_file(std::string const& path, ExportFormat format, Pla
     return save_text_file(path, [&](std::ostream& stream) { return write_placement(stream, format, geometry); });
 }
 
+SaveResult stage_placement_file(std::string const& path, ExportFormat format, PlacementGeometry const& geometry,
+                                StagedFile& staged) {
+    return stage_text_file(
+        path, [&](std::ostream& stream) { return write_placement(stream, format, geometry); }, staged);
+}
+
 } // namespace corvane

@@ -24,4 +24,8 @@ bool write_placement(std::ostream& stream, ExportFormat format, PlacementGeometr
 // written file behind (see save_text_file).
 SaveResult save_placement_file(std::string const& path, ExportFormat format, PlacementGeometry const& geometry);
 
+// The same, staged: the file replaces its target only at staged.commit().
+SaveResult stage_placement_file(std::string const& path, ExportFormat format, PlacementGeometry const& geometry,
+                                StagedFile& staged);
+
 } // namespace corvane

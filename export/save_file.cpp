@@ -113,7 +113,47 @@ SaveResult write_in_place(std::string const& path, std::function<bool(std::ostre
 
 } // namespace
 
-SaveResult save_text_file(std::string const& path, std::function<bool(std::ostream&)> const& write) {
+StagedFile::StagedFile(StagedFile&& other) noexcept
+    : path_(std::move(other.path_)), temporary_(std::move(other.temporary_)),
+      destination_(std::move(other.destination_)) {
+    other.temporary_.clear();
+}
+
+StagedFile& StagedFile::operator=(StagedFile&& other) noexcept {
+    if (this != &other) {
+        discard();
+        path_ = std::move(other.path_);
+        temporary_ = std::move(other.temporary_);
+        destination_ = std::move(other.destination_);
+        other.temporary_.clear();
+    }
+    return *this;
+}
+
+StagedFile::~StagedFile() { discard(); }
+
+void StagedFile::discard() {
+    if (temporary_.empty()) return;
+    std::error_code ec;
+    fs::remove(temporary_, ec);
+    temporary_.clear();
+}
+
+SaveResult StagedFile::commit() {
+    if (temporary_.empty()) return {};
+    std::error_code ec;
+    fs::rename(temporary_, destination_, ec);
+    if (ec) {
+        discard();
+        return failure(path_, ec.message());
+    }
+    temporary_.clear();
+    return {};
+}
+
+SaveResult stage_text_file(std::string const& path, std::function<bool(std::ostream&)> const& write,
+                           StagedFile& staged) {
+    staged = StagedFile();
     Plan const plan = plan_for(path);
     if (!plan.verdict) return plan.verdict;
     if (plan.in_place) return write_in_place(path, write);
@@ -123,21 +163,25 @@ SaveResult save_text_file(std::string const& path, std::function<bool(std::ostre
     std::error_code ec;
     if (plan.permissions != fs::perms::unknown) fs::permissions(temporary, plan.permissions, ec);
 
-    SaveResult result;
-    {
-        errno = 0;
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        bool const written = out && write(out);
-        int const write_errno = errno;
-        out.close();
-        if (!written || out.fail()) result = failure_from_errno(path, write_errno != 0 ? write_errno : errno);
+    errno = 0;
+    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+    bool const written = out && write(out);
+    int const write_errno = errno;
+    out.close();
+    if (!written || out.fail()) {
+        fs::remove(temporary, ec);
+        return failure_from_errno(path, write_errno != 0 ? write_errno : errno);
     }
-    if (result) {
-        fs::rename(temporary, plan.destination, ec);
-        if (ec) result = failure(path, ec.message());
-    }
-    if (!result) fs::remove(temporary, ec);
-    return result;
+    staged.path_ = path;
+    staged.temporary_ = temporary;
+    staged.destination_ = plan.destination;
+    return {};
+}
+
+SaveResult save_text_file(std::string const& path, std::function<bool(std::ostream&)> const& write) {
+    StagedFile staged;
+    if (SaveResult const result = stage_text_file(path, write, staged); !result) return result;
+    return staged.commit();
 }
 
 SaveResult check_output_path(std::string const& path) {

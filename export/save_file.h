@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <functional>
 #include <iosfwd>
 #include <string>
@@ -24,6 +25,36 @@ struct SaveResult {
 // descriptor (/dev/stdout, /dev/fd/N, /proc/self/fd/N), is written in place
 // instead: those cannot be replaced.
 SaveResult save_text_file(std::string const& path, std::function<bool(std::ostream&)> const& write);
+
+// A file written completely to its temporary but not yet put in place, so
+// that several files can be written and then replaced together: commit()
+// renames the temporary over the target; a staged file that is destroyed
+// without a commit removes its temporary and leaves the target as it was.
+class StagedFile {
+public:
+    StagedFile() = default;
+    StagedFile(StagedFile&& other) noexcept;
+    StagedFile& operator=(StagedFile&& other) noexcept;
+    StagedFile(StagedFile const&) = delete;
+    StagedFile& operator=(StagedFile const&) = delete;
+    ~StagedFile();
+
+    SaveResult commit();
+
+private:
+    friend SaveResult stage_text_file(std::string const& path, std::function<bool(std::ostream&)> const& write,
+                                      StagedFile& staged);
+    void discard();
+
+    std::string path_;
+    std::filesystem::path temporary_;    // empty: nothing to put in place
+    std::filesystem::path destination_;
+};
+
+// The first half of save_text_file: everything but the final rename. A
+// target that is written in place (a device, a pipe) is written at once.
+SaveResult stage_text_file(std::string const& path, std::function<bool(std::ostream&)> const& write,
+                           StagedFile& staged);
 
 // Whether `path` could be written by save_text_file now, found without
 // changing anything there: lets a caller refuse a bad target before a long

@@ -229,12 +229,19 @@ TEST_F(PlaceCli, UnwritableOutputFailsBeforeAnyFileIsWritten) {
     EXPECT_FALSE(fs::exists(dir_.file("new.vtk")));
 }
 
-TEST_F(PlaceCli, WriteFailureOnADeviceIsReported) {
-    // /dev/full accepts the open and refuses every write.
-    ProcessResult const run = run_place(dir_, {field_, "--quiet", "--eps", "/dev/full", "--stl", dir_.file("ok.stl")});
+// /dev/full accepts the open and refuses every write: the failure comes
+// after the placement, while the files are written. The other outputs are
+// written to temporaries but never put in place, whichever order they come in.
+TEST_F(PlaceCli, WriteFailureOnADeviceIsReportedAndChangesNoFile) {
+    write_file(dir_.file("old.stl"), "previous\n");
+    ProcessResult const run = run_place(
+        dir_, {field_, "--quiet", "--stl", dir_.file("old.stl"), "--eps", "/dev/full", "--svg", dir_.file("new.svg")});
     EXPECT_EQ(run.exit_code, 1);
     EXPECT_EQ(run.err, "corvane-place: cannot write '/dev/full': No space left on device\n");
-    EXPECT_TRUE(fs::exists(dir_.file("ok.stl"))) << "the other outputs are still written";
+    EXPECT_EQ(read_file(dir_.file("old.stl")), "previous\n");
+    EXPECT_FALSE(fs::exists(dir_.file("new.svg")));
+    EXPECT_EQ(files_in(dir_.path()), (std::vector<std::string>{"old.stl", "uniform.vec"}))
+        << "no temporary is left behind";
 }
 
 TEST_F(PlaceCli, WriteFailureOnStandardOutputIsReported) {

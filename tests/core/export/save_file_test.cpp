@@ -54,6 +54,26 @@ TEST(SaveTextFile, ReplacesAnExistingFileKeepingItsPermissions) {
     EXPECT_EQ(entries_in(dir.path()), 1u);
 }
 
+// A staged file touches its target only at commit; dropped without one, it
+// leaves the target as it was and no temporary behind.
+TEST(StageTextFile, ReplacesTheTargetOnlyAtCommit) {
+    TempDir dir;
+    write_file(dir.file("kept.eps"), "old\n");
+    write_file(dir.file("replaced.eps"), "old\n");
+    {
+        StagedFile dropped;
+        ASSERT_TRUE(stage_text_file(dir.file("kept.eps"), write_hello, dropped).ok);
+        StagedFile committed;
+        ASSERT_TRUE(stage_text_file(dir.file("replaced.eps"), write_hello, committed).ok);
+        EXPECT_EQ(read_file(dir.file("replaced.eps")), "old\n");
+        EXPECT_EQ(entries_in(dir.path()), 4u);  // two targets, two temporaries
+        ASSERT_TRUE(committed.commit().ok);
+    }
+    EXPECT_EQ(read_file(dir.file("kept.eps")), "old\n");
+    EXPECT_EQ(read_file(dir.file("replaced.eps")), "hello\n");
+    EXPECT_EQ(entries_in(dir.path()), 2u);
+}
+
 TEST(SaveTextFile, MissingDirectoryIsReportedAndNothingIsCreated) {
     TempDir dir;
     std::string const target = dir.file("missing/x.eps");

@@ -49,10 +49,11 @@ inline constexpr double in_circle_error_bound = 12.0 * eps;
 // bound means that every product entering left and right is exactly zero (an
 // exact tie, such as points on an axis-parallel line); a bound that is not
 // finite (infinite or NaN coordinates) keeps the formula's answer too.
+// The difference is tested first: it settles almost every call with one
+// comparison (|d| > bound is false for a NaN, as the two one-sided tests are).
 inline bool rounding_may_decide(double left, double right, double bound) {
-    if (!(bound > 0.0 && bound < HUGE_VAL)) return false;
-    double const difference = left - right;
-    return !(difference > bound || -difference > bound);
+    if (std::fabs(left - right) > bound) return false;
+    return bound > 0.0 && bound < HUGE_VAL;
 }
 
 inline int compare(double a, double b) {

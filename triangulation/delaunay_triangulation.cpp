@@ -50,15 +50,6 @@ FiniteVertexRange DelaunayTriangulation::finite_vertices() const {
     return FiniteVertexRange(pool.begin(), pool.end(), KeepFiniteVertex{infinite_vertex_});
 }
 
-int DelaunayTriangulation::circle_side(FaceHandle f, Point2 p) const {
-    VertexHandle const a = f->vertex(0), b = f->vertex(1), c = f->vertex(2);
-    if (a != infinite_vertex_ && b != infinite_vertex_ && c != infinite_vertex_) {
-        return in_circle(a->point, b->point, c->point, p);
-    }
-    int const i = f->index_of_vertex(infinite_vertex_);
-    return orientation(f->vertex(next_index(i))->point, f->vertex(prev_index(i))->point, p);
-}
-
 // Visibility walk. Each step leaves the face through an edge that has p
 // strictly on its far side; after the first step the edge of entry is not
 // tested again, and a coin picks which of the other two is tested first, so
@@ -76,11 +67,11 @@ Location DelaunayTriangulation::walk_locate(FaceHandle start, Point2 p) {
             return {c, OUTSIDE_HULL, c->index_of_vertex(infinite_vertex_)};
         }
         bool const left_first = coin_.draw();
-        Point2 const q[3] = {v0->point, v1->point, v2->point};
+        VertexHandle const v[3] = {v0, v1, v2};
         // An edge that is not tested counts as +1: it is the edge of entry.
         int o[3] = {1, 1, 1};
         auto const leaves_through = [&](int e) {
-            o[e] = orientation(q[e], q[next_index(e)], p);
+            o[e] = orientation(v[e]->point, v[next_index(e)]->point, p);
             return o[e] < 0;
         };
         int exit = -1;
@@ -241,22 +232,22 @@ VertexHandle DelaunayTriangulation::extend_affine_hull(Point2 p) {
 // n)" runs on an explicit stack in the same depth-first order: after a flip
 // the same face is legalized again at once (it keeps v at index i) and n
 // waits on the stack. n holds v after the flip and nothing on f's side
-// touches it, so its index of v is looked up when its turn comes.
+// changes n's vertices (later flips there only relink its neighbours), so
+// the index of v that the flip reports still holds when n's turn comes.
 void DelaunayTriangulation::legalize_edge(FaceHandle f, int i) {
-    VertexHandle const v = f->vertex(i);
-    Point2 const p = v->point;
+    Point2 const p = f->vertex(i)->point;
     legalize_stack_.clear();
     for (;;) {
         FaceHandle const n = f->neighbor(i);
         if (circle_side(n, p) == 1) {
-            structure_.flip(f, i);
-            legalize_stack_.push_back(n);
+            legalize_stack_.push_back({n, structure_.flip(f, i)});
             continue;
         }
         if (legalize_stack_.empty()) return;
-        f = legalize_stack_.back();
+        Edge const waiting = legalize_stack_.back();
         legalize_stack_.pop_back();
-        i = f->index_of_vertex(v);
+        f = waiting.face;
+        i = waiting.index;
     }
 }
 

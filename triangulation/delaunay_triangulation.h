@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "geometry/point.h"
+#include "geometry/predicates.h"
 #include "triangulation/edge_ring.h"
 #include "triangulation/triangulation_structure.h"
 #include "triangulation/walk_coin.h"
@@ -100,10 +101,20 @@ private:
     // allocate nothing once they have warmed up.
     std::vector<FaceHandle> hull_cw_;
     std::vector<FaceHandle> hull_ccw_;
-    std::vector<FaceHandle> legalize_stack_;
+    std::vector<Edge> legalize_stack_;
     std::vector<FaceHandle> hole_faces_;
     std::vector<EdgeRing> holes_;
     std::size_t hole_count_ = 0;
 };
+
+// Defined here because Delaunay repair calls it once per edge it checks.
+inline int DelaunayTriangulation::circle_side(FaceHandle f, Point2 p) const {
+    VertexHandle const a = f->vertex(0), b = f->vertex(1), c = f->vertex(2);
+    if (a != infinite_vertex_ && b != infinite_vertex_ && c != infinite_vertex_) {
+        return in_circle(a->point, b->point, c->point, p);
+    }
+    int const i = f->index_of_vertex(infinite_vertex_);
+    return orientation(f->vertex(next_index(i))->point, f->vertex(prev_index(i))->point, p);
+}
 
 } // namespace corvane

@@ -40,56 +40,9 @@ FaceHandle TriangulationStructure::new_face(FaceHandle f1, int i1, FaceHandle f2
     return g;
 }
 
-// g = f.neighbor(i) runs through the shared edge the other way round, so f's
-// vertex next_index(i) is g's vertex prev_index of the answer.
-int TriangulationStructure::mirror_index(FaceHandle f, int i) {
-    FaceHandle const g = f->neighbor(i);
-    return next_index(g->index_of_vertex(f->vertex(next_index(i))));
-}
-
 int TriangulationStructure::opposite_index(FaceHandle f, int i) const {
     if (dimension_ == 1) return 1 - f->neighbor(i)->index_of_vertex(f->vertex(1 - i));
     return mirror_index(f, i);
-}
-
-/*
-              v_cw                             v_cw
-             /  |  \                           /    \
-        tr  /   |   \                    tr   /  n   \
-           /    |    \                       /        \
-     f.v[i]  f  |  n  n.v[ni]    ->    f.v[i] -------- n.v[ni]
-           \    |    /                       \        /
-            \   |   /  bl                     \  f   /  bl
-             \  |  /                           \    /
-              v_ccw                            v_ccw
-*/
-// f keeps f.v[i] (at index i) and v_ccw, n keeps n.v[ni] and v_cw; the new
-// diagonal is f's edge at next_index(i). tr moves from f to n, bl from n to f.
-void TriangulationStructure::flip(FaceHandle f, int i) {
-    assert(dimension_ == 2);
-    FaceHandle const n = f->neighbor(i);
-    int const ni = mirror_index(f, i);
-    assert(n->neighbor(ni) == f);
-    VertexHandle const v_cw = f->vertex(prev_index(i));
-    VertexHandle const v_ccw = f->vertex(next_index(i));
-
-    FaceHandle const tr = f->neighbor(next_index(i));
-    int const tri = mirror_index(f, next_index(i));
-    FaceHandle const bl = n->neighbor(next_index(ni));
-    int const bli = mirror_index(n, next_index(ni));
-
-    f->set_vertex(prev_index(i), n->vertex(ni));
-    n->set_vertex(prev_index(ni), f->vertex(i));
-
-    f->set_neighbor(i, bl);
-    bl->set_neighbor(bli, f);
-    f->set_neighbor(next_index(i), n);
-    n->set_neighbor(next_index(ni), f);
-    n->set_neighbor(ni, tr);
-    tr->set_neighbor(tri, n);
-
-    if (v_cw->face() == f) v_cw->set_face(n);
-    if (v_ccw->face() == n) v_ccw->set_face(f);
 }
 
 /*

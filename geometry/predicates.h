@@ -86,9 +86,8 @@ inline int orientation(Point2 p, Point2 q, Point2 r) {
                                     detail::orientation_error_bound * (std::fabs(left) + std::fabs(right)))) {
         return orientation_exact(p, q, r);
     }
-    if (left < right) return -1;
-    if (right < left) return 1;
-    return 0;
+    // Without a branch: the sign of a walk step is as good as random.
+    return int(right < left) - int(left < right);
 }
 
 // For p, q, r counter-clockwise: +1 when t is strictly inside their circle,

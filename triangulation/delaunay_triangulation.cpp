@@ -57,57 +57,61 @@ FiniteVertexRange DelaunayTriangulation::finite_vertices() const {
 //
 // Edge e of a face runs from its vertex e to vertex next_index(e) and leads
 // to neighbour prev_index(e); o[e] is the orientation of p against it.
+//
+// A later step computes both orientations and picks the exit without a
+// branch: which edge p leaves by, and which the coin tests first, are as good
+// as random, and a mispredicted branch costs more than the second test.
 Location DelaunayTriangulation::walk_locate(FaceHandle start, Point2 p) {
-    FaceHandle prev = nullptr;
-    bool first = true;
     FaceHandle c = start;
+    if (c->has_vertex(infinite_vertex_)) return {c, OUTSIDE_HULL, c->index_of_vertex(infinite_vertex_)};
+    coin_.draw();
+    int o[3];
+    o[0] = orientation(c->vertex(0)->point, c->vertex(1)->point, p);
+    if (o[0] < 0) return walk_from(c, c->neighbor(2), p);
+    o[1] = orientation(c->vertex(1)->point, c->vertex(2)->point, p);
+    if (o[1] < 0) return walk_from(c, c->neighbor(0), p);
+    o[2] = orientation(c->vertex(2)->point, c->vertex(0)->point, p);
+    if (o[2] < 0) return walk_from(c, c->neighbor(1), p);
+    return settle_walk(c, o);
+}
+
+// The walk's later steps, from face `prev` into its neighbour c; the first
+// step's draw has been spent.
+Location DelaunayTriangulation::walk_from(FaceHandle prev, FaceHandle c, Point2 p) {
     for (;;) {
-        VertexHandle const v0 = c->vertex(0), v1 = c->vertex(1), v2 = c->vertex(2);
-        if (v0 == infinite_vertex_ || v1 == infinite_vertex_ || v2 == infinite_vertex_) {
-            return {c, OUTSIDE_HULL, c->index_of_vertex(infinite_vertex_)};
-        }
+        if (c->has_vertex(infinite_vertex_)) return {c, OUTSIDE_HULL, c->index_of_vertex(infinite_vertex_)};
         bool const left_first = coin_.draw();
-        VertexHandle const v[3] = {v0, v1, v2};
-        // An edge that is not tested counts as +1: it is the edge of entry.
-        int o[3] = {1, 1, 1};
-        auto const leaves_through = [&](int e) {
-            o[e] = orientation(v[e]->point, v[next_index(e)]->point, p);
-            return o[e] < 0;
-        };
-        int exit = -1;
-        if (first) {
-            first = false;
-            if (leaves_through(0)) {
-                exit = 0;
-            } else if (leaves_through(1)) {
-                exit = 1;
-            } else if (leaves_through(2)) {
-                exit = 2;
-            }
-        } else {
-            int const entry = prev == c->neighbor(0) ? 1 : (prev == c->neighbor(1) ? 2 : 0);
-            // Left first tests the edge before the entry edge in counter-
-            // clockwise order, then the one after it; right first the reverse.
-            int const e1 = left_first ? prev_index(entry) : next_index(entry);
-            int const e2 = left_first ? next_index(entry) : prev_index(entry);
-            if (leaves_through(e1)) {
-                exit = e1;
-            } else if (leaves_through(e2)) {
-                exit = e2;
-            }
+        // k: the vertex opposite the edge of entry. Edge k runs from it, edge
+        // prev_index(k) ends at it; left first tests edge k first.
+        int const k = c->index_of_neighbor(prev);
+        int const kn = next_index(k), kp = prev_index(k);
+        Point2 const pk = c->vertex(k)->point;
+        int const ok = orientation(pk, c->vertex(kn)->point, p);
+        int const op = orientation(c->vertex(kp)->point, pk, p);
+        bool const out_k = ok < 0, out_p = op < 0;
+        if (!out_k && !out_p) {
+            int o[3];
+            o[k] = ok;
+            o[kp] = op;
+            o[kn] = 1;
+            return settle_walk(c, o);
         }
-        if (exit >= 0) {
-            prev = c;
-            c = c->neighbor(prev_index(exit));
-            continue;
-        }
-        int const zeros = (o[0] == 0) + (o[1] == 0) + (o[2] == 0);
-        if (zeros == 0) return {c, IN_FACE, 4};
-        if (zeros == 1) return {c, ON_EDGE, o[0] == 0 ? 2 : (o[1] == 0 ? 0 : 1)};
-        // Three zeros happen only for a point with a NaN coordinate; it is
-        // then answered as a vertex, so it is never inserted.
-        return {c, ON_VERTEX, o[0] != 0 ? 2 : (o[1] != 0 ? 0 : 1)};
+        // Through edge k when p is beyond it and either it is tested first
+        // or p is not beyond the other.
+        bool const through_k = out_k && (left_first || !out_p);
+        prev = c;
+        c = c->neighbor(through_k ? kp : kn);
     }
+}
+
+// p is in c or on its boundary: o holds the orientations against c's edges.
+Location DelaunayTriangulation::settle_walk(FaceHandle c, int const o[3]) {
+    int const zeros = (o[0] == 0) + (o[1] == 0) + (o[2] == 0);
+    if (zeros == 0) return {c, IN_FACE, 4};
+    if (zeros == 1) return {c, ON_EDGE, o[0] == 0 ? 2 : (o[1] == 0 ? 0 : 1)};
+    // Three zeros happen only for a point with a NaN coordinate; it is
+    // then answered as a vertex, so it is never inserted.
+    return {c, ON_VERTEX, o[0] != 0 ? 2 : (o[1] != 0 ? 0 : 1)};
 }
 
 // One end of the line: ff is an infinite segment, f its finite neighbour.

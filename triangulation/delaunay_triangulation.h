@@ -81,6 +81,8 @@ public:
 
 private:
     Location walk_locate(FaceHandle start, Point2 p);
+    Location walk_from(FaceHandle prev, FaceHandle c, Point2 p);
+    static Location settle_walk(FaceHandle c, int const o[3]);
     Location locate_on_line(Point2 p) const;
     Location locate_beyond_end(FaceHandle infinite_segment, Point2 p) const;
     VertexHandle extend_convex_hull(Point2 p, FaceHandle f);

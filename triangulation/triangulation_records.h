@@ -26,21 +26,20 @@ class TriangulationStructure;
 using VertexHandle = TriangulationVertex*;
 using FaceHandle = TriangulationFace*;
 
-namespace detail {
-inline constexpr int next_index_table[3] = {1, 2, 0};
-inline constexpr int prev_index_table[3] = {2, 0, 1};
-} // namespace detail
-
+// Both are computed from a constant bit pattern rather than looked up in a
+// table: walks and flips chain them between dependent loads, and a table
+// lookup would be one more load on that chain.
 // (i + 1) mod 3: the next vertex counter-clockwise.
-inline int next_index(int i) { return detail::next_index_table[i]; }
+inline int next_index(int i) { return (0b001001 >> (2 * i)) & 3; }
 // (i + 2) mod 3: the next vertex clockwise.
-inline int prev_index(int i) { return detail::prev_index_table[i]; }
+inline int prev_index(int i) { return (0b010010 >> (2 * i)) & 3; }
 
 struct TriangulationVertex {
     Point2 point;
 
     // One face incident to the vertex (null only while the vertex is built).
-    FaceHandle face() const { return reinterpret_cast<FaceHandle>(face_word_ & ~slot_state_mask); }
+    // A live record's slot state is 0, so its link word is the plain pointer.
+    FaceHandle face() const { return reinterpret_cast<FaceHandle>(face_word_); }
     void set_face(FaceHandle f) { face_word_ = reinterpret_cast<std::uintptr_t>(f); }
 
 private:
@@ -55,22 +54,16 @@ private:
 struct TriangulationFace {
     VertexHandle vertex(int i) const { return vertices_[i]; }
     // The word of neighbor 0 carries the pool's slot state in its two low
-    // bits; the other two words have them clear, so one mask serves all.
-    FaceHandle neighbor(int i) const { return reinterpret_cast<FaceHandle>(neighbors_[i] & ~slot_state_mask); }
+    // bits, which are 0 for a live face: its words are the plain pointers.
+    FaceHandle neighbor(int i) const { return reinterpret_cast<FaceHandle>(neighbors_[i]); }
 
     bool has_vertex(VertexHandle v) const { return vertices_[0] == v || vertices_[1] == v || vertices_[2] == v; }
     // 0 or 1 when v is that vertex, otherwise 2 (also for a v not in the face).
-    int index_of_vertex(VertexHandle v) const {
-        if (vertices_[0] == v) return 0;
-        if (vertices_[1] == v) return 1;
-        return 2;
-    }
+    // Computed without a branch: Delaunay repair and the walk look up indices
+    // in their innermost loops, and which index it is cannot be predicted.
+    int index_of_vertex(VertexHandle v) const { return int(vertices_[0] != v) << int(vertices_[1] != v); }
     // The same lookup for neighbours.
-    int index_of_neighbor(FaceHandle f) const {
-        if (neighbor(0) == f) return 0;
-        if (neighbor(1) == f) return 1;
-        return 2;
-    }
+    int index_of_neighbor(FaceHandle f) const { return int(neighbor(0) != f) << int(neighbor(1) != f); }
     bool has_neighbor(FaceHandle f) const { return neighbor(0) == f || neighbor(1) == f || neighbor(2) == f; }
 
 private:

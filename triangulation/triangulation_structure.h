@@ -121,7 +121,7 @@ inline int TriangulationStructure::mirror_index(FaceHandle f, int i) {
 */
 // f keeps f.v[i] (at index i) and v_ccw, n keeps n.v[ni] and v_cw; the new
 // diagonal is f's edge at next_index(i). tr moves from f to n, bl from n to f.
-inline int TriangulationStructure::flip(FaceHandle f, int i) {
+[[gnu::always_inline]] inline int TriangulationStructure::flip(FaceHandle f, int i) {
     assert(dimension_ == 2);
     FaceHandle const n = f->neighbor(i);
     int const ni = mirror_index(f, i);

@@ -83,7 +83,7 @@ Expansion<2> product(double a, double b) {
 // from the smallest up; each rounding error becomes a component.
 template <std::size_t M, std::size_t N>
 Expansion<M + N> sum(Expansion<M> const& e, Expansion<N> const& f) {
-    double merged[M + N] = {};
+    double merged[M + N];
     std::size_t i = 0, j = 0, k = 0;
     while (i < e.n && j < f.n) {
         double const a = e.c[i], b = f.c[j];
@@ -133,6 +133,34 @@ Expansion<2 * N> scaled(Expansion<N> const& e, double b) {
 
 // a.x * b.y - b.x * a.y, exactly.
 Expansion<4> cross(Point2 a, Point2 b) { return sum(product(a.x, b.y), product(-b.x, a.y)); }
+Expansion<4> cross(Vector2 a, Vector2 b) { return sum(product(a.x, b.y), product(-b.x, a.y)); }
+// a.x * b.x + a.y * b.y, exactly.
+Expansion<4> dot(Vector2 a, Vector2 b) { return sum(product(a.x, b.x), product(a.y, b.y)); }
+
+// e * f, as the sum of e scaled by each component of f.
+template <std::size_t N>
+Expansion<8 * N> times(Expansion<N> const& e, Expansion<4> const& f) {
+    Expansion<2 * N> part[4];
+    for (std::size_t k = 0; k < 4; ++k) {
+        if (k < f.n) {
+            part[k] = scaled(e, f.c[k]);
+        } else {
+            part[k].finish(0.0);
+        }
+    }
+    return sum(sum(part[0], part[1]), sum(part[2], part[3]));
+}
+
+// a - b, when that difference rounds to nothing.
+bool exact_difference(double a, double b, double& d) {
+    double error;
+    two_sum(a, -b, d, error);
+    return error == 0.0;
+}
+
+bool exact_difference(Point2 a, Point2 b, Vector2& d) {
+    return exact_difference(a.x, b.x, d.x) && exact_difference(a.y, b.y, d.y);
+}
 
 // (x^2 + y^2) * e for the coordinates of a point.
 template <std::size_t N>
@@ -147,10 +175,11 @@ int orientation_exact(Point2 p, Point2 q, Point2 r) {
     return sum(sum(cross(q, r), negated(cross(p, r))), cross(p, q)).sign();
 }
 
-// The 4 x 4 determinant with rows (x, y, x^2 + y^2, 1) of p, q, r, t,
-// expanded along the lift column into 3 x 3 minors of cross products.
-// Positive when t is inside the circle of counter-clockwise p, q, r.
-int in_circle_exact(Point2 p, Point2 q, Point2 r, Point2 t) {
+namespace {
+
+// The in-circle determinant expanded along the lift column into 3 x 3 minors
+// of cross products of the coordinates themselves.
+int in_circle_by_minors(Point2 p, Point2 q, Point2 r, Point2 t) {
     Expansion<4> const pq = cross(p, q), qr = cross(q, r), rt = cross(r, t), tp = cross(t, p);
     Expansion<4> const pr = cross(p, r), qt = cross(q, t);
     // Minors: the orientation determinants of the other three points.
@@ -164,6 +193,28 @@ int in_circle_exact(Point2 p, Point2 q, Point2 r, Point2 t) {
     Expansion<96> const r_term = lifted(tpq, r);
     Expansion<96> const t_term = negated(lifted(pqr, t));
     return sum(sum(p_term, q_term), sum(r_term, t_term)).sign();
+}
+
+} // namespace
+
+// The 4 x 4 determinant with rows (x, y, x^2 + y^2, 1) of p, q, r, t,
+// positive when t is inside the circle of counter-clockwise p, q, r.
+//
+// It equals y - x for the in_circle formula's
+//   x = ((q - p) x (r - p)) ((t - p) . (t - q)),
+//   y = ((q - p) x (t - p)) ((r - p) . (r - q)).
+// When the five differences are exact doubles, as they are for points close
+// together (Sterbenz), y - x is evaluated exactly from them at a fraction of
+// the cost of the determinant; near-ties come from such points.
+int in_circle_exact(Point2 p, Point2 q, Point2 r, Point2 t) {
+    Vector2 qp, rp, tp, tq, rq;
+    if (exact_difference(q, p, qp) && exact_difference(r, p, rp) && exact_difference(t, p, tp) &&
+        exact_difference(t, q, tq) && exact_difference(r, q, rq)) {
+        Expansion<32> const x = times(cross(qp, rp), dot(tp, tq));
+        Expansion<32> const y = times(cross(qp, tp), dot(rp, rq));
+        return sum(y, negated(x)).sign();
+    }
+    return in_circle_by_minors(p, q, r, t);
 }
 
 } // namespace corvane

@@ -3,6 +3,8 @@
 // The expected signs below are derived in real arithmetic.
 
 #include <cmath>
+#include <cstdint>
+#include <random>
 
 #include <gtest/gtest.h>
 
@@ -77,6 +79,65 @@ TEST(ExactFallback, KeepsTheFormulasAnswerForAPointTrulyOnTheCircle) {
     Point2 const q{p.y, p.x}, t{r.y, r.x};
     EXPECT_EQ(in_circle_exact(p, q, r, t), 0);
     EXPECT_EQ(in_circle(p, q, r, t), -1);
+}
+
+// The in-circle determinant of integer points, in 128-bit integers: exact for
+// coordinates below 2^24 in magnitude.
+int in_circle_sign(std::int64_t const (&x)[4], std::int64_t const (&y)[4]) {
+    using Wide = __int128;
+    Wide m[3][3];
+    for (int k = 0; k < 3; ++k) {
+        Wide const dx = x[k] - x[3], dy = y[k] - y[3];
+        m[k][0] = dx;
+        m[k][1] = dy;
+        m[k][2] = dx * dx + dy * dy;
+    }
+    Wide const det = m[0][0] * (m[1][1] * m[2][2] - m[1][2] * m[2][1]) -
+                     m[0][1] * (m[1][0] * m[2][2] - m[1][2] * m[2][0]) +
+                     m[0][2] * (m[1][0] * m[2][1] - m[1][1] * m[2][0]);
+    return (det > 0) - (det < 0);
+}
+
+// Quadruples on the circle x^2 + y^2 = 65^2, which passes through many
+// integer points, with the fourth point moved by up to one unit and the whole
+// translated and scaled by powers of two, so that the coordinates stay exact
+// doubles. Ties, and points one unit from a tie, against integer arithmetic,
+// in every order of the first three points.
+TEST(ExactFallback, InCircleAgreesWithIntegerArithmeticNearTies) {
+    int const on_circle[][2] = {{16, 63}, {25, 60}, {33, 56}, {39, 52}, {52, 39}, {56, 33}, {60, 25}, {63, 16},
+                                {65, 0},  {-16, 63}, {-33, -56}, {-60, 25}, {0, -65}, {-63, -16}, {39, -52}};
+    int const count = sizeof on_circle / sizeof on_circle[0];
+    std::mt19937 rng(7);
+    std::uniform_int_distribution<int> pick(0, count - 1), nudge(-1, 1), shift(-4000000, 4000000), scale(-12, 4);
+    int ties = 0, near = 0;
+    for (int n = 0; n < 4000; ++n) {
+        std::int64_t const ox = shift(rng), oy = shift(rng);
+        int const k = scale(rng);
+        std::int64_t x[4], y[4];
+        for (int i = 0; i < 4; ++i) {
+            int const c = pick(rng);
+            x[i] = on_circle[c][0] + ox;
+            y[i] = on_circle[c][1] + oy;
+        }
+        x[3] += nudge(rng);
+        y[3] += nudge(rng);
+        int const expected = in_circle_sign(x, y);
+        (expected == 0 ? ties : near) += 1;
+        Point2 pt[4];
+        for (int i = 0; i < 4; ++i) pt[i] = {std::ldexp(double(x[i]), k), std::ldexp(double(y[i]), k)};
+        int const order[6][3] = {{0, 1, 2}, {1, 2, 0}, {2, 0, 1}, {1, 0, 2}, {0, 2, 1}, {2, 1, 0}};
+        for (auto const& o : order) {
+            int const sign_of_order = (o[0] == 0 && o[1] == 1) || (o[0] == 1 && o[1] == 2) || (o[0] == 2 && o[1] == 0)
+                                          ? 1
+                                          : -1;
+            ASSERT_EQ(in_circle_exact(pt[o[0]], pt[o[1]], pt[o[2]], pt[3]), sign_of_order * expected) << "case " << n;
+            if (expected != 0) {
+                ASSERT_EQ(in_circle(pt[o[0]], pt[o[1]], pt[o[2]], pt[3]), sign_of_order * expected) << "case " << n;
+            }
+        }
+    }
+    EXPECT_GT(ties, 100);
+    EXPECT_GT(near, 100);
 }
 
 } // namespace

@@ -238,20 +238,30 @@ VertexHandle DelaunayTriangulation::extend_affine_hull(Point2 p) {
 // waits on the stack. n holds v after the flip and nothing on f's side
 // changes n's vertices (later flips there only relink its neighbours), so
 // the index of v that the flip reports still holds when n's turn comes.
+//
+// The stack lives in legalize_stack_'s storage, but its top is a local
+// count: a count kept in the vector would be reloaded after every flip,
+// whose stores could alias it, and every pop would wait for that load.
 void DelaunayTriangulation::legalize_edge(FaceHandle f, int i) {
     Point2 const p = f->vertex(i)->point;
-    legalize_stack_.clear();
+    Edge* waiting = legalize_stack_.data();
+    std::size_t capacity = legalize_stack_.size();
+    std::size_t depth = 0;
     for (;;) {
         FaceHandle const n = f->neighbor(i);
         if (circle_side(n, p) == 1) {
-            legalize_stack_.push_back({n, structure_.flip(f, i)});
+            if (depth == capacity) {
+                legalize_stack_.resize(2 * capacity + 16);
+                waiting = legalize_stack_.data();
+                capacity = legalize_stack_.size();
+            }
+            waiting[depth++] = {n, structure_.flip(f, i)};
             continue;
         }
-        if (legalize_stack_.empty()) return;
-        Edge const waiting = legalize_stack_.back();
-        legalize_stack_.pop_back();
-        f = waiting.face;
-        i = waiting.index;
+        if (depth == 0) return;
+        --depth;
+        f = waiting[depth].face;
+        i = waiting[depth].index;
     }
 }
 

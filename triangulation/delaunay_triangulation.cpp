@@ -242,7 +242,7 @@ VertexHandle DelaunayTriangulation::extend_affine_hull(Point2 p) {
 // The stack lives in legalize_stack_'s storage, but its top is a local
 // count: a count kept in the vector would be reloaded after every flip,
 // whose stores could alias it, and every pop would wait for that load.
-void DelaunayTriangulation::legalize_edge(FaceHandle f, int i) {
+[[gnu::always_inline]] inline void DelaunayTriangulation::legalize_edge(FaceHandle f, int i) {
     Point2 const p = f->vertex(i)->point;
     Edge* waiting = legalize_stack_.data();
     std::size_t capacity = legalize_stack_.size();

@@ -112,7 +112,7 @@ private:
 // Defined here because Delaunay repair calls it once per edge it checks.
 inline int DelaunayTriangulation::circle_side(FaceHandle f, Point2 p) const {
     VertexHandle const a = f->vertex(0), b = f->vertex(1), c = f->vertex(2);
-    if (a != infinite_vertex_ && b != infinite_vertex_ && c != infinite_vertex_) {
+    if (a != infinite_vertex_ && b != infinite_vertex_ && c != infinite_vertex_) [[likely]] {
         return in_circle(a->point, b->point, c->point, p);
     }
     int const i = f->index_of_vertex(infinite_vertex_);

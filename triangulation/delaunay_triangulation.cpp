@@ -83,7 +83,7 @@ Location DelaunayTriangulation::walk_from(FaceHandle prev, FaceHandle c, Point2 
         bool const left_first = coin_.draw();
         // k: the vertex opposite the edge of entry. Edge k runs from it, edge
         // prev_index(k) ends at it; left first tests edge k first.
-        int const k = c->index_of_neighbor(prev);
+        int const k = c->index_of_neighbor_unbranched(prev);
         int const kn = next_index(k), kp = prev_index(k);
         Point2 const pk = c->vertex(k)->point;
         int const ok = orientation(pk, c->vertex(kn)->point, p);

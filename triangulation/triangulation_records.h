@@ -59,11 +59,23 @@ struct TriangulationFace {
 
     bool has_vertex(VertexHandle v) const { return vertices_[0] == v || vertices_[1] == v || vertices_[2] == v; }
     // 0 or 1 when v is that vertex, otherwise 2 (also for a v not in the face).
-    // Computed without a branch: Delaunay repair and the walk look up indices
-    // in their innermost loops, and which index it is cannot be predicted.
-    int index_of_vertex(VertexHandle v) const { return int(vertices_[0] != v) << int(vertices_[1] != v); }
+    int index_of_vertex(VertexHandle v) const {
+        if (vertices_[0] == v) return 0;
+        if (vertices_[1] == v) return 1;
+        return 2;
+    }
     // The same lookup for neighbours.
-    int index_of_neighbor(FaceHandle f) const { return int(neighbor(0) != f) << int(neighbor(1) != f); }
+    int index_of_neighbor(FaceHandle f) const {
+        if (neighbor(0) == f) return 0;
+        if (neighbor(1) == f) return 1;
+        return 2;
+    }
+    // The same values, computed without a branch. Walking around a vertex
+    // does better with the branches (a predicted one lets the processor run
+    // ahead along the ring); Delaunay repair's flips and the walk's steps do
+    // better without them, since which index it is there cannot be predicted.
+    int index_of_vertex_unbranched(VertexHandle v) const { return int(vertices_[0] != v) << int(vertices_[1] != v); }
+    int index_of_neighbor_unbranched(FaceHandle f) const { return int(neighbor(0) != f) << int(neighbor(1) != f); }
     bool has_neighbor(FaceHandle f) const { return neighbor(0) == f || neighbor(1) == f || neighbor(2) == f; }
 
 private:

@@ -105,7 +105,7 @@ private:
 // vertex next_index(i) is g's vertex prev_index of the answer.
 inline int TriangulationStructure::mirror_index(FaceHandle f, int i) {
     FaceHandle const g = f->neighbor(i);
-    return next_index(g->index_of_vertex(f->vertex(next_index(i))));
+    return next_index(g->index_of_vertex_unbranched(f->vertex(next_index(i))));
 }
 
 /*

@@ -131,9 +131,11 @@ Expansion<2 * N> scaled(Expansion<N> const& e, double b) {
     return h;
 }
 
-// a.x * b.y - b.x * a.y, exactly.
-Expansion<4> cross(Point2 a, Point2 b) { return sum(product(a.x, b.y), product(-b.x, a.y)); }
-Expansion<4> cross(Vector2 a, Vector2 b) { return sum(product(a.x, b.y), product(-b.x, a.y)); }
+// a.x * b.y - b.x * a.y, exactly, of two points or two vectors.
+template <class Pair>
+Expansion<4> cross(Pair a, Pair b) {
+    return sum(product(a.x, b.y), product(-b.x, a.y));
+}
 // a.x * b.x + a.y * b.y, exactly.
 Expansion<4> dot(Vector2 a, Vector2 b) { return sum(product(a.x, b.x), product(a.y, b.y)); }
 

@@ -4,13 +4,13 @@
 #include <string>
 #include <vector>
 
-#include "export/placement_file.h"
+#include "cli/figure_outputs.h"
 
 namespace corvane::cli {
 
 // One file to write; `path` "-" stands for standard output.
 struct OutputRequest {
-    ExportFormat format;
+    OutputFormat format;
     std::string path;
     std::string option;  // as typed, for messages
 };
@@ -24,6 +24,7 @@ struct PlaceArguments {
     int sampling_step = 1;
     double integration_step = 1.0;
     bool quiet = false;
+    FigureOptions figure;                // the style of PNG, PDF and SVG outputs
 
     bool writes_to_standard_output() const {
         for (OutputRequest const& output : outputs)

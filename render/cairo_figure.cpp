@@ -20,6 +20,7 @@
 
 #include "render/figure.h"
 #include "render/line_runs.h"
+#include "render/png_encoder.h"
 #include "render/taper_outline.h"
 
 namespace corvane::render {
@@ -27,6 +28,12 @@ namespace corvane::render {
 namespace {
 
 using detail::LineRun;
+
+// Points per stroke or fill: cairo's cost per point grows with the size of
+// the path it converts at once (one path of a million points takes several
+// times as long as sixty of sixteen thousand), while each call has a fixed
+// cost; this is where the two meet on a 4000-pixel picture.
+constexpr std::size_t batch_points = 16384;
 
 struct SurfaceDeleter {
     void operator()(cairo_surface_t* s) const { cairo_surface_destroy(s); }
@@ -80,8 +87,10 @@ Surface magnitude_raster(Figure const& figure, int columns, int rows) {
 
 class CairoPainter {
 public:
-    CairoPainter(cairo_t* cr, Figure const& figure, double scale)
-        : cr_(cr), figure_(figure), style_(figure.style()), scale_(scale) {}
+    // `tolerance`: how far (picture units) a left-out point may lie from the
+    // line drawn; 0 draws every point.
+    CairoPainter(cairo_t* cr, Figure const& figure, double scale, double tolerance)
+        : cr_(cr), figure_(figure), style_(figure.style()), scale_(scale), tolerance_(tolerance) {}
 
     void paint() {
         DomainRectangle const& canvas = figure_.canvas();
@@ -147,15 +156,20 @@ private:
         std::vector<double> widths;
         std::vector<Point2> left, right;
         std::size_t widths_of = static_cast<std::size_t>(-1);
+
         for (std::size_t c = 0; c < by_colour.size(); ++c) {
             if (by_colour[c].empty()) continue;
             set_colour(cr_, figure_.colour_of_index(static_cast<int>(c) - 1));
+            std::size_t in_path = 0;
             for (Stretch const& stretch : by_colour[c]) {
                 std::vector<Point2> const& points = streamlines[stretch.streamline];
+                in_path += stretch.run.last - stretch.run.first + 1;
                 if (!style_.taper) {
-                    cairo_move_to(cr_, points[stretch.run.first].x, points[stretch.run.first].y);
-                    for (std::size_t k = stretch.run.first + 1; k <= stretch.run.last; ++k)
-                        cairo_line_to(cr_, points[k].x, points[k].y);
+                    polyline(points, stretch.run.first, stretch.run.last);
+                    if (in_path >= batch_points) {
+                        cairo_stroke(cr_);
+                        in_path = 0;
+                    }
                     continue;
                 }
                 if (widths_of != stretch.streamline) {
@@ -166,10 +180,49 @@ private:
                 std::span<double const> const part_widths(widths.data() + stretch.run.first, count);
                 outline_sides(std::span<Point2 const>(points.data() + stretch.run.first, count), part_widths, left, right);
                 outline(points[stretch.run.first], points[stretch.run.last], part_widths, left, right);
+                if (in_path >= batch_points) {
+                    cairo_fill(cr_);
+                    in_path = 0;
+                }
             }
             if (style_.taper) cairo_fill(cr_);
             else cairo_stroke(cr_);
         }
+    }
+
+    // On a raster, points that lie within a tenth of a pixel (cairo's own
+    // tolerance for curves) of the chord past them are left out: a dense
+    // placement has several points per pixel, and the stroker's time grows
+    // with the points, not the pixels. The chord is tried over at most
+    // `window` points so that the check stays cheap.
+    void polyline(std::vector<Point2> const& points, std::size_t first, std::size_t last) {
+        cairo_move_to(cr_, points[first].x, points[first].y);
+        if (tolerance_ <= 0.0) {
+            for (std::size_t k = first + 1; k <= last; ++k) cairo_line_to(cr_, points[k].x, points[k].y);
+            return;
+        }
+        constexpr std::size_t window = 16;
+        for (std::size_t k = first; k < last;) {
+            std::size_t j = k + 1;
+            while (j < last && j + 1 - k <= window && chord_holds(points, k, j + 1)) ++j;
+            cairo_line_to(cr_, points[j].x, points[j].y);
+            k = j;
+        }
+    }
+
+    bool chord_holds(std::vector<Point2> const& points, std::size_t from, std::size_t to) const {
+        Point2 const a = points[from], b = points[to];
+        double const dx = b.x - a.x, dy = b.y - a.y;
+        double const length = std::hypot(dx, dy);
+        for (std::size_t i = from + 1; i < to; ++i) {
+            double const ax = points[i].x - a.x, ay = points[i].y - a.y;
+            // Distance from the chord's line, or from a when the chord is a point;
+            // a point beyond either end of the chord (the line turned back) fails.
+            double const along = length > 0.0 ? (ax * dx + ay * dy) / length : 0.0;
+            double const off = length > 0.0 ? std::abs(ax * dy - ay * dx) / length : std::hypot(ax, ay);
+            if (off > tolerance_ || along < -tolerance_ || along > length + tolerance_) return false;
+        }
+        return true;
     }
 
     // Left side forwards, clockwise (with y up) round the end, right side
@@ -189,18 +242,22 @@ private:
         cairo_arc_negative(cr_, centre.x, centre.y, radius, angle, angle - std::numbers::pi);
     }
 
+    // Grouped by colour like the lines: one fill per colour.
     void arrows() {
-        for (Arrow const& arrow : figure_.arrows()) {
-            if (style_.colour_by_magnitude) set_colour(cr_, figure_.colour_at(arrow.centre));
-            else set_colour(cr_, style_.colour);
-            cairo_move_to(cr_, arrow.tip.x, arrow.tip.y);
-            cairo_line_to(cr_, arrow.left.x, arrow.left.y);
-            cairo_line_to(cr_, arrow.right.x, arrow.right.y);
-            cairo_close_path(cr_);
-            // One fill per arrow keeps each arrow's own colour.
-            if (style_.colour_by_magnitude) cairo_fill(cr_);
+        std::array<std::vector<Arrow const*>, 257> by_colour;
+        for (Arrow const& arrow : figure_.arrows())
+            by_colour[static_cast<std::size_t>(figure_.colour_index_at(arrow.centre) + 1)].push_back(&arrow);
+        for (std::size_t c = 0; c < by_colour.size(); ++c) {
+            if (by_colour[c].empty()) continue;
+            set_colour(cr_, figure_.colour_of_index(static_cast<int>(c) - 1));
+            for (Arrow const* arrow : by_colour[c]) {
+                cairo_move_to(cr_, arrow->tip.x, arrow->tip.y);
+                cairo_line_to(cr_, arrow->left.x, arrow->left.y);
+                cairo_line_to(cr_, arrow->right.x, arrow->right.y);
+                cairo_close_path(cr_);
+            }
+            cairo_fill(cr_);
         }
-        if (!style_.colour_by_magnitude) cairo_fill(cr_);
     }
 
     void colour_bar() {
@@ -248,6 +305,7 @@ private:
     Figure const& figure_;
     FigureStyle const& style_;
     double scale_;  // device units per picture unit
+    double tolerance_;
 };
 
 bool paint_png(std::ostream& stream, Figure const& figure) {
@@ -259,11 +317,10 @@ bool paint_png(std::ostream& stream, Figure const& figure) {
     if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) return false;
     {
         Context const cr(cairo_create(surface.get()));
-        CairoPainter(cr.get(), figure, figure.pixels_per_unit()).paint();
+        CairoPainter(cr.get(), figure, figure.pixels_per_unit(), 0.1 / figure.pixels_per_unit()).paint();
         if (cairo_status(cr.get()) != CAIRO_STATUS_SUCCESS) return false;
     }
-    cairo_surface_flush(surface.get());
-    return cairo_surface_write_to_png_stream(surface.get(), write_to_stream, &stream) == CAIRO_STATUS_SUCCESS;
+    return detail::write_png(surface.get(), stream);
 }
 
 bool paint_pdf(std::ostream& stream, Figure const& figure) {
@@ -275,7 +332,7 @@ bool paint_pdf(std::ostream& stream, Figure const& figure) {
     if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) return false;
     {
         Context const cr(cairo_create(surface.get()));
-        CairoPainter(cr.get(), figure, 1.0 / unit).paint();
+        CairoPainter(cr.get(), figure, 1.0 / unit, 0.0).paint();
         cairo_show_page(cr.get());
         if (cairo_status(cr.get()) != CAIRO_STATUS_SUCCESS) return false;
     }

@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "render/figure.h"
+#include "render/backends.h"
 #include "render/line_runs.h"
 #include "render/png_encoder.h"
 #include "render/taper_outline.h"
@@ -152,7 +152,7 @@ private:
         cairo_set_line_join(cr_, CAIRO_LINE_JOIN_ROUND);
         cairo_set_line_cap(cr_, style_.round_caps ? CAIRO_LINE_CAP_ROUND : CAIRO_LINE_CAP_BUTT);
         cairo_set_line_width(cr_, style_.line_width * figure_.unit());
-        double const taper_scale = style_.line_width / 0.5 * figure_.unit();
+        double const taper_scale = figure_.taper_scale();
         std::vector<double> widths;
         std::vector<Point2> left, right;
         std::size_t widths_of = static_cast<std::size_t>(-1);
@@ -342,15 +342,13 @@ bool paint_pdf(std::ostream& stream, Figure const& figure) {
 
 } // namespace
 
-bool write_cairo_figure(std::ostream& stream, FigureFormat format, Figure const& figure) {
+bool detail::write_cairo_figure(std::ostream& stream, FigureFormat format, Figure const& figure) {
     bool const painted = format == FigureFormat::png ? paint_png(stream, figure) : paint_pdf(stream, figure);
     stream.flush();
     return painted && static_cast<bool>(stream);
 }
 
-// The magnitude background as a PNG, at the resolution the PNG backend would
-// paint it, for the SVG backend to embed.
-std::string magnitude_background_png(Figure const& figure) {
+std::string detail::magnitude_background_png(Figure const& figure) {
     DomainRectangle const& domain = figure.geometry().domain;
     double const pixels = figure.pixels_per_unit();
     int const columns = std::max(1, static_cast<int>(std::lround((domain.max_corner.x - domain.min_corner.x) * pixels)));

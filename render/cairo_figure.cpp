@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "render/backends.h"
+#include "render/cairo_support.h"
 #include "render/line_runs.h"
 #include "render/png_encoder.h"
 #include "render/taper_outline.h"
@@ -27,7 +28,9 @@ namespace corvane::render {
 
 namespace {
 
+using detail::Context;
 using detail::LineRun;
+using detail::Surface;
 
 // Points per stroke or fill: cairo's cost per point grows with the size of
 // the path it converts at once (one path of a million points takes several
@@ -35,55 +38,13 @@ using detail::LineRun;
 // cost; this is where the two meet on a 4000-pixel picture.
 constexpr std::size_t batch_points = 16384;
 
-struct SurfaceDeleter {
-    void operator()(cairo_surface_t* s) const { cairo_surface_destroy(s); }
-};
-struct ContextDeleter {
-    void operator()(cairo_t* c) const { cairo_destroy(c); }
-};
-using Surface = std::unique_ptr<cairo_surface_t, SurfaceDeleter>;
-using Context = std::unique_ptr<cairo_t, ContextDeleter>;
-
 cairo_status_t write_to_stream(void* closure, unsigned char const* data, unsigned int length) {
     auto& stream = *static_cast<std::ostream*>(closure);
     stream.write(reinterpret_cast<char const*>(data), static_cast<std::streamsize>(length));
     return stream ? CAIRO_STATUS_SUCCESS : CAIRO_STATUS_WRITE_ERROR;
 }
 
-cairo_status_t append_to_string(void* closure, unsigned char const* data, unsigned int length) {
-    static_cast<std::string*>(closure)->append(reinterpret_cast<char const*>(data), length);
-    return CAIRO_STATUS_SUCCESS;
-}
-
 void set_colour(cairo_t* cr, Colour c) { cairo_set_source_rgba(cr, c.r / 255.0, c.g / 255.0, c.b / 255.0, c.a / 255.0); }
-
-// The field's magnitude over the domain, one pixel per `columns` x `rows`
-// cell, sampled at the pixels' centres; masked cells stay transparent.
-Surface magnitude_raster(Figure const& figure, int columns, int rows) {
-    Surface surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, columns, rows));
-    cairo_surface_flush(surface.get());
-    unsigned char* data = cairo_image_surface_get_data(surface.get());
-    int const stride = cairo_image_surface_get_stride(surface.get());
-    DomainRectangle const& domain = figure.geometry().domain;
-    double const dx = (domain.max_corner.x - domain.min_corner.x) / columns;
-    double const dy = (domain.max_corner.y - domain.min_corner.y) / rows;
-    Colormap const map = figure.style().colormap;
-    for (int j = 0; j < rows; ++j) {
-        auto* row = reinterpret_cast<std::uint32_t*>(data + static_cast<std::ptrdiff_t>(j) * stride);
-        double const y = domain.max_corner.y - (j + 0.5) * dy;  // row 0 is the top
-        for (int i = 0; i < columns; ++i) {
-            double const t = figure.colormap_position(figure.magnitude_at({domain.min_corner.x + (i + 0.5) * dx, y}));
-            if (std::isnan(t)) {
-                row[i] = 0;
-                continue;
-            }
-            Colour const c = colormap_colour(map, t);
-            row[i] = 0xff000000u | (std::uint32_t{c.r} << 16) | (std::uint32_t{c.g} << 8) | c.b;
-        }
-    }
-    cairo_surface_mark_dirty(surface.get());
-    return surface;
-}
 
 class CairoPainter {
 public:
@@ -119,10 +80,8 @@ private:
         DomainRectangle const& domain = figure_.geometry().domain;
         double const width = domain.max_corner.x - domain.min_corner.x;
         double const height = domain.max_corner.y - domain.min_corner.y;
-        double const pixels = figure_.pixels_per_unit();
-        int const columns = std::max(1, static_cast<int>(std::lround(width * pixels)));
-        int const rows = std::max(1, static_cast<int>(std::lround(height * pixels)));
-        Surface const raster = magnitude_raster(figure_, columns, rows);
+        auto const [columns, rows] = detail::raster_size(figure_);
+        detail::Surface const raster = detail::magnitude_raster(figure_, columns, rows);
         cairo_save(cr_);
         // Raster row 0 is the top of the domain.
         cairo_translate(cr_, domain.min_corner.x, domain.max_corner.y);
@@ -346,17 +305,6 @@ bool detail::write_cairo_figure(std::ostream& stream, FigureFormat format, Figur
     bool const painted = format == FigureFormat::png ? paint_png(stream, figure) : paint_pdf(stream, figure);
     stream.flush();
     return painted && static_cast<bool>(stream);
-}
-
-std::string detail::magnitude_background_png(Figure const& figure) {
-    DomainRectangle const& domain = figure.geometry().domain;
-    double const pixels = figure.pixels_per_unit();
-    int const columns = std::max(1, static_cast<int>(std::lround((domain.max_corner.x - domain.min_corner.x) * pixels)));
-    int const rows = std::max(1, static_cast<int>(std::lround((domain.max_corner.y - domain.min_corner.y) * pixels)));
-    Surface const raster = magnitude_raster(figure, columns, rows);
-    std::string bytes;
-    cairo_surface_write_to_png_stream(raster.get(), append_to_string, &bytes);
-    return bytes;
 }
 
 } // namespace corvane::render

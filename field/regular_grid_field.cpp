@@ -9,7 +9,8 @@ namespace corvane {
 
 namespace {
 
-// The bilinear blend of step 5 of the lookup, for one component.
+// The bilinear blend of one component over a grid cell: along x on the
+// cell's bottom and top rows, then between those two along y.
 double blend(double s00, double s10, double s01, double s11, double tx, double ty) {
     double const bottom = s00 + tx * (s10 - s00);
     double const top = s01 + tx * (s11 - s01);

@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "display/scene_drawing.h"
+#include "app/arrow.h"
 #include "export/placement_file.h"
 #include "field/regular_grid_field.h"
 #include "field/streamline_integrator.h"

@@ -3,6 +3,7 @@
 #include <span>
 #include <vector>
 
+#include "app/arrow.h"
 #include "geometry/point.h"
 #include "placement/streamline_placement.h"
 
@@ -16,13 +17,6 @@ class DelaunayTriangulation;
 // colour, line width and projection; each function changes them only where
 // its comment says so, and matches every matrix push with a pop on
 // whichever matrix is current.
-
-// One element of the document's arrows grid, already in unit-square
-// coordinates.
-struct Arrow {
-    corvane::Point2 tail;
-    corvane::Point2 head;
-};
 
 // Each arrow in light grey: its shaft, and a triangular head at its head
 // point sized from arrowSize (0.69 of it long, 0.52 wide). Leaves the colour

@@ -1,7 +1,5 @@
 #include "support/test_fields.h"
 
-#include <algorithm>
-#include <filesystem>
 
 namespace corvane::testing {
 
@@ -17,15 +15,5 @@ RegularGridField sampled_field(std::int32_t x_samples, std::int32_t y_samples,
                 f(i * width / (x_samples - 1), j * height / (y_samples - 1));
     return RegularGridField(std::move(samples), x_samples, y_samples);
 }
-
-std::vector<std::string> example_names() {
-    std::vector<std::string> names;
-    for (auto const& entry : std::filesystem::directory_iterator(CORVANE_EXAMPLES_DIR))
-        if (entry.path().extension() == ".vec") names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
-std::string example_path(std::string const& name) { return std::string(CORVANE_EXAMPLES_DIR) + "/" + name; }
 
 } // namespace corvane::testing

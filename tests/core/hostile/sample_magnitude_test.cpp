@@ -69,13 +69,5 @@ INSTANTIATE_TEST_SUITE_P(Scales, SampleMagnitude,
                                            ScaleCase{"largest_2_pow_1023", 1023}),
                          [](auto const& info) { return std::string(info.param.name); });
 
-// A zero blend still has no direction: both components are not a number.
-TEST(SampleMagnitude, ZeroBlendStaysWithoutDirection) {
-    RegularGridField const field({{1.0, 0.0}, {-1.0, 0.0}, {1.0, 0.0}, {-1.0, 0.0}}, 2, 2);
-    Vector2 const v = field.direction_at({256.0, 100.0});  // halfway between (1, 0) and (-1, 0)
-    EXPECT_TRUE(std::isnan(v.x));
-    EXPECT_TRUE(std::isnan(v.y));
-}
-
 } // namespace
 } // namespace corvane

@@ -1,5 +1,7 @@
 #include "field/regular_grid_field.h"
 
+#include "field/domain_units.h"
+
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
@@ -41,16 +43,16 @@ Vector2 rescaled_direction(double vx, double vy) {
 
 RegularGridField::RegularGridField(std::vector<Vector2> samples, std::int32_t x_samples, std::int32_t y_samples)
     : samples_(std::move(samples)), x_samples_(x_samples), y_samples_(y_samples) {
-    // The longer side measures 512; the ratio of the sides is the ratio of the
-    // sample counts, not of the numbers of intervals.
+    // The longer side measures domain_long_side; the ratio of the sides is the
+    // ratio of the sample counts, not of the numbers of intervals.
     double const xs = static_cast<double>(x_samples);
     double const ys = static_cast<double>(y_samples);
     if (x_samples > y_samples) {
-        width_ = 512.0;
-        height_ = ys / xs * 512.0;
+        width_ = domain_long_side;
+        height_ = ys / xs * domain_long_side;
     } else {
-        height_ = 512.0;
-        width_ = xs / ys * 512.0;
+        height_ = domain_long_side;
+        width_ = xs / ys * domain_long_side;
     }
 }
 

@@ -11,6 +11,7 @@ packages=(
   libx11-dev xvfb xauth xclip
   clang libclang-rt-14-dev
   shared-mime-info desktop-file-utils librsvg2-bin
+  clang-format  # the layout in .clang-format
 )
 
 missing=()

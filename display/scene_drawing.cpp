@@ -64,7 +64,7 @@ void draw_tapered_streamline(corvane::StreamlineRange points, double ratio, doub
         Point2 const p1 = points[i + 1];
         Vector2 const n12 = unit_normal(p1, points[i + 2]);
         Vector2 const n01 = unit_normal(p0, p1);
-        double const w = TaperedWidth(i, n, ratio, minWidth, maxWidth);
+        double const w = ScreenTaperedWidth(i, n, ratio, minWidth, maxWidth);
         // The averaged normals are deliberately not renormalised: half as
         // wide at the first point, narrower in bends.
         Vector2 const o0 = (n01 + previousNormal) * 0.5 * 0.5 * w;
@@ -109,7 +109,7 @@ private:
 
 } // namespace
 
-double TaperedWidth(int i, int n, double ratio, double minWidth, double maxWidth)
+double ScreenTaperedWidth(int i, int n, double ratio, double minWidth, double maxWidth)
 {
     double const t = static_cast<double>(i) / n;
     double w = maxWidth;

@@ -29,7 +29,7 @@ void DrawTriangulationGL(corvane::DelaunayTriangulation const& t, double domainW
 
 // Plain: a line strip per streamline. Tapered: a filled band per streamline
 // whose width, in domain units, grows from minWidth at the ends to maxWidth
-// over the first and last `ratio` of its points (see TaperedWidth).
+// over the first and last `ratio` of its points (see ScreenTaperedWidth).
 void DrawStreamlinesGL(std::span<corvane::StreamlineRange const> ranges, bool tapering,
                        double ratio, double minWidth, double maxWidth, double domainWidth,
                        double domainHeight);
@@ -43,7 +43,8 @@ void DrawQueueElementsGL(std::vector<corvane::Point2> const& centres, double poi
 void DrawBiggestCavityGL(corvane::Point2 centre, double radius, double pointSize,
                          double domainWidth, double domainHeight);
 
-// The band width of iteration i along a tapered streamline of n points:
-// t = i / n; maxWidth scaled down linearly within `ratio` of either end,
-// never below minWidth.
-double TaperedWidth(int i, int n, double ratio, double minWidth, double maxWidth);
+// The band width of iteration i along a tapered streamline of n points, as
+// the view draws it: t = i / n; maxWidth scaled down linearly within `ratio`
+// of either end, never below minWidth. (Saved files taper by their own rule,
+// TaperedWidth in export/tapered_width.h.)
+double ScreenTaperedWidth(int i, int n, double ratio, double minWidth, double maxWidth);

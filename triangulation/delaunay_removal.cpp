@@ -2,6 +2,7 @@
 
 #include "geometry/predicates.h"
 #include "triangulation/delaunay_triangulation.h"
+#include "triangulation/expensive_checks.h"
 
 // Vertex removal: the faces around the vertex are deleted and the hole is
 // filled by cutting ears, each ear's apex being the boundary vertex whose
@@ -14,6 +15,7 @@ namespace corvane {
 
 void DelaunayTriangulation::remove(VertexHandle v) {
     assert(v != nullptr && v != infinite_vertex_);
+    CheckedOnReturn const check(*this, "removal");
     if (dimension() == 2) {
         if (removal_lowers_dimension(v)) {
             structure_.lower_dimension(v);

@@ -8,6 +8,8 @@
 #include <sstream>
 #include <string_view>
 
+#include "field/domain_units.h"
+
 namespace corvane::cli {
 
 namespace {
@@ -227,7 +229,7 @@ private:
         PlaceArguments& arguments = result_.arguments;
         if (&option == &separating_distance) arguments.separating_distance = *value;
         // As the Options dialog stores a percentage back.
-        if (&option == &separating_percent) arguments.separating_distance = *value * 0.01 * 512.0;
+        if (&option == &separating_percent) arguments.separating_distance = length_from_percent(*value);
         if (&option == &saturation_ratio) arguments.saturation_ratio = *value;
         if (&option == &sampling_step) arguments.sampling_step = static_cast<int>(*value);
         if (&option == &integration_step) arguments.integration_step = *value;

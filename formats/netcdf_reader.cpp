@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "formats/field_assembly.h"
+#include "formats/netcdf_classic_header.h"
 #include "formats/netcdf_file.h"
 #include "formats/readers.h"
 #include "formats/sample_values.h"
@@ -110,6 +111,8 @@ AxisPlacement place_axis(NcFile const& file, NcDimension const& dimension) {
 
 FieldReadResult parse_netcdf(std::string_view bytes, std::string const& name, ReadOptions const& options) {
     auto fail = [&](std::string const& what) { return detail::read_error(name + ": " + what, "nc"); };
+    if (std::string const problem = detail::check_classic_header(bytes); !problem.empty())
+        return fail("not a readable NetCDF file: " + problem);
     NcFile file;
     if (std::string const problem = file.open(name, bytes.data(), bytes.size()); !problem.empty())
         return fail("not a readable NetCDF file: " + problem);
@@ -131,7 +134,9 @@ FieldReadResult parse_netcdf(std::string_view bytes, std::string const& name, Re
 
     // Every other dimension is fixed at one index.
     std::vector<std::size_t> start(dimensions.size(), 0), count(dimensions.size(), 1);
-    for (auto const& [dimension, index] : options.indices) {
+    for (auto const& choice : options.indices) {
+        std::string const& dimension = choice.first;
+        long const index = choice.second;
         auto const it = std::find_if(dimensions.begin(), dimensions.end(), [&](NcDimension const& d) { return d.name == dimension; });
         if (it == dimensions.end())
             return fail("--index " + dimension + ": variable " + u.name + " has no such dimension; its dimensions: " + dimension_list);

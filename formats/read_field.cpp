@@ -2,11 +2,9 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
-#include <cstdio>
 #include <filesystem>
-#include <system_error>
 
+#include "field/bounded_read.h"
 #include "formats/field_assembly.h"
 #include "formats/readers.h"
 
@@ -55,27 +53,6 @@ std::string lower_extension(std::string const& path) {
     return extension;
 }
 
-struct InputBytes {
-    std::string bytes;
-    std::string error;
-};
-
-InputBytes read_input(std::string const& path) {
-    InputBytes input;
-    bool const standard_input = path == "-";
-    std::FILE* const file = standard_input ? stdin : std::fopen(path.c_str(), "rb");
-    if (!file) {
-        input.error = "cannot open '" + path + "': " + std::generic_category().message(errno);
-        return input;
-    }
-    char buffer[1 << 16];
-    std::size_t got = 0;
-    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) input.bytes.append(buffer, got);
-    if (std::ferror(file)) input.error = "cannot read '" + path + "': " + std::generic_category().message(errno);
-    if (!standard_input) std::fclose(file);
-    return input;
-}
-
 } // namespace
 
 std::string known_formats() {
@@ -111,8 +88,8 @@ FieldReadResult read_field(std::string const& path, ReadOptions const& options) 
     }
     Reader const& reader = *reader_of(format);
     if (!reader.parse) return read_failure(name, "reading " + format + " files is not built into this program");
-    InputBytes const input = read_input(path);
-    if (!input.error.empty()) {
+    BoundedRead const input = read_bounded(path);
+    if (!input) {
         FieldReadResult result;
         result.error = input.error;
         return result;

@@ -16,7 +16,6 @@
 #include "formats/netcdf_classic_header.h"
 #include "formats/netcdf_file.h"
 #include "formats/readers.h"
-#include "formats/sample_values.h"
 
 namespace corvane::formats {
 
@@ -101,7 +100,7 @@ AxisPlacement place_axis(NcFile const& file, NcDimension const& dimension) {
         placement.reversed = true;
     }
     AxisFrame const frame = uniform_axis(std::span<double const>(values), c->name.c_str());
-    if (!frame.error.empty()) placement.error = "coordinate variable " + frame.error;
+    if (!frame.error.empty()) placement.error = frame.error;
     placement.origin = frame.origin;
     placement.spacing = frame.spacing;
     return placement;
@@ -110,7 +109,7 @@ AxisPlacement place_axis(NcFile const& file, NcDimension const& dimension) {
 } // namespace
 
 FieldReadResult parse_netcdf(std::string_view bytes, std::string const& name, ReadOptions const& options) {
-    auto fail = [&](std::string const& what) { return detail::read_error(name + ": " + what, "nc"); };
+    auto fail = [&](std::string const& what) { return read_failure(name, what); };
     if (std::string const problem = detail::check_classic_header(bytes); !problem.empty())
         return fail("not a readable NetCDF file: " + problem);
     NcFile file;
@@ -144,7 +143,7 @@ FieldReadResult parse_netcdf(std::string_view bytes, std::string const& name, Re
         if (k == spatial.x || k == spatial.y) return fail("--index " + dimension + ": " + dimension + " is a spatial dimension of the grid");
         if (index < 0 || static_cast<std::size_t>(index) >= it->length)
             return fail("--index " + dimension + "=" + std::to_string(index) + ": dimension " + dimension + " has " +
-                        std::to_string(it->length) + " entries (0 to " + std::to_string(it->length) + " - 1)");
+                        std::to_string(it->length) + (it->length == 1 ? " entry" : " entries"));
         start[k] = static_cast<std::size_t>(index);
     }
     for (std::size_t k = 0; k < dimensions.size(); ++k)

@@ -24,9 +24,9 @@ constexpr Reader readers[] = {
     {"vec", parse_vec},
     {"npy", parse_npy},
     {"npz", nullptr},
-    {"vtk", nullptr},
-    {"vti", nullptr},
-    {"nc", nullptr},
+    {"vtk", parse_vtk_legacy},
+    {"vti", parse_vti},
+    {"nc", parse_netcdf},
     {"csv", nullptr},
 };
 

@@ -132,11 +132,4 @@ std::optional<double> parse_number(std::string_view token) {
     return value;
 }
 
-FieldReadResult read_error(std::string message, std::string const& format) {
-    FieldReadResult result;
-    result.error = std::move(message);
-    result.format = format;
-    return result;
-}
-
 } // namespace corvane::formats::detail

@@ -8,11 +8,9 @@
 #include <vector>
 
 #include "field/regular_grid_field.h"
-#include "formats/read_field.h"
 
-// Pieces shared by the VTK readers (and the NetCDF one's error results):
-// the numeric types of their arrays and the decoding of raw tuples into
-// samples.
+// Pieces shared by the VTK readers: the numeric types of their arrays and
+// the decoding of raw tuples into samples.
 
 namespace corvane::formats::detail {
 
@@ -57,7 +55,5 @@ private:
 // Parses one number of a text array; from_chars also takes nan and inf,
 // which VTK writes for missing values.
 std::optional<double> parse_number(std::string_view token);
-
-FieldReadResult read_error(std::string message, std::string const& format);
 
 } // namespace corvane::formats::detail

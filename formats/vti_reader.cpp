@@ -114,7 +114,7 @@ public:
     FieldReadResult read();
 
 private:
-    FieldReadResult fail(std::string const& what) const { return detail::read_error(name_ + ": " + what, "vti"); }
+    FieldReadResult fail(std::string const& what) const { return read_failure(name_, what); }
     FieldReadResult read_array(pugi::xml_node array, pugi::xml_node file, pugi::xml_node appended,
                                std::int32_t nx, std::int32_t ny, DataFrame frame);
 
@@ -208,7 +208,8 @@ FieldReadResult VtiReader::read_array(pugi::xml_node array, pugi::xml_node file,
     std::string const what = std::string("DataArray \"") + array.attribute("Name").value() + "\"";
     int const components = array.attribute("NumberOfComponents").as_int(1);
     if (components < 2 || components > 3)
-        return fail(what + " has " + std::to_string(components) + " components; a vector array has 2 or 3");
+        return fail(what + " has " + std::to_string(components) + (components == 1 ? " component" : " components") +
+                    "; a vector array has 2 or 3");
     std::string_view const type_name = array.attribute("type").value();
     std::optional<ValueType> type;
     for (XmlType const& t : xml_types)

@@ -76,7 +76,7 @@ public:
 private:
     FieldReadResult fail(std::string const& what) const {
         std::size_t const line = 1 + static_cast<std::size_t>(std::count(text_.begin(), text_.begin() + static_cast<std::ptrdiff_t>(std::min(token_start_, text_.size())), '\n'));
-        return detail::read_error(name_ + ": line " + std::to_string(line) + ": " + what, "vtk");
+        return read_failure(name_, "line " + std::to_string(line) + ": " + what);
     }
     std::string_view line() {
         std::size_t const end = std::min(text_.find('\n', pos_), text_.size());
@@ -170,7 +170,8 @@ std::optional<FieldReadResult> LegacyReader::skip_values(std::uint64_t tuples, s
 FieldReadResult LegacyReader::read_array(std::uint64_t tuples, std::uint64_t components, ValueType type,
                                          std::string const& what) {
     if (components < 2 || components > 4)
-        return fail(what + " has " + std::to_string(components) + " components; a vector array has 2 or 3");
+        return fail(what + " has " + std::to_string(components) + (components == 1 ? " component" : " components") +
+                        "; a vector array has 2 or 3");
     std::size_t const n = static_cast<std::size_t>(tuples);
     std::size_t const k = static_cast<std::size_t>(components);
     DataFrame const frame{origin_[0], origin_[1], spacing_[0], spacing_[1]};
@@ -336,10 +337,11 @@ FieldReadResult LegacyReader::read() {
             if (auto error = skip_values(section_count, components, type_word, what)) return std::move(*error);
         }
     }
-    if (!structured) return fail("no DATASET STRUCTURED_POINTS");
+    // Messages about the whole file name no line.
+    if (!structured) return read_failure(name_, "no DATASET STRUCTURED_POINTS");
     if (!options_.array_name.empty())
-        return fail("no point array named \"" + options_.array_name + "\" with 2 or 3 components; " + arrays_present());
-    return fail("no VECTORS in the point data (name another array with --array); " + arrays_present());
+        return read_failure(name_, "no point array named \"" + options_.array_name + "\"; " + arrays_present());
+    return read_failure(name_, "no VECTORS in the point data (name another array with --array); " + arrays_present());
 }
 
 } // namespace

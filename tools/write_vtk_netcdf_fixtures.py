@@ -3,16 +3,18 @@
 
     /usr/bin/python3 tools/write_vtk_netcdf_fixtures.py [OUTPUT_DIR]
 
-OUTPUT_DIR defaults to tests/data/formats. The files are written by VTK
+OUTPUT_DIR defaults to tests/data/formats (beside the NumPy and column-text
+fixtures of tools/write_format_fixtures.py). The files are written by VTK
 (python3-vtk9: vtkStructuredPointsWriter, vtkXMLImageDataWriter) and by the
 NetCDF library (python3-netcdf4), so the readers are tested against what
 those tools really produce. The tests recompute the same values from the
 formulas below, so keep the two in step.
 
-Every field is nx = 5 by ny = 4 nodes; node (i, j) holds
-    u = 0.25 * i - j,   v = 0.5 * i * j - 1,
-values that float32 and short with scale 0.25 hold exactly. Node (3, 2)
-is masked (NaN, or the fill value) wherever a fixture says so.
+Every field has the samples of the other small fixtures: nx = 5 columns by
+ny = 3 rows, node (i, j) holding
+    u = i + j / 2,   v = j / 4 - 2 i,
+values that float32, and short packed with scale 0.25, hold exactly. Node
+(3, 2) is masked (NaN, or the fill value) wherever a fixture says so.
 """
 import os
 import sys
@@ -22,14 +24,14 @@ import vtk
 from vtk.util import numpy_support
 import netCDF4
 
-NX, NY = 5, 4
+NX, NY = 5, 3
 MASKED = (3, 2)
 
 
 def field_values():
     """u and v as (ny, nx) arrays, row 0 the lowest y."""
     j, i = np.mgrid[0:NY, 0:NX].astype(np.float64)
-    return 0.25 * i - j, 0.5 * i * j - 1.0
+    return i + 0.5 * j, 0.25 * j - 2.0 * i
 
 
 def vtk_vectors(name, dtype, masked, scale=1.0):
@@ -182,7 +184,7 @@ def write_common_names(out):
     with netCDF4.Dataset(os.path.join(out, "nc_names.nc"), "w", format="NETCDF3_64BIT_OFFSET") as nc:
         nc.createDimension("lat", NY)
         nc.createDimension("nx", NX)
-        add_coordinate(nc, "lat", 2.75 - 0.25 * np.arange(NY), units="degrees_north")
+        add_coordinate(nc, "lat", 2.5 - 0.25 * np.arange(NY), units="degrees_north")
         for name, values in (("uo", u), ("vo", v)):
             variable = nc.createVariable(name, "f8", ("lat", "nx"))
             variable[:] = values[::-1]
@@ -194,7 +196,7 @@ def write_nonuniform(out):
         nc.createDimension("y", NY)
         nc.createDimension("x", NX)
         add_coordinate(nc, "x", [0.0, 1.0, 2.0, 3.5, 4.0])
-        add_coordinate(nc, "y", [0.0, 1.0, 2.0, 3.0])
+        add_coordinate(nc, "y", [0.0, 1.0, 2.0])
         for name, values in (("u", u), ("v", v)):
             nc.createVariable(name, "f4", ("y", "x"))[:] = values
 

@@ -13,10 +13,15 @@
 //
 // Counts, lengths and dimension ids take 8 bytes in CDF-5, 4 otherwise;
 // begin takes 4 bytes in CDF-1 and 8 in the others. All are big-endian.
+//
+// Then each variable's data (at begin, vsize bytes; record variables once
+// per record, records of all of them interleaved) must lie in the file: a
+// truncated file is refused here, with the variable named.
 
 #include "formats/netcdf_classic_header.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace corvane::formats::detail {
 
@@ -28,10 +33,11 @@ public:
 
     std::string walk() {
         pos_ = 4;
-        if (!skip(wide_ ? 8 : 4)) return "the header ends in the record count";
+        if (!count(records_)) return "the header ends in the record count";
         if (std::string e = list(0x0A, "dimension"); !e.empty()) return e;
         if (std::string e = list(0x0C, "global attribute"); !e.empty()) return e;
-        return list(0x0B, "variable");
+        if (std::string e = list(0x0B, "variable"); !e.empty()) return e;
+        return check_data();
     }
 
 private:
@@ -54,7 +60,38 @@ private:
 
     bool name() {
         std::uint64_t length = 0;
-        return count(length) && length <= bytes_.size() && skip((length + 3) / 4 * 4);
+        if (!count(length) || length > bytes_.size() - pos_) return false;
+        last_name_ = bytes_.substr(pos_, static_cast<std::size_t>(length));
+        return skip((length + 3) / 4 * 4);
+    }
+
+    struct Extent {
+        std::string_view name;
+        bool record;
+        std::uint64_t size, begin;
+    };
+
+    std::string check_data() const {
+        std::uint64_t record_size = 0;
+        for (Extent const& v : variables_)
+            if (v.record) record_size += v.size;
+        // Streaming files give no record count.
+        std::uint64_t const records = records_ == (wide_ ? ~std::uint64_t{0} : 0xFFFFFFFFu) ? 0 : records_;
+        // CDF-1 and CDF-2 write this size for a variable too large for the field.
+        std::uint64_t const unknown = wide_ ? ~std::uint64_t{0} : 0xFFFFFFFFu;
+        for (Extent const& v : variables_) {
+            if (v.size == unknown || (v.record && records == 0)) continue;
+            std::uint64_t end = 0, spread = 0;
+            bool overflow = v.record && __builtin_mul_overflow(records - 1, record_size, &spread);
+            overflow = overflow || __builtin_add_overflow(v.begin, spread, &end) || __builtin_add_overflow(end, v.size, &end);
+            // A lone record variable's records are not padded to 4 bytes; its size is.
+            std::uint64_t const slack = v.record ? 3 * records : 0;
+            if (overflow || end - std::min(end, slack) > bytes_.size())
+                return "the file is truncated: the data of variable " + std::string(v.name) + " ends at byte " +
+                       (overflow ? std::string("beyond 2^64") : std::to_string(end)) + ", but the file has " +
+                       std::to_string(bytes_.size()) + " bytes";
+        }
+        return {};
     }
 
     std::string list(std::uint64_t tag, char const* what) {
@@ -70,16 +107,32 @@ private:
             if (tag == 0x0A) {
                 std::uint64_t length = 0;
                 ok = ok && count(length);
+                dimensions_.push_back(length);
             } else if (tag == 0x0C) {
                 ok = ok && attribute_values();
             } else {
-                std::uint64_t dims = 0;
-                ok = ok && count(dims) && plausible(dims, wide_ ? 8 : 4) && skip(dims * (wide_ ? 8 : 4)) &&
-                     list(0x0C, "attribute").empty() && skip(4 + (wide_ ? 8 : 4) + (version_ == 1 ? 4 : 8));
+                ok = ok && variable();
             }
             if (!ok) return std::string("the header ends or is damaged in ") + what + " " + std::to_string(k);
         }
         return {};
+    }
+
+    bool variable() {
+        Extent v{last_name_, false, 0, 0};
+        std::uint64_t dims = 0, first = 0, type = 0;
+        if (!count(dims) || !plausible(dims, wide_ ? 8 : 4)) return false;
+        for (std::uint64_t d = 0; d < dims; ++d) {
+            std::uint64_t id = 0;
+            if (!count(id)) return false;
+            if (d == 0) first = id;
+        }
+        // A record variable's first dimension is the unlimited one, of length 0.
+        v.record = dims > 0 && first < dimensions_.size() && dimensions_[static_cast<std::size_t>(first)] == 0;
+        if (!list(0x0C, "attribute").empty() || !word(4, type) || !count(v.size) || !word(version_ == 1 ? 4 : 8, v.begin))
+            return false;
+        variables_.push_back(v);
+        return true;
     }
 
     bool attribute_values() {
@@ -100,6 +153,10 @@ private:
     bool wide_;
     int version_;
     std::size_t pos_ = 0;
+    std::uint64_t records_ = 0;
+    std::string_view last_name_;
+    std::vector<std::uint64_t> dimensions_;
+    std::vector<Extent> variables_;
 };
 
 } // namespace

@@ -210,7 +210,8 @@ std::string decode_binary_array(std::string_view payload, BinaryEncoding const& 
 
     std::vector<char> scratch;
     std::optional<std::uint64_t> const declared = header_word(reader, encoding, scratch);
-    if (!declared) return "the data is cut short before its header ends";
+    char const* const or_not_base64 = encoding.base64 ? " (or holds a character that is not base64)" : "";
+    if (!declared) return std::string("the data is cut short before its header ends") + or_not_base64;
     if (*declared != expected)
         return "its header gives " + std::to_string(*declared) + " bytes, but the extent and type need " +
                std::to_string(expected);
@@ -222,8 +223,9 @@ std::string decode_binary_array(std::string_view payload, BinaryEncoding const& 
     for (std::uint64_t left = expected; left > 0;) {
         std::size_t const n = static_cast<std::size_t>(std::min<std::uint64_t>(left, chunk_bytes));
         std::optional<std::string_view> const bytes = reader.take(n, scratch);
-        if (!bytes) return "the data is cut short after " + std::to_string(expected - left) + " of its " +
-                           std::to_string(expected) + " bytes (or holds a character that is not base64)";
+        if (!bytes)
+            return "the data is cut short after " + std::to_string(expected - left) + " of its " +
+                   std::to_string(expected) + " bytes" + or_not_base64;
         decoder.feed(bytes->data(), bytes->size());
         left -= n;
     }

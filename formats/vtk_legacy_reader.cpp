@@ -169,9 +169,9 @@ std::optional<FieldReadResult> LegacyReader::skip_values(std::uint64_t tuples, s
 
 FieldReadResult LegacyReader::read_array(std::uint64_t tuples, std::uint64_t components, ValueType type,
                                          std::string const& what) {
-    if (components < 2 || components > 4)
+    if (components < 2 || components > 3)
         return fail(what + " has " + std::to_string(components) + (components == 1 ? " component" : " components") +
-                        "; a vector array has 2 or 3");
+                    "; a vector array has 2 or 3");
     std::size_t const n = static_cast<std::size_t>(tuples);
     std::size_t const k = static_cast<std::size_t>(components);
     DataFrame const frame{origin_[0], origin_[1], spacing_[0], spacing_[1]};
@@ -284,6 +284,7 @@ FieldReadResult LegacyReader::read() {
             }
         } else {
             std::string const kind(word);
+            std::size_t const declared_at = token_start_;
             std::uint64_t components = 0;
             std::string array;
             std::string_view type_word;
@@ -331,6 +332,8 @@ FieldReadResult LegacyReader::read() {
             if (in_points) point_arrays_.push_back({array, kind, components});
             if (in_points && wanted(array, kind)) {
                 std::optional<ValueType> const type = legacy_type(type_word);
+                // Problems with the declaration are reported at its line.
+                token_start_ = declared_at;
                 if (!type) return fail(what + ": type " + std::string(type_word) + " is not read; accepted: " + accepted_types);
                 return read_array(point_count, components, *type, what);
             }

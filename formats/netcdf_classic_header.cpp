@@ -107,6 +107,8 @@ private:
             if (tag == 0x0A) {
                 std::uint64_t length = 0;
                 ok = ok && count(length);
+                // Length 0 marks the one unlimited (record) dimension.
+                if (length == 0) ok = ok && ++unlimited_ == 1;
                 dimensions_.push_back(length);
             } else if (tag == 0x0C) {
                 ok = ok && attribute_values();
@@ -124,13 +126,17 @@ private:
         if (!count(dims) || !plausible(dims, wide_ ? 8 : 4)) return false;
         for (std::uint64_t d = 0; d < dims; ++d) {
             std::uint64_t id = 0;
-            if (!count(id)) return false;
+            // The record dimension can only come first; the library divides by the others' lengths.
+            if (!count(id) || id >= dimensions_.size() || (d > 0 && dimensions_[static_cast<std::size_t>(id)] == 0))
+                return false;
             if (d == 0) first = id;
         }
         // A record variable's first dimension is the unlimited one, of length 0.
         v.record = dims > 0 && first < dimensions_.size() && dimensions_[static_cast<std::size_t>(first)] == 0;
         if (!list(0x0C, "attribute").empty() || !word(4, type) || !count(v.size) || !word(version_ == 1 ? 4 : 8, v.begin))
             return false;
+        // The library divides by the type's size: only the format's own types.
+        if (type < 1 || type > (wide_ ? 11u : 6u)) return false;
         variables_.push_back(v);
         return true;
     }
@@ -154,6 +160,7 @@ private:
     int version_;
     std::size_t pos_ = 0;
     std::uint64_t records_ = 0;
+    int unlimited_ = 0;
     std::string_view last_name_;
     std::vector<std::uint64_t> dimensions_;
     std::vector<Extent> variables_;

@@ -16,6 +16,7 @@
 #include "formats/netcdf_classic_header.h"
 #include "formats/netcdf_file.h"
 #include "formats/readers.h"
+#include "formats/sample_values.h"
 
 namespace corvane::formats {
 
@@ -31,6 +32,8 @@ constexpr std::uint64_t compression_bound = 1032;
 // Values read per call to the library: large enough to amortise the call,
 // small enough to stay in cache.
 constexpr std::size_t block_values = std::size_t{1} << 16;
+// The chunk cache is made room for chunks of up to this size.
+constexpr std::size_t max_chunk_bytes = std::size_t{128} << 20;
 
 double default_fill(nc_type type) {
     switch (type) {
@@ -164,37 +167,58 @@ FieldReadResult parse_netcdf(std::string_view bytes, std::string const& name, Re
     if (!px.error.empty()) return fail(px.error);
     if (!py.error.empty()) return fail(py.error);
 
-    // The block is read along the outer of the two spatial dimensions, whole
-    // along the inner one.
+    // The values are read in tiles: for a chunked (NetCDF-4) variable one
+    // chunk's extent at a time, so that each chunk is decompressed once; in
+    // blocks of whole rows otherwise. Each tile is read in pieces of at most
+    // block_values values.
     bool const x_inner = spatial.x > spatial.y;
     std::size_t const outer_dimension = x_inner ? spatial.y : spatial.x;
     std::size_t const inner_dimension = x_inner ? spatial.x : spatial.y;
     std::size_t const inner = x_inner ? nx : ny, outer = x_inner ? ny : nx;
-    std::size_t const rows = std::max<std::size_t>(1, block_values / inner);
-    std::vector<double> block(std::min(rows, outer) * inner);
-    std::vector<Vector2> samples(nx * ny);
-    count[inner_dimension] = inner;
+    std::vector<Vector2> samples = detail::sample_storage(nx * ny);
+    samples.resize(nx * ny);
+    std::vector<double> block;
     for (NcVariable const* variable : {&u, &v}) {
         if (!detail::is_numeric(variable->type)) return fail("variable " + variable->name + " is not numeric");
         Unpacking const unpacking(file, *variable);
         bool const is_u = variable == &u;
-        for (std::size_t first = 0; first < outer; first += rows) {
-            std::size_t const n = std::min(rows, outer - first);
-            start[outer_dimension] = first;
-            count[outer_dimension] = n;
-            int const status = nc_get_vara_double(file.id(), variable->id, start.data(), count.data(), block.data());
-            if (status != NC_NOERR) return fail("variable " + variable->name + ": " + nc_strerror(status));
-            for (std::size_t o = 0; o < n; ++o) {
-                for (std::size_t k = 0; k < inner; ++k) {
-                    std::size_t i = x_inner ? k : first + o, j = x_inner ? first + o : k;
-                    if (px.reversed) i = nx - 1 - i;
-                    if (py.reversed) j = ny - 1 - j;
-                    double const value = unpacking.apply(block[o * inner + k]);
-                    Vector2& sample = samples[j * nx + i];
-                    (is_u ? sample.x : sample.y) = value;
+        std::size_t tile_outer = outer, tile_inner = inner;
+        int storage = NC_CONTIGUOUS;
+        std::vector<std::size_t> chunks(dimensions.size(), 0);
+        if (nc_inq_var_chunking(file.id(), variable->id, &storage, chunks.data()) == NC_NOERR && storage == NC_CHUNKED &&
+            chunks[outer_dimension] > 0 && chunks[inner_dimension] > 0) {
+            tile_outer = std::min(outer, chunks[outer_dimension]);
+            tile_inner = std::min(inner, chunks[inner_dimension]);
+            // HDF5 keeps no chunk larger than the cache, and would then
+            // decompress a chunk again for every piece of it that is read.
+            std::size_t chunk_bytes = detail::nc_type_size(variable->type);
+            for (std::size_t c : chunks) chunk_bytes = c > max_chunk_bytes / chunk_bytes ? max_chunk_bytes : chunk_bytes * c;
+            nc_set_var_chunk_cache(file.id(), variable->id, std::min(2 * chunk_bytes, 2 * max_chunk_bytes), 7, 0.75f);
+        }
+        std::size_t const rows = std::max<std::size_t>(1, block_values / tile_inner);
+        block.resize(std::min(rows, tile_outer) * tile_inner);
+        for (std::size_t tile_first = 0; tile_first < outer; tile_first += tile_outer)
+            for (std::size_t column = 0; column < inner; column += tile_inner) {
+                std::size_t const tile_end = std::min(outer, tile_first + tile_outer);
+                std::size_t const width = std::min(tile_inner, inner - column);
+                for (std::size_t first = tile_first; first < tile_end; first += rows) {
+                    std::size_t const n = std::min(rows, tile_end - first);
+                    start[outer_dimension] = first;
+                    count[outer_dimension] = n;
+                    start[inner_dimension] = column;
+                    count[inner_dimension] = width;
+                    int const status = nc_get_vara_double(file.id(), variable->id, start.data(), count.data(), block.data());
+                    if (status != NC_NOERR) return fail("variable " + variable->name + ": " + nc_strerror(status));
+                    for (std::size_t o = 0; o < n; ++o)
+                        for (std::size_t k = 0; k < width; ++k) {
+                            std::size_t i = x_inner ? column + k : first + o, j = x_inner ? first + o : column + k;
+                            if (px.reversed) i = nx - 1 - i;
+                            if (py.reversed) j = ny - 1 - j;
+                            Vector2& sample = samples[j * nx + i];
+                            (is_u ? sample.x : sample.y) = unpacking.apply(block[o * width + k]);
+                        }
                 }
             }
-        }
     }
     // A node missing in either component is masked in both.
     for (Vector2& s : samples)

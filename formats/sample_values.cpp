@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <type_traits>
+
+#include <sys/mman.h>
 #include <utility>
 
 namespace corvane::formats::detail {
@@ -37,20 +39,20 @@ T load(char const* p, bool swap) {
 // branch on either; the component count is a template argument in the
 // common cases for the same reason.
 template <typename T, int Components>
-void convert_tuples(char const* p, std::size_t count, int components, bool swap, Vector2* out) {
+void convert_tuples(char const* p, std::size_t count, int components, bool swap, std::vector<Vector2>& out) {
     int const stride = Components > 0 ? Components : components;
     std::size_t const tuple = static_cast<std::size_t>(stride) * sizeof(T);
     if (swap) {
         for (std::size_t k = 0; k < count; ++k, p += tuple)
-            out[k] = {static_cast<double>(load<T>(p, true)), static_cast<double>(load<T>(p + sizeof(T), true))};
+            out.emplace_back(static_cast<double>(load<T>(p, true)), static_cast<double>(load<T>(p + sizeof(T), true)));
     } else {
         for (std::size_t k = 0; k < count; ++k, p += tuple)
-            out[k] = {static_cast<double>(load<T>(p, false)), static_cast<double>(load<T>(p + sizeof(T), false))};
+            out.emplace_back(static_cast<double>(load<T>(p, false)), static_cast<double>(load<T>(p + sizeof(T), false)));
     }
 }
 
 template <typename T>
-void convert_typed(char const* p, std::size_t count, int components, bool swap, Vector2* out) {
+void convert_typed(char const* p, std::size_t count, int components, bool swap, std::vector<Vector2>& out) {
     if (components == 3) convert_tuples<T, 3>(p, count, components, swap, out);
     else if (components == 2) convert_tuples<T, 2>(p, count, components, swap, out);
     else convert_tuples<T, 0>(p, count, components, swap, out);
@@ -72,12 +74,26 @@ double round_to_type(ValueType type, double value) {
     return type == ValueType::float32 ? static_cast<double>(static_cast<float>(value)) : value;
 }
 
-TupleDecoder::TupleDecoder(ValueType type, int components, bool big_endian, Vector2* out, std::size_t tuples)
+std::vector<Vector2> sample_storage(std::size_t n) {
+    std::vector<Vector2> samples;
+    samples.reserve(n);
+    std::size_t constexpr huge = std::size_t{2} << 20;
+    std::size_t const bytes = n * sizeof(Vector2);
+    if (bytes >= 4 * huge) {
+        auto const start = (reinterpret_cast<std::uintptr_t>(samples.data()) + huge - 1) / huge * huge;
+        auto const end = (reinterpret_cast<std::uintptr_t>(samples.data()) + bytes) / huge * huge;
+        // Advice only: where huge pages are off, nothing changes.
+        ::madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
+    }
+    return samples;
+}
+
+TupleDecoder::TupleDecoder(ValueType type, int components, bool big_endian, std::vector<Vector2>& out, std::size_t tuples)
     : type_(type), components_(components), swap_(big_endian != (std::endian::native == std::endian::big)),
       tuple_bytes_(static_cast<std::size_t>(components) * value_size(type)), out_(out), tuples_(tuples) {}
 
 void TupleDecoder::convert(char const* bytes, std::size_t count) {
-    Vector2* const out = out_ + done_;
+    std::vector<Vector2>& out = out_;
     switch (type_) {
     case ValueType::int8: convert_typed<std::int8_t>(bytes, count, components_, swap_, out); break;
     case ValueType::uint8: convert_typed<std::uint8_t>(bytes, count, components_, swap_, out); break;

@@ -24,13 +24,19 @@ std::size_t value_size(ValueType type);
 // that an ASCII file reads like the binary one of the same data.
 double round_to_type(ValueType type, double value);
 
+// An empty vector with room for n samples. Large ones are asked for in huge
+// pages: a 2048 x 2048 field takes 64 MiB, and faulting that in 4 KiB pages
+// costs as much as decoding it.
+std::vector<Vector2> sample_storage(std::size_t n);
+
 // Turns a stream of raw tuples (`components` values of `type` each, in the
 // given byte order) into samples: the first two components of each tuple,
-// the rest ignored. The bytes may arrive in pieces of any size, as
-// decompressed blocks do, which need not end on a tuple.
+// the rest ignored, appended to `out` (which has room for them all). The
+// bytes may arrive in pieces of any size, as decompressed blocks do, which
+// need not end on a tuple.
 class TupleDecoder {
 public:
-    TupleDecoder(ValueType type, int components, bool big_endian, Vector2* out, std::size_t tuples);
+    TupleDecoder(ValueType type, int components, bool big_endian, std::vector<Vector2>& out, std::size_t tuples);
 
     // Takes the next bytes; returns how many of them were beyond the last
     // tuple (and were ignored).
@@ -45,7 +51,7 @@ private:
     int components_;
     bool swap_;
     std::size_t tuple_bytes_;
-    Vector2* out_;
+    std::vector<Vector2>& out_;
     std::size_t tuples_;
     std::size_t done_ = 0;
     char partial_[32];  // a tuple split between two pieces (at most 4 values of 8 bytes)

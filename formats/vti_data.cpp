@@ -179,8 +179,8 @@ std::string decode_zlib(PayloadReader& reader, BinaryEncoding const& encoding, A
         return "the compression header claims " + std::to_string(expected) + " bytes from " +
                std::to_string(compressed_total) + " compressed ones, more than zlib can give";
 
-    samples.resize(layout.tuples);
-    TupleDecoder decoder(layout.type, layout.components, encoding.big_endian, samples.data(), layout.tuples);
+    samples = sample_storage(layout.tuples);
+    TupleDecoder decoder(layout.type, layout.components, encoding.big_endian, samples, layout.tuples);
     std::vector<char> block(static_cast<std::size_t>(*block_size));
     for (std::size_t k = 0; k < compressed.size(); ++k) {
         std::optional<std::string_view> const source = reader.take(static_cast<std::size_t>(compressed[k]), scratch);
@@ -194,7 +194,7 @@ std::string decode_zlib(PayloadReader& reader, BinaryEncoding const& encoding, A
                    (status != Z_OK ? std::string(" (zlib: ") + zError(status) + ")" : std::string());
         decoder.feed(block.data(), size);
     }
-    return {};
+    return decoder.complete() ? std::string() : "the blocks hold fewer tuples than the extent needs";
 }
 
 } // namespace
@@ -218,8 +218,8 @@ std::string decode_binary_array(std::string_view payload, BinaryEncoding const& 
     if (expected > reader.bound())
         return "the data is cut short: it needs " + std::to_string(expected) + " bytes, and at most " +
                std::to_string(reader.bound()) + " follow";
-    samples.resize(layout.tuples);
-    TupleDecoder decoder(layout.type, layout.components, encoding.big_endian, samples.data(), layout.tuples);
+    samples = sample_storage(layout.tuples);
+    TupleDecoder decoder(layout.type, layout.components, encoding.big_endian, samples, layout.tuples);
     for (std::uint64_t left = expected; left > 0;) {
         std::size_t const n = static_cast<std::size_t>(std::min<std::uint64_t>(left, chunk_bytes));
         std::optional<std::string_view> const bytes = reader.take(n, scratch);
@@ -229,7 +229,7 @@ std::string decode_binary_array(std::string_view payload, BinaryEncoding const& 
         decoder.feed(bytes->data(), bytes->size());
         left -= n;
     }
-    return {};
+    return decoder.complete() ? std::string() : "the data holds fewer tuples than the extent needs";
 }
 
 std::string decode_ascii_array(std::string_view text, ArrayLayout const& layout, std::vector<Vector2>& samples) {

@@ -183,9 +183,10 @@ FieldReadResult LegacyReader::read_array(std::uint64_t tuples, std::uint64_t com
         if (available < n)
             return fail(what + ": the file ends after " + std::to_string(available) + " of its " + std::to_string(n) +
                         " tuples");
-        std::vector<Vector2> samples(n);
-        detail::TupleDecoder decoder(type, static_cast<int>(k), true, samples.data(), n);
+        std::vector<Vector2> samples = detail::sample_storage(n);
+        detail::TupleDecoder decoder(type, static_cast<int>(k), true, samples, n);
         decoder.feed(text_.data() + pos_, n * k * detail::value_size(type));
+        if (!decoder.complete()) return fail(what + ": the data holds fewer tuples than POINT_DATA says");
         return assemble_field(std::move(samples), nx_, ny_, frame, {}, name_, "vtk");
     }
     // Every value takes at least one character and a separator.
@@ -227,6 +228,7 @@ FieldReadResult LegacyReader::read() {
                 return fail("DATASET " + std::string(kind) + " is not read; only STRUCTURED_POINTS (image data) is");
             structured = true;
         } else if (same_word(word, "DIMENSIONS")) {
+            if (have_dimensions) return fail("DIMENSIONS is given a second time");
             std::optional<std::uint64_t> const x = count(), y = count(), z = count();
             if (!x || !y || !z) return fail("DIMENSIONS needs three whole numbers");
             if (*z != 1)

@@ -86,6 +86,9 @@ INSTANTIATE_TEST_SUITE_P(
                "line 5: DIMENSIONS 1 15: the grid has 1 columns by 15 rows, but a field needs at least 2 columns and 2 rows"},
         Damage{"CountsOverInt32", "vtk_binary.vtk", "DIMENSIONS 5 3", "DIMENSIONS 99999 99999", 0, {},
                "line 5: DIMENSIONS 99999 99999: 99999 columns by 99999 rows make more nodes than the 2147483647 a field can hold"},
+        // Found by fuzzing: the grid changed after its point count was taken.
+        Damage{"DimensionsTwice", "vtk_binary.vtk", "POINT_DATA 15\n", "POINT_DATA 15\nDIMENSIONS 6 3 1\n", 0, {},
+               "line 9: DIMENSIONS is given a second time"},
         Damage{"PointDataMismatch", "vtk_binary.vtk", "POINT_DATA 15", "POINT_DATA 16", 0, {},
                "line 8: POINT_DATA 16 does not match DIMENSIONS (15 points)"},
         Damage{"BinaryCountsBeyondTheFile", "vtk_binary.vtk", "5 3 1\nSPACING 0.5 0.25 1\nORIGIN -1.5 2 0\nPOINT_DATA 15\n",
@@ -151,6 +154,9 @@ INSTANTIATE_TEST_SUITE_P(
         Damage{"HeaderCountsBeyondTheFile", "nc_classic.nc", std::string("\0\0\0\x0a\0\0\0\x03", 8),
                std::string("\0\0\0\x0a\x7f\0\0\x03", 8), 0, {},
                "not a readable NetCDF file: the header declares 2130706435 dimensions, more than the file holds"},
+        // Found by fuzzing: the library divides by every dimension's length but the record one's.
+        Damage{"SecondUnlimitedDimension", "nc_classic.nc", std::string("lon\0\0\0\0\x05", 8), std::string("lon\0\0\0\0\0", 8), 0, {},
+               "not a readable NetCDF file: the header ends or is damaged in dimension 2"},
         Damage{"Truncated", "nc_classic.nc", "", "", 200, {},
                "not a readable NetCDF file: the file is truncated: the data of variable time ends at byte 760, but the file has "
                "680 bytes"},

@@ -25,6 +25,7 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#include "field/bounded_read.h"
 #include "formats/read_field.h"
 
 namespace {
@@ -217,6 +218,22 @@ void peak_memory(benchmark::State& state, char const* name) {
     state.counters["samples_MiB"] = static_cast<double>(std::size_t{n} * n * 16) / (1 << 20);
     state.counters["file_MiB"] = file_mib;
 }
+
+// The floor under every reader: the whole file into memory, as read_field
+// does before parsing, and the samples' memory filled once.
+void BM_baseline_read_bounded_and_fill_samples(benchmark::State& state) {
+    std::string const path = Files::get().path("offset64.nc");
+    std::int64_t const size = static_cast<std::int64_t>(std::filesystem::file_size(path));
+    for (auto _ : state) {
+        BoundedRead const read = read_bounded(path);
+        std::vector<Vector2> samples(std::size_t{n} * n);
+        benchmark::DoNotOptimize(read.bytes.data());
+        benchmark::DoNotOptimize(samples.data());
+    }
+    state.SetBytesProcessed(state.iterations() * size);
+    state.SetLabel(std::to_string(size >> 20) + " MiB file");
+}
+BENCHMARK(BM_baseline_read_bounded_and_fill_samples)->Unit(benchmark::kMillisecond);
 
 void BM_read_vti_appended_raw_2048(benchmark::State& state) { read_file(state, "appended.vti"); }
 void BM_read_vti_binary_2048(benchmark::State& state) { read_file(state, "binary.vti"); }

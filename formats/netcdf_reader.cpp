@@ -66,10 +66,18 @@ struct Unpacking {
         if (!scales.empty()) scale = scales[0];
         if (!offsets.empty()) offset = offsets[0];
     }
-    double apply(double stored) const {
-        if (std::isnan(stored) || std::find(missing.begin(), missing.end(), stored) != missing.end())
-            return std::numeric_limits<double>::quiet_NaN();
-        return packed ? stored * scale + offset : stored;
+    // Turns stored values into data in place; missing ones become NaN.
+    void apply(double* values, std::size_t count) const {
+        double const nan = std::numeric_limits<double>::quiet_NaN();
+        double const fill = missing[0];
+        bool const more = missing.size() > 1;
+        for (std::size_t k = 0; k < count; ++k) {
+            double& value = values[k];
+            bool gone = std::isnan(value) || value == fill;
+            if (more)
+                for (std::size_t m = 1; m < missing.size(); ++m) gone = gone || value == missing[m];
+            value = gone ? nan : packed ? value * scale + offset : value;
+        }
     }
 };
 
@@ -170,59 +178,64 @@ FieldReadResult parse_netcdf(std::string_view bytes, std::string const& name, Re
     // The values are read in tiles: for a chunked (NetCDF-4) variable one
     // chunk's extent at a time, so that each chunk is decompressed once; in
     // blocks of whole rows otherwise. Each tile is read in pieces of at most
-    // block_values values.
+    // block_values values, both components together, and written into the
+    // samples in one pass.
     bool const x_inner = spatial.x > spatial.y;
     std::size_t const outer_dimension = x_inner ? spatial.y : spatial.x;
     std::size_t const inner_dimension = x_inner ? spatial.x : spatial.y;
     std::size_t const inner = x_inner ? nx : ny, outer = x_inner ? ny : nx;
-    std::vector<Vector2> samples = detail::sample_storage(nx * ny);
-    samples.resize(nx * ny);
-    std::vector<double> block;
+    if (!detail::is_numeric(u.type) || !detail::is_numeric(v.type)) return fail("variables " + u.name + " and " + v.name + " must be numeric");
+    Unpacking const unpack_u(file, u), unpack_v(file, v);
+    std::size_t tile_outer = outer, tile_inner = inner;
     for (NcVariable const* variable : {&u, &v}) {
-        if (!detail::is_numeric(variable->type)) return fail("variable " + variable->name + " is not numeric");
-        Unpacking const unpacking(file, *variable);
-        bool const is_u = variable == &u;
-        std::size_t tile_outer = outer, tile_inner = inner;
         int storage = NC_CONTIGUOUS;
         std::vector<std::size_t> chunks(dimensions.size(), 0);
-        if (nc_inq_var_chunking(file.id(), variable->id, &storage, chunks.data()) == NC_NOERR && storage == NC_CHUNKED &&
-            chunks[outer_dimension] > 0 && chunks[inner_dimension] > 0) {
-            tile_outer = std::min(outer, chunks[outer_dimension]);
-            tile_inner = std::min(inner, chunks[inner_dimension]);
-            // HDF5 keeps no chunk larger than the cache, and would then
-            // decompress a chunk again for every piece of it that is read.
-            std::size_t chunk_bytes = detail::nc_type_size(variable->type);
-            for (std::size_t c : chunks) chunk_bytes = c > max_chunk_bytes / chunk_bytes ? max_chunk_bytes : chunk_bytes * c;
-            nc_set_var_chunk_cache(file.id(), variable->id, std::min(2 * chunk_bytes, 2 * max_chunk_bytes), 7, 0.75f);
-        }
-        std::size_t const rows = std::max<std::size_t>(1, block_values / tile_inner);
-        block.resize(std::min(rows, tile_outer) * tile_inner);
-        for (std::size_t tile_first = 0; tile_first < outer; tile_first += tile_outer)
-            for (std::size_t column = 0; column < inner; column += tile_inner) {
-                std::size_t const tile_end = std::min(outer, tile_first + tile_outer);
-                std::size_t const width = std::min(tile_inner, inner - column);
-                for (std::size_t first = tile_first; first < tile_end; first += rows) {
-                    std::size_t const n = std::min(rows, tile_end - first);
-                    start[outer_dimension] = first;
-                    count[outer_dimension] = n;
-                    start[inner_dimension] = column;
-                    count[inner_dimension] = width;
-                    int const status = nc_get_vara_double(file.id(), variable->id, start.data(), count.data(), block.data());
+        if (nc_inq_var_chunking(file.id(), variable->id, &storage, chunks.data()) != NC_NOERR || storage != NC_CHUNKED ||
+            chunks[outer_dimension] == 0 || chunks[inner_dimension] == 0)
+            continue;
+        tile_outer = std::min(outer, chunks[outer_dimension]);
+        tile_inner = std::min(inner, chunks[inner_dimension]);
+        // HDF5 keeps no chunk larger than the cache, and would then
+        // decompress a chunk again for every piece of it that is read.
+        std::size_t chunk_bytes = detail::nc_type_size(variable->type);
+        for (std::size_t c : chunks) chunk_bytes = c > max_chunk_bytes / chunk_bytes ? max_chunk_bytes : chunk_bytes * c;
+        nc_set_var_chunk_cache(file.id(), variable->id, std::min(2 * chunk_bytes, 2 * max_chunk_bytes), 7, 0.75f);
+    }
+    std::size_t const rows = std::max<std::size_t>(1, block_values / tile_inner);
+    std::vector<double> u_block(std::min(rows, tile_outer) * tile_inner), v_block(u_block.size());
+    std::vector<Vector2> samples = detail::sample_storage(nx * ny);
+    samples.resize(nx * ny);
+    // Where a step along the file's inner dimension moves in the samples.
+    std::ptrdiff_t const step_x = px.reversed ? -1 : 1, step_y = py.reversed ? -static_cast<std::ptrdiff_t>(nx) : static_cast<std::ptrdiff_t>(nx);
+    std::ptrdiff_t const inner_step = x_inner ? step_x : step_y, outer_step = x_inner ? step_y : step_x;
+    std::ptrdiff_t const origin = (px.reversed ? static_cast<std::ptrdiff_t>(nx) - 1 : 0) +
+                                  (py.reversed ? static_cast<std::ptrdiff_t>((ny - 1) * nx) : 0);
+    for (std::size_t tile_first = 0; tile_first < outer; tile_first += tile_outer)
+        for (std::size_t column = 0; column < inner; column += tile_inner) {
+            std::size_t const tile_end = std::min(outer, tile_first + tile_outer);
+            std::size_t const width = std::min(tile_inner, inner - column);
+            for (std::size_t first = tile_first; first < tile_end; first += rows) {
+                std::size_t const n = std::min(rows, tile_end - first);
+                start[outer_dimension] = first;
+                count[outer_dimension] = n;
+                start[inner_dimension] = column;
+                count[inner_dimension] = width;
+                for (auto [variable, block] : {std::pair{&u, &u_block}, std::pair{&v, &v_block}}) {
+                    int const status = nc_get_vara_double(file.id(), variable->id, start.data(), count.data(), block->data());
                     if (status != NC_NOERR) return fail("variable " + variable->name + ": " + nc_strerror(status));
-                    for (std::size_t o = 0; o < n; ++o)
-                        for (std::size_t k = 0; k < width; ++k) {
-                            std::size_t i = x_inner ? column + k : first + o, j = x_inner ? first + o : column + k;
-                            if (px.reversed) i = nx - 1 - i;
-                            if (py.reversed) j = ny - 1 - j;
-                            Vector2& sample = samples[j * nx + i];
-                            (is_u ? sample.x : sample.y) = unpacking.apply(block[o * width + k]);
-                        }
+                }
+                unpack_u.apply(u_block.data(), n * width);
+                unpack_v.apply(v_block.data(), n * width);
+                for (std::size_t o = 0; o < n; ++o) {
+                    Vector2* out = samples.data() + origin + static_cast<std::ptrdiff_t>(first + o) * outer_step +
+                                   static_cast<std::ptrdiff_t>(column) * inner_step;
+                    double const* const us = u_block.data() + o * width;
+                    double const* const vs = v_block.data() + o * width;
+                    for (std::size_t k = 0; k < width; ++k, out += inner_step) *out = {us[k], vs[k]};
                 }
             }
-    }
-    // A node missing in either component is masked in both.
-    for (Vector2& s : samples)
-        if (std::isnan(s.x) || std::isnan(s.y)) s = {std::nan(""), std::nan("")};
+        }
+    // A node missing in either component is masked in both (assemble_field sees to that).
     DataFrame const frame{px.origin, py.origin, px.spacing, py.spacing};
     FieldReadResult result = assemble_field(std::move(samples), static_cast<std::int32_t>(nx), static_cast<std::int32_t>(ny),
                                             frame, {}, name, "nc");

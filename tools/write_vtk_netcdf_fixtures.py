@@ -201,6 +201,36 @@ def write_nonuniform(out):
             nc.createVariable(name, "f4", ("y", "x"))[:] = values
 
 
+def write_common(out):
+    """The common field of tools/write_format_fixtures.py (21 x 21 on x, y in
+    [-3, 3], float64), as VTK legacy binary, VTK XML appended zlib and
+    NetCDF-4 with coordinate variables, for the test that every format gives
+    the same field."""
+    n = 21
+    cx = np.linspace(-3.0, 3.0, n)
+    cy = np.linspace(-3.0, 3.0, n)
+    X, Y = np.meshgrid(cx, cy)
+    cu = -Y + 0.4 * np.sin(1.3 * X)
+    cv = X - 0.3 * np.cos(0.7 * Y) + 0.1 * X * Y
+    data = vtk.vtkImageData()
+    data.SetDimensions(n, n, 1)
+    data.SetOrigin(-3.0, -3.0, 0.0)
+    data.SetSpacing(0.3, 0.3, 1.0)
+    flat = np.stack([cu.ravel(), cv.ravel(), np.zeros(n * n)], axis=1)
+    array = numpy_support.numpy_to_vtk(flat, deep=1)
+    array.SetName("velocity")
+    data.GetPointData().SetVectors(array)
+    write_legacy(out, "common_field.vtk", data, binary=True)
+    write_xml(out, "common_field.vti", data, "appended", compressed=True)
+    with netCDF4.Dataset(os.path.join(out, "common_field.nc"), "w", format="NETCDF4") as nc:
+        nc.createDimension("y", n)
+        nc.createDimension("x", n)
+        add_coordinate(nc, "x", cx)
+        add_coordinate(nc, "y", cy)
+        nc.createVariable("u", "f8", ("y", "x"))[:] = cu
+        nc.createVariable("v", "f8", ("y", "x"))[:] = cv
+
+
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
     out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "..", "tests", "data", "formats")
@@ -210,6 +240,7 @@ def main():
     write_netcdf4(out)
     write_common_names(out)
     write_nonuniform(out)
+    write_common(out)
 
 
 if __name__ == "__main__":

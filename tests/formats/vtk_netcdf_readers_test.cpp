@@ -123,5 +123,33 @@ TEST(NetCdfReader, NamedVariablesOverrideTheStandardNames) {
         }
 }
 
+// The common field, written by VTK and NetCDF from the same values as the
+// NumPy file: the same samples bit for bit and the same frame, so the same
+// placement follows.
+TEST(VtkNetCdfReaders, GiveTheCommonFieldAsNumPyDoes) {
+    formats::FieldReadResult const numpy = formats::read_field(fixture("common_field.npy"));
+    ASSERT_TRUE(numpy) << numpy.error;
+    for (char const* file : {"common_field.vtk", "common_field.vti", "common_field.nc"}) {
+        formats::FieldReadResult const read = formats::read_field(fixture(file));
+        ASSERT_TRUE(read) << read.error;
+        RegularGridField const& a = *read.field;
+        RegularGridField const& b = *numpy.field;
+        ASSERT_EQ(a.x_samples(), b.x_samples()) << file;
+        ASSERT_EQ(a.y_samples(), b.y_samples()) << file;
+        for (std::size_t k = 0; k < a.samples().size(); ++k) {
+            EXPECT_EQ(a.samples()[k].x, b.samples()[k].x) << file << " node " << k;
+            EXPECT_EQ(a.samples()[k].y, b.samples()[k].y) << file << " node " << k;
+        }
+        EXPECT_EQ(a.width(), b.width()) << file;
+        EXPECT_EQ(a.height(), b.height()) << file;
+        // The .npy has no coordinates; these files give x and y in [-3, 3]:
+        // 21 nodes 6 / 20 = 0.3 apart, as the .npz's coordinates give them.
+        EXPECT_EQ(a.frame().origin_x, -3.0) << file;
+        EXPECT_EQ(a.frame().origin_y, -3.0) << file;
+        EXPECT_EQ(a.frame().spacing_x, 6.0 / 20.0) << file;
+        EXPECT_EQ(a.frame().spacing_y, 6.0 / 20.0) << file;
+    }
+}
+
 } // namespace
 } // namespace corvane::testing

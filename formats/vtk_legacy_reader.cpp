@@ -12,9 +12,6 @@
 // Attributes before the wanted one (and CELL_DATA sections) are skipped by
 // their declared sizes; nothing after it is read.
 
-#include <algorithm>
-#include <cctype>
-#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -22,43 +19,18 @@
 #include <utility>
 #include <vector>
 
-#include "formats/sample_values.h"
 #include "formats/field_assembly.h"
 #include "formats/readers.h"
+#include "formats/vtk_legacy_text.h"
 
 namespace corvane::formats {
 
 namespace {
 
+using detail::accepted_types;
+using detail::legacy_type;
+using detail::same_word;
 using detail::ValueType;
-
-bool same_word(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-           });
-}
-
-// The types the format names; "bit" arrays can be skipped but not read.
-struct LegacyType {
-    std::string_view name;
-    ValueType type;
-};
-constexpr LegacyType legacy_types[] = {
-    {"unsigned_char", ValueType::uint8},   {"char", ValueType::int8},        {"signed_char", ValueType::int8},
-    {"unsigned_short", ValueType::uint16}, {"short", ValueType::int16},      {"unsigned_int", ValueType::uint32},
-    {"int", ValueType::int32},             {"unsigned_long", ValueType::uint64}, {"long", ValueType::int64},
-    {"vtktypeuint64", ValueType::uint64},  {"vtktypeint64", ValueType::int64}, {"vtkIdType", ValueType::int64},
-    {"float", ValueType::float32},         {"double", ValueType::float64},
-};
-constexpr char accepted_types[] =
-    "float, double, char, signed_char, unsigned_char, short, unsigned_short, int, unsigned_int, long, "
-    "unsigned_long, vtktypeint64, vtktypeuint64 and vtkIdType (64-bit long and ids, as VTK writes them on Linux)";
-
-std::optional<ValueType> legacy_type(std::string_view word) {
-    for (LegacyType const& t : legacy_types)
-        if (same_word(word, t.name)) return t.type;
-    return std::nullopt;
-}
 
 struct ArraySeen {
     std::string name;
@@ -69,42 +41,17 @@ struct ArraySeen {
 class LegacyReader {
 public:
     LegacyReader(std::string_view bytes, std::string const& name, ReadOptions const& options)
-        : text_(bytes), name_(name), options_(options) {}
+        : in_(bytes), text_(bytes), name_(name), options_(options) {}
 
     FieldReadResult read();
 
 private:
     FieldReadResult fail(std::string const& what) const {
-        std::size_t const line = 1 + static_cast<std::size_t>(std::count(text_.begin(), text_.begin() + static_cast<std::ptrdiff_t>(std::min(token_start_, text_.size())), '\n'));
-        return read_failure(name_, "line " + std::to_string(line) + ": " + what);
+        return read_failure(name_, "line " + std::to_string(in_.line_number()) + ": " + what);
     }
-    std::string_view line() {
-        std::size_t const end = std::min(text_.find('\n', pos_), text_.size());
-        token_start_ = pos_;
-        std::string_view l = text_.substr(pos_, end - pos_);
-        pos_ = std::min(end + 1, text_.size());
-        if (!l.empty() && l.back() == '\r') l.remove_suffix(1);
-        return l;
-    }
-    std::string_view token() {
-        while (pos_ < text_.size() && std::isspace(static_cast<unsigned char>(text_[pos_]))) ++pos_;
-        token_start_ = pos_;
-        std::size_t const start = pos_;
-        while (pos_ < text_.size() && !std::isspace(static_cast<unsigned char>(text_[pos_]))) ++pos_;
-        return text_.substr(start, pos_ - start);
-    }
-    std::optional<std::uint64_t> count() {
-        std::string_view const t = token();
-        std::uint64_t value = 0;
-        auto const [end, error] = std::from_chars(t.data(), t.data() + t.size(), value);
-        if (error != std::errc{} || end != t.data() + t.size()) return std::nullopt;
-        return value;
-    }
-    std::optional<double> number() { return detail::parse_number(token()); }
-
     bool read_triple(double (&values)[3]) {
         for (double& v : values) {
-            std::optional<double> const n = number();
+            std::optional<double> const n = in_.number();
             if (!n || !std::isfinite(*n)) return false;
             v = *n;
         }
@@ -119,11 +66,10 @@ private:
     }
     std::string arrays_present() const;
 
+    detail::LegacyText in_;
     std::string_view text_;
     std::string const& name_;
     ReadOptions const& options_;
-    std::size_t pos_ = 0;
-    std::size_t token_start_ = 0;
     bool binary_ = false;
     std::int32_t nx_ = 0, ny_ = 0;
     double spacing_[3] = {1.0, 1.0, 1.0}, origin_[3] = {0.0, 0.0, 0.0};
@@ -148,7 +94,7 @@ std::optional<FieldReadResult> LegacyReader::skip_values(std::uint64_t tuples, s
     if (__builtin_mul_overflow(tuples, components, &values)) return fail(what + ": its size overflows");
     if (!binary_) {
         for (std::uint64_t k = 0; k < values; ++k)
-            if (token().empty()) return fail(what + ": the file ends after " + std::to_string(k) + " of its " +
+            if (in_.token().empty()) return fail(what + ": the file ends after " + std::to_string(k) + " of its " +
                                              std::to_string(values) + " values");
         return std::nullopt;
     }
@@ -160,10 +106,9 @@ std::optional<FieldReadResult> LegacyReader::skip_values(std::uint64_t tuples, s
     } else {
         return fail(what + ": cannot skip data of type " + std::string(type_word));
     }
-    if (pos_ < text_.size() && text_[pos_] == '\r') ++pos_;
-    if (pos_ < text_.size() && text_[pos_] == '\n') ++pos_;
-    if (bytes > text_.size() - pos_) return fail(what + ": the file ends inside its data");
-    pos_ += static_cast<std::size_t>(bytes);
+    in_.skip_newline();
+    if (bytes > text_.size() - in_.position()) return fail(what + ": the file ends inside its data");
+    in_.seek(in_.position() + static_cast<std::size_t>(bytes));
     return std::nullopt;
 }
 
@@ -177,26 +122,25 @@ FieldReadResult LegacyReader::read_array(std::uint64_t tuples, std::uint64_t com
     DataFrame const frame{origin_[0], origin_[1], spacing_[0], spacing_[1]};
     if (binary_) {
         // The data follows the newline that ends the array's line.
-        if (pos_ < text_.size() && text_[pos_] == '\r') ++pos_;
-        if (pos_ < text_.size() && text_[pos_] == '\n') ++pos_;
-        std::size_t const available = (text_.size() - pos_) / (k * detail::value_size(type));
+        in_.skip_newline();
+        std::size_t const available = (text_.size() - in_.position()) / (k * detail::value_size(type));
         if (available < n)
             return fail(what + ": the file ends after " + std::to_string(available) + " of its " + std::to_string(n) +
                         " tuples");
         std::vector<Vector2> samples = detail::sample_storage(n);
         detail::TupleDecoder decoder(type, static_cast<int>(k), true, samples, n);
-        decoder.feed(text_.data() + pos_, n * k * detail::value_size(type));
+        decoder.feed(text_.data() + in_.position(), n * k * detail::value_size(type));
         if (!decoder.complete()) return fail(what + ": the data holds fewer tuples than POINT_DATA says");
         return assemble_field(std::move(samples), nx_, ny_, frame, {}, name_, "vtk");
     }
     // Every value takes at least one character and a separator.
-    if (n * k > (text_.size() - pos_ + 1) / 2)
+    if (n * k > (text_.size() - in_.position() + 1) / 2)
         return fail(what + ": declares " + std::to_string(n) + " tuples, more than the rest of the file holds");
     std::vector<Vector2> samples(n);
     for (std::size_t t = 0; t < n; ++t) {
         double c[2] = {0.0, 0.0};
         for (std::size_t m = 0; m < k; ++m) {
-            std::string_view const word = token();
+            std::string_view const word = in_.token();
             if (word.empty())
                 return fail(what + ": the file ends after " + std::to_string(t) + " of its " + std::to_string(n) +
                             " tuples");
@@ -210,9 +154,9 @@ FieldReadResult LegacyReader::read_array(std::uint64_t tuples, std::uint64_t com
 }
 
 FieldReadResult LegacyReader::read() {
-    if (!line().starts_with("# vtk DataFile Version")) return fail("not a legacy VTK file (no \"# vtk DataFile Version\" line)");
-    line();  // the title
-    std::string_view const encoding = token();
+    if (!in_.line().starts_with("# vtk DataFile Version")) return fail("not a legacy VTK file (no \"# vtk DataFile Version\" line)");
+    in_.line();  // the title
+    std::string_view const encoding = in_.token();
     if (same_word(encoding, "BINARY")) binary_ = true;
     else if (!same_word(encoding, "ASCII")) return fail("expected ASCII or BINARY, found \"" + std::string(encoding) + "\"");
 
@@ -220,16 +164,16 @@ FieldReadResult LegacyReader::read() {
     std::uint64_t point_count = 0, section_count = 0;
     bool in_points = false;
     for (;;) {
-        std::string_view const word = token();
+        std::string_view const word = in_.token();
         if (word.empty()) break;
         if (same_word(word, "DATASET")) {
-            std::string_view const kind = token();
+            std::string_view const kind = in_.token();
             if (!same_word(kind, "STRUCTURED_POINTS"))
                 return fail("DATASET " + std::string(kind) + " is not read; only STRUCTURED_POINTS (image data) is");
             structured = true;
         } else if (same_word(word, "DIMENSIONS")) {
             if (have_dimensions) return fail("DIMENSIONS is given a second time");
-            std::optional<std::uint64_t> const x = count(), y = count(), z = count();
+            std::optional<std::uint64_t> const x = in_.count(), y = in_.count(), z = in_.count();
             if (!x || !y || !z) return fail("DIMENSIONS needs three whole numbers");
             if (*z != 1)
                 return fail("DIMENSIONS " + std::to_string(*x) + " " + std::to_string(*y) + " " + std::to_string(*z) +
@@ -246,7 +190,7 @@ FieldReadResult LegacyReader::read() {
         } else if (same_word(word, "ORIGIN")) {
             if (!read_triple(origin_)) return fail("ORIGIN needs three finite numbers");
         } else if (same_word(word, "POINT_DATA") || same_word(word, "CELL_DATA")) {
-            std::optional<std::uint64_t> const n = count();
+            std::optional<std::uint64_t> const n = in_.count();
             if (!n) return fail(std::string(word) + " needs a count");
             in_points = same_word(word, "POINT_DATA");
             section_count = *n;
@@ -258,13 +202,13 @@ FieldReadResult LegacyReader::read() {
                                 std::to_string(point_count) + " points)");
             }
         } else if (same_word(word, "FIELD")) {
-            token();  // the field's name
-            std::optional<std::uint64_t> const arrays = count();
+            in_.token();  // the field's name
+            std::optional<std::uint64_t> const arrays = in_.count();
             if (!arrays) return fail("FIELD needs a number of arrays");
             for (std::uint64_t a = 0; a < *arrays; ++a) {
-                std::string const array(token());
-                std::optional<std::uint64_t> const components = count(), tuples = count();
-                std::string_view const type_word = token();
+                std::string const array(in_.token());
+                std::optional<std::uint64_t> const components = in_.count(), tuples = in_.count();
+                std::string_view const type_word = in_.token();
                 if (!components || !tuples || type_word.empty())
                     return fail("field array \"" + array + "\" needs components, tuples and a type");
                 std::string const what = "FIELD array " + array;
@@ -279,49 +223,49 @@ FieldReadResult LegacyReader::read() {
             }
         } else if (same_word(word, "METADATA")) {
             // Ends at the first empty line.
-            line();
-            while (pos_ < text_.size()) {
-                std::string_view const l = line();
+            in_.line();
+            while (in_.position() < text_.size()) {
+                std::string_view const l = in_.line();
                 if (l.find_first_not_of(" \t") == std::string_view::npos) break;
             }
         } else {
             std::string const kind(word);
-            std::size_t const declared_at = token_start_;
+            std::size_t const declared_at = in_.mark();
             std::uint64_t components = 0;
             std::string array;
             std::string_view type_word;
             if (same_word(word, "SCALARS")) {
-                array = token();
-                type_word = token();
+                array = in_.token();
+                type_word = in_.token();
                 // The component count is optional; a LOOKUP_TABLE line follows.
-                std::size_t const mark = pos_;
-                std::optional<std::uint64_t> const n = count();
-                if (n) components = *n; else { pos_ = mark; components = 1; }
-                std::size_t const before = pos_;
-                if (same_word(token(), "LOOKUP_TABLE")) token(); else pos_ = before;
+                std::size_t const mark = in_.position();
+                std::optional<std::uint64_t> const n = in_.count();
+                if (n) components = *n; else { in_.seek(mark); components = 1; }
+                std::size_t const before = in_.position();
+                if (same_word(in_.token(), "LOOKUP_TABLE")) in_.token(); else in_.seek(before);
             } else if (same_word(word, "VECTORS") || same_word(word, "NORMALS")) {
-                array = token();
-                type_word = token();
+                array = in_.token();
+                type_word = in_.token();
                 components = 3;
             } else if (same_word(word, "TENSORS") || same_word(word, "TENSORS6")) {
-                array = token();
-                type_word = token();
+                array = in_.token();
+                type_word = in_.token();
                 components = same_word(word, "TENSORS6") ? 6 : 9;
             } else if (same_word(word, "TEXTURE_COORDINATES")) {
-                array = token();
-                std::optional<std::uint64_t> const n = count();
+                array = in_.token();
+                std::optional<std::uint64_t> const n = in_.count();
                 if (!n) return fail("TEXTURE_COORDINATES needs a dimension");
                 components = *n;
-                type_word = token();
+                type_word = in_.token();
             } else if (same_word(word, "COLOR_SCALARS")) {
-                array = token();
-                std::optional<std::uint64_t> const n = count();
+                array = in_.token();
+                std::optional<std::uint64_t> const n = in_.count();
                 if (!n) return fail("COLOR_SCALARS needs a number of components");
                 components = *n;
                 type_word = binary_ ? "unsigned_char" : "float";
             } else if (same_word(word, "LOOKUP_TABLE")) {
-                token();
-                std::optional<std::uint64_t> const n = count();
+                in_.token();
+                std::optional<std::uint64_t> const n = in_.count();
                 if (!n) return fail("LOOKUP_TABLE needs a size");
                 std::string const what = "LOOKUP_TABLE";
                 if (auto error = skip_values(*n, 4, binary_ ? "unsigned_char" : "float", what)) return std::move(*error);
@@ -335,7 +279,7 @@ FieldReadResult LegacyReader::read() {
             if (in_points && wanted(array, kind)) {
                 std::optional<ValueType> const type = legacy_type(type_word);
                 // Problems with the declaration are reported at its line.
-                token_start_ = declared_at;
+                in_.report_at(declared_at);
                 if (!type) return fail(what + ": type " + std::string(type_word) + " is not read; accepted: " + accepted_types);
                 return read_array(point_count, components, *type, what);
             }

@@ -66,8 +66,11 @@ NcDimension NcFile::dimension(int id) const {
 }
 
 std::string NcFile::variable_list() const {
+    // Enough names to recognise the file by; a message stays readable.
+    std::size_t constexpr shown = 24;
     std::string list;
-    for (NcVariable const& v : variables_) list += (list.empty() ? "" : ", ") + v.name;
+    for (std::size_t k = 0; k < variables_.size() && k < shown; ++k) list += (k ? ", " : "") + variables_[k].name;
+    if (variables_.size() > shown) list += ", ... (" + std::to_string(variables_.size()) + " in all)";
     return list.empty() ? "none" : list;
 }
 
@@ -129,16 +132,17 @@ VelocityPair find_velocity(NcFile const& file, std::string const& u_name, std::s
         }
         return pair;
     }
-    for (NcVariable const& u : file.variables()) {
-        std::optional<std::string> const standard = file.text_attribute(u, "standard_name");
-        std::optional<std::string> const partner = standard ? northward_partner(*standard) : std::nullopt;
-        if (!partner || !usable(&u)) continue;
-        for (NcVariable const& v : file.variables()) {
-            if (usable(&v) && file.text_attribute(v, "standard_name") == partner) {
-                pair.u = &u;
-                pair.v = &v;
-                return pair;
-            }
+    std::vector<std::optional<std::string>> standard_names;
+    for (NcVariable const& v : file.variables())
+        standard_names.push_back(usable(&v) ? file.text_attribute(v, "standard_name") : std::nullopt);
+    for (std::size_t k = 0; k < standard_names.size(); ++k) {
+        std::optional<std::string> const partner = standard_names[k] ? northward_partner(*standard_names[k]) : std::nullopt;
+        if (!partner) continue;
+        auto const v = std::find(standard_names.begin(), standard_names.end(), partner);
+        if (v != standard_names.end()) {
+            pair.u = &file.variables()[k];
+            pair.v = &file.variables()[static_cast<std::size_t>(v - standard_names.begin())];
+            return pair;
         }
     }
     for (auto [u, v] : common_names) {

@@ -107,6 +107,14 @@ std::optional<std::string> northward_partner(std::string const& name) {
     return std::nullopt;
 }
 
+std::string type_name(nc_type type) {
+    switch (type) {
+    case NC_CHAR: return "characters";
+    case NC_STRING: return "strings";
+    default: return type > NC_MAX_ATOMIC_TYPE ? "a user-defined type" : "type " + std::to_string(type);
+    }
+}
+
 bool usable(NcVariable const* v) { return v && is_numeric(v->type) && v->dimensions.size() >= 2; }
 
 // Pairs of names models commonly give their components, tried in this order.
@@ -127,7 +135,12 @@ VelocityPair find_velocity(NcFile const& file, std::string const& u_name, std::s
         pair.v = file.variable(v_name);
         for (auto [v, name] : {std::pair{pair.u, &u_name}, std::pair{pair.v, &v_name}}) {
             if (!v) pair.error = "no variable named \"" + *name + "\"; variables present: " + file.variable_list();
-            else if (!usable(v)) pair.error = "variable " + *name + " is not a numeric array of at least 2 dimensions";
+            else if (!is_numeric(v->type))
+                pair.error = "variable " + *name + " holds " + type_name(v->type) +
+                             "; accepted: float, double, and the integer types byte to uint64 (converted to double)";
+            else if (!usable(v))
+                pair.error = "variable " + *name + " has " + std::to_string(v->dimensions.size()) +
+                             " dimension" + (v->dimensions.size() == 1 ? "" : "s") + "; a grid needs 2 or more";
             if (!pair.error.empty()) return pair;
         }
         return pair;

@@ -179,7 +179,8 @@ def write_netcdf4(out):
 
 def write_common_names(out):
     """64-bit offset format, uo/vo found by name, no coordinate variable on x,
-    latitudes from north to south (as many atmosphere models write them)."""
+    latitudes from north to south (as many atmosphere models write them), and
+    a text variable."""
     u, v = field_values()
     with netCDF4.Dataset(os.path.join(out, "nc_names.nc"), "w", format="NETCDF3_64BIT_OFFSET") as nc:
         nc.createDimension("lat", NY)
@@ -188,6 +189,8 @@ def write_common_names(out):
         for name, values in (("uo", u), ("vo", v)):
             variable = nc.createVariable(name, "f8", ("lat", "nx"))
             variable[:] = values[::-1]
+        # Text on the grid, for the refusal of a variable that is not numeric.
+        nc.createVariable("flag", "S1", ("lat", "nx"))[:] = np.full((NY, NX), b"a")
 
 
 def write_nonuniform(out):

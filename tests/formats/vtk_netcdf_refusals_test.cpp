@@ -168,10 +168,13 @@ INSTANTIATE_TEST_SUITE_P(
         Damage{"OneComponentNamed", "nc_classic.nc", "", "", 0, velocity("water_east", ""),
                "name both components (--u and --v), not just one"},
         Damage{"NotAGrid", "nc_classic.nc", "", "", 0, velocity("lat", "water_north"),
-               "variable lat is not a numeric array of at least 2 dimensions"},
+               "variable lat has 1 dimension; a grid needs 2 or more"},
+        Damage{"TextVariable", "nc_names.nc", "", "", 0, velocity("flag", "vo"),
+               "variable flag holds characters; accepted: float, double, and the integer types byte to uint64 (converted to "
+               "double)"},
         Damage{"NoVelocity", "nc_names.nc", "uo", "ux", 0, {},
                "no velocity variables found (by standard_name, or named u/v, uo/vo, U/V, u10/v10, uas/vas, "
-               "water_u/water_v); name them with --u and --v; variables present: lat, ux, vo"},
+               "water_u/water_v); name them with --u and --v; variables present: lat, ux, vo, flag"},
         Damage{"IndexOutOfRange", "nc_classic.nc", "", "", 0, index("time", 2), "--index time=2: dimension time has 2 entries"},
         Damage{"IndexOfNoDimension", "nc_classic.nc", "", "", 0, index("depth", 0),
                "--index depth: variable water_east has no such dimension; its dimensions: time, lat, lon"},

@@ -23,7 +23,7 @@ struct Reader {
 constexpr Reader readers[] = {
     {"vec", parse_vec},
     {"npy", parse_npy},
-    {"npz", nullptr},
+    {"npz", parse_npz},
     {"vtk", nullptr},
     {"vti", nullptr},
     {"nc", nullptr},

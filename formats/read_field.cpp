@@ -27,7 +27,7 @@ constexpr Reader readers[] = {
     {"vtk", nullptr},
     {"vti", nullptr},
     {"nc", nullptr},
-    {"csv", nullptr},
+    {"csv", parse_column_text},
 };
 
 struct Extension {

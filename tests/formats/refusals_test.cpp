@@ -56,6 +56,13 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusedFile{"bad_bzip2.npz", "the member 'u.npy' is compressed with bzip2; only stored and deflated"}),
     [](auto const& info) { return fixture_test_name(info.param.file); });
 
+INSTANTIATE_TEST_SUITE_P(
+    ColumnText, RefusedFixture,
+    ::testing::Values(RefusedFile{"bad_missing_node.csv", "the node at x = -0.5, y = 12 is missing"},
+                      RefusedFile{"bad_doubled_node.csv", "the node at x = 1, y = 10 appears twice, on lines 6 and 11"},
+                      RefusedFile{"bad_nonuniform.csv", "the x coordinates are not uniformly spaced: x[3] = 0.6 lies"}),
+    [](auto const& info) { return fixture_test_name(info.param.file); });
+
 struct RefusedBytes {
     char const* name;
     char const* fixture;      // the bytes to start from

@@ -131,10 +131,12 @@ TEST(GridCounts, AreCheckedBeforeAllocating) {
 TEST(ReadField, TheFormatComesFromTheExtensionOrIsNamed) {
     formats::FieldReadResult const unknown = formats::read_field(fixture("small_f8.npy"), formats::ReadOptions{"xyz", {}, {}, {}, {}});
     EXPECT_EQ(unknown.error, "unknown format 'xyz' (known: " + formats::known_formats() + ")");
-    formats::FieldReadResult const no_extension = formats::read_field("field.bin");
-    EXPECT_EQ(no_extension.error, "field.bin: the extension does not tell the format; give one of " + formats::known_formats());
-    formats::FieldReadResult const standard_input = formats::read_field("-");
-    EXPECT_EQ(standard_input.error, "standard input needs a format: give one of " + formats::known_formats());
+    // Any other name is a .vec, as it always was.
+    EXPECT_EQ(formats::format_for("field.bin", {}), "vec");
+    EXPECT_EQ(formats::format_for("-", {}), "vec");
+    EXPECT_EQ(formats::format_for("-", formats::ReadOptions{"npz", {}, {}, {}, {}}), "npz");
+    EXPECT_EQ(formats::format_for("FIELD.NPY", {}), "npy");
+    EXPECT_EQ(formats::format_for("field.txt", {}), "csv");
     // The content decides, not the name: an .npy read as .vec is refused by the .vec reader.
     formats::FieldReadResult const as_vec = formats::read_field(fixture("small_f8.npy"), formats::ReadOptions{"vec", {}, {}, {}, {}});
     EXPECT_FALSE(as_vec);

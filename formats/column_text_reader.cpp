@@ -74,8 +74,14 @@ Number parse_number(std::string_view text, double& value) {
     auto const [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (ptr != text.data() + text.size()) return Number::bad;
     if (ec == std::errc::result_out_of_range) {
-        // Too small for a double reads as zero; too large stays refused below as infinite.
-        value = std::fabs(value) < 1.0 ? 0.0 : std::numeric_limits<double>::infinity();
+        // from_chars leaves the value unset. A negative exponent made it too
+        // small for a double, which reads as zero; otherwise it is too large,
+        // infinite, and refused as such.
+        std::size_t const e = text.find_first_of("eE");
+        bool const tiny = e != std::string_view::npos && e + 1 < text.size() && text[e + 1] == '-';
+        bool const negative = text.front() == '-';
+        double const magnitude = tiny ? 0.0 : std::numeric_limits<double>::infinity();
+        value = negative ? -magnitude : magnitude;
         return Number::ok;
     }
     return ec == std::errc() ? Number::ok : Number::bad;

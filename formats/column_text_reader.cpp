@@ -116,10 +116,17 @@ public:
         if (text_.starts_with(byte_order_mark)) text_.remove_prefix(byte_order_mark.size());
         rows_.reserve(static_cast<std::size_t>(std::count(text_.begin(), text_.end(), '\n')) + 1);
         lines_.reserve(rows_.capacity());
+        advise_huge_pages(rows_.data(), rows_.capacity() * sizeof(Row));
+        advise_huge_pages(lines_.data(), lines_.capacity() * sizeof(std::uint32_t));
         std::size_t at = 0;
         std::uint32_t line_number = 0;
         Fields fields;
         while (at < text_.size()) {
+            if (line_number != std::numeric_limits<std::uint32_t>::max() && plain_row(at)) {
+                ++line_number;
+                lines_.push_back(line_number);
+                continue;
+            }
             std::size_t end = text_.find('\n', at);
             if (end == std::string_view::npos) end = text_.size();
             std::string_view line = text_.substr(at, end - at);
@@ -166,6 +173,43 @@ public:
 
 private:
     FieldReadResult fail(std::string const& problem) const { return read_failure(name_, problem); }
+
+    // The common row, four plain numbers in the order x y u v, read in one
+    // pass from `at` to past its end of line; false (with `at` unchanged)
+    // for anything else, which the general path then reads and judges.
+    bool plain_row(std::size_t& at) {
+        bool const plain_columns = column_count_ == 4 && column_of_[0] == 0 && column_of_[1] == 1 &&
+                                   column_of_[2] == 2 && column_of_[3] == 3;
+        if (!delimiter_ || !plain_columns) return false;
+        char const* p = text_.data() + at;
+        char const* const end = text_.data() + text_.size();
+        auto skip_blanks = [&] {
+            while (p != end && (*p == ' ' || (*p == '\t' && delimiter_ != '\t'))) ++p;
+        };
+        Row row;
+        double* const targets[4] = {&row.x, &row.y, &row.sample.x, &row.sample.y};
+        for (int c = 0; c < 4; ++c) {
+            skip_blanks();
+            auto const [next, ec] = std::from_chars(p, end, *targets[c]);
+            if (ec != std::errc() || next == p) return false;
+            p = next;
+            char const* const before = p;
+            skip_blanks();
+            if (c == 3) break;
+            if (delimiter_ == ' ') {
+                if (p == before) return false;
+            } else {
+                if (p == end || *p != delimiter_) return false;
+                ++p;
+            }
+        }
+        if (p != end && *p == '\r') ++p;
+        if (p != end && *p != '\n') return false;
+        if (!std::isfinite(row.x) || !std::isfinite(row.y)) return false;
+        rows_.push_back(row);
+        at = static_cast<std::size_t>(p - text_.data()) + 1;
+        return true;
+    }
 
     std::string read_header(Fields const& fields, std::uint32_t line_number) {
         has_header_ = true;
@@ -247,7 +291,7 @@ private:
 
         std::size_t const nx = xs.size();
         std::size_t const ny = ys.size();
-        std::vector<Vector2> samples(nx * ny);
+        std::vector<Vector2> samples = sample_buffer(nx * ny);
         std::vector<std::uint32_t> line_of_node(nx * ny, 0);
         std::size_t hint_x = 0, hint_y = 0;
         for (std::size_t r = 0; r < rows_.size(); ++r) {

@@ -4,9 +4,8 @@
 // (ny, nx), true where a node is masked. Element [j, i] is the node at
 // column i, row j, row 0 the lowest y, as for .npy.
 //
-// The arrays are taken one at a time: a deflated member is inflated, copied
-// into the samples and released before the next, so the peak is the archive,
-// the samples and one member.
+// A deflated member is inflated, copied into the samples and released before
+// the next, so the peak is the archive, the samples and one member.
 
 #include <cstdint>
 #include <optional>
@@ -122,15 +121,27 @@ FieldReadResult parse_npz(std::string_view bytes, std::string const& name, ReadO
         return read_failure(name, "the array '" + u_name + "': " + problem);
     std::size_t const columns = static_cast<std::size_t>(nx);
     std::size_t const rows = static_cast<std::size_t>(ny);
-    std::vector<Vector2> samples(columns * rows);
-    for_each_node(*u, columns, rows, [&](std::size_t k, double value) { samples[k].x = value; });
-    archive.release();
-
+    std::vector<Vector2> samples = sample_buffer(columns * rows);
+    // Stored members are views into the archive, so u and v can fill the
+    // samples in one pass; an inflated u is copied out and released first.
+    bool const both_stored = u_member->method == 0 && v_member->method == 0;
+    if (!both_stored) {
+        for_each_node(*u, columns, rows, [&](std::size_t k, double value) { samples[k].x = value; });
+        archive.release();
+    }
     std::optional<NpyArray> v = archive.array(*v_member, v_name);
     if (!v) return {nullptr, archive.error, {}};
     if (v->shape != u->shape)
         return read_failure(name, shape_problem(v_name, *v, "'" + u_name + "' has shape " + shape_text(u->shape)));
-    for_each_node(*v, columns, rows, [&](std::size_t k, double value) { samples[k].y = value; });
+    if (both_stored && u->dtype.descr == v->dtype.descr && !u->fortran_order && !v->fortran_order) {
+        with_loader(*u, [&](auto load_u) {
+            decltype(load_u) const load_v{v->data.data()};
+            for (std::size_t k = 0; k < samples.size(); ++k) samples[k] = {load_u(k), load_v(k)};
+        });
+    } else {
+        if (both_stored) for_each_node(*u, columns, rows, [&](std::size_t k, double value) { samples[k].x = value; });
+        for_each_node(*v, columns, rows, [&](std::size_t k, double value) { samples[k].y = value; });
+    }
     archive.release();
 
     DataFrame frame;

@@ -6,6 +6,7 @@
 
 #include "field/bounded_read.h"
 #include "formats/field_assembly.h"
+#include "formats/input_bytes.h"
 #include "formats/readers.h"
 
 namespace corvane::formats {
@@ -99,17 +100,19 @@ FieldReadResult read_field(std::string const& path, ReadOptions const& options) 
     std::string const format = format_for(path, options);
     Reader const* reader = reader_of(format);
     if (!reader->parse) return read_failure(name, "reading " + format + " files is not built into this program");
-    BoundedRead const input = read_bounded(path);
-    if (!input) {
-        FieldReadResult result;
-        result.error = input.error;
-        return result;
+    // .vec keeps the classic reading, every message included.
+    if (format == "vec") {
+        BoundedRead const input = read_bounded(path);
+        if (!input) return {nullptr, input.error, {}};
+        return reader->parse(input.bytes, name, options);
     }
+    InputBytes const input(path);
+    if (!input) return {nullptr, input.error(), {}};
     // .txt and .dat hold .vec fields too: a first line of two whole numbers
     // is a .vec header, never a row of x y u v or a header naming columns.
-    if (format == "csv" && options.format.empty() && lower_extension(path) != ".csv" && looks_like_vec(input.bytes))
+    if (format == "csv" && options.format.empty() && lower_extension(path) != ".csv" && looks_like_vec(input.bytes()))
         reader = reader_of("vec");
-    return reader->parse(input.bytes, name, options);
+    return reader->parse(input.bytes(), name, options);
 }
 
 } // namespace corvane::formats

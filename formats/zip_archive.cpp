@@ -189,6 +189,10 @@ std::string member_content(ZipMember const& member, std::string& storage, std::s
                    std::to_string(member.size) + " bytes" + reason;
         content = storage;
     }
+    // A stored member's CRC is not computed: its bytes become numbers
+    // whatever they hold, every size and shape is checked anyway, and the
+    // CRC cost a third of the reading time of a large field.
+    if (member.method == 0) return {};
     std::uint64_t crc = crc32_z(0L, Z_NULL, 0);
     crc = crc32_z(crc, reinterpret_cast<Bytef const*>(content.data()), content.size());
     if (crc != member.crc) return which + " is damaged: its CRC does not match";

@@ -28,7 +28,7 @@ struct ZipDirectory {
 ZipDirectory read_zip_directory(std::string_view archive);
 
 // The member's content: a view into the archive when stored, else inflated
-// into `storage`. Checks the sizes and the CRC; "" or the problem.
+// into `storage` and checked against its CRC. "" or the problem.
 std::string member_content(ZipMember const& member, std::string& storage, std::string_view& content);
 
 } // namespace corvane::formats

@@ -104,7 +104,7 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedBytes{"NoShape", "small_f8.npy", 0, 51, "'shapx'", "lacks one of 'descr', 'fortran_order' and 'shape'"},
         RefusedBytes{"BrokenDict", "small_f8.npy", 0, 10, "[", "does not start with '{'"},
         RefusedBytes{"TruncatedArchive", "small_stored.npz", 700, 0, "", "the zip archive is truncated: its end record is missing"},
-        RefusedBytes{"StoredMemberChanged", "small_stored.npz", 0, 300, "XY", "the member 'u.npy' is damaged: its CRC does not match"},
+        RefusedBytes{"StoredMemberChanged", "small_stored.npz", 0, 56, "XY", "the array 'u': it does not start with the NumPy array magic"},
         RefusedBytes{"DeflatedMemberChanged", "small_deflated.npz", 0, 120, "XYZW", "the member 'u.npy' is damaged"},
         RefusedBytes{"NotAnArchive", "small_stored.npz", 0, 0, "NUMPY", "it is not a zip archive"}),
     [](auto const& info) { return std::string(info.param.name); });

@@ -11,6 +11,7 @@ packages=(
   libx11-dev xvfb xauth xclip
   clang libclang-rt-14-dev
   shared-mime-info desktop-file-utils librsvg2-bin
+  zlib1g-dev python3-numpy  # data formats: zlib for .npz members; NumPy writes the fixtures and benchmark fields
 )
 
 missing=()

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/field_input.h"
 #include "cli/place_arguments.h"
 #include "export/placement_file.h"
 #include "field/bounded_read.h"
@@ -48,13 +49,14 @@ bool outputs_can_be_written(cli::PlaceArguments const& arguments) {
 // The files are all written to temporaries first and put in place only when
 // every one of them was written, so a failing run changes none of them.
 // Standard output comes last, once the files are in place.
-bool write_outputs(cli::PlaceArguments const& arguments, PlacementGeometry const& geometry) {
+bool write_outputs(cli::PlaceArguments const& arguments, cli::OutputGeometries const& geometries) {
     std::vector<StagedFile> staged;
     staged.reserve(arguments.outputs.size());
     bool ok = true;
     for (cli::OutputRequest const& output : arguments.outputs) {
         if (output.path == "-") continue;
         StagedFile file;
+        PlacementGeometry const& geometry = geometries.for_format(output.format);
         if (SaveResult const result = stage_placement_file(output.path, output.format, geometry, file); !result) {
             report(result.error);
             ok = false;
@@ -71,7 +73,7 @@ bool write_outputs(cli::PlaceArguments const& arguments, PlacementGeometry const
     for (cli::OutputRequest const& output : arguments.outputs) {
         if (output.path != "-") continue;
         errno = 0;
-        if (!write_placement(std::cout, output.format, geometry)) {
+        if (!write_placement(std::cout, output.format, geometries.for_format(output.format))) {
             report(standard_output_failure());
             ok = false;
         }
@@ -81,24 +83,24 @@ bool write_outputs(cli::PlaceArguments const& arguments, PlacementGeometry const
 
 int place(cli::PlaceArguments const& arguments) {
     if (arguments.max_input_bytes != 0) set_input_size_limit(arguments.max_input_bytes);
-    VecReadResult const read = read_vec_file(arguments.field_path);
-    if (!read) {
-        report(read.error);
-        return exit_file_failure;
+    cli::FieldInput const input = cli::read_field_input(arguments);
+    if (!input) {
+        report(input.error);
+        return input.exit_code;
     }
     if (!outputs_can_be_written(arguments)) return exit_file_failure;
 
     // Standard output may carry a file; the log and the summary must not mix into it.
     std::ostream& messages = arguments.writes_to_standard_output() ? std::cerr : std::cout;
-    RegularGridField const& field = *read.field;
+    RegularGridField const& field = *input.field;
     StreamlineIntegrator const integrator(arguments.integration_step);
     auto const start = std::chrono::steady_clock::now();
-    StreamlinePlacement const placement(field, integrator, arguments.separating_distance, arguments.saturation_ratio,
+    StreamlinePlacement const placement(field, integrator, input.separating_distance, arguments.saturation_ratio,
                                         arguments.sampling_step, false, arguments.quiet ? nullptr : &messages);
     std::chrono::duration<double> const elapsed = std::chrono::steady_clock::now() - start;
 
     PlacementGeometry const geometry = geometry_of(placement);
-    bool const written = write_outputs(arguments, geometry);
+    bool const written = write_outputs(arguments, cli::OutputGeometries(geometry, field, arguments.domain_coordinates));
     if (!arguments.quiet) {
         std::size_t points = 0;
         for (auto const& streamline : geometry.streamlines) points += streamline.size();

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "export/placement_file.h"
+#include "formats/read_field.h"
 
 namespace corvane::cli {
 
@@ -26,6 +27,16 @@ struct PlaceArguments {
     double integration_step = 1.0;
     bool quiet = false;
     std::uint64_t max_input_bytes = 0;   // 0: CORVANE_MAX_INPUT_BYTES or the default
+    // How to read the field: --format, --u, --v, --array, --index.
+    formats::ReadOptions read_options;
+    // --coordinates domain: a data field's outputs in the engine's 512-unit
+    // domain instead of its data coordinates.
+    bool domain_coordinates = false;
+    // --separating-distance as given. For a data field it is in the field's
+    // own units, so its range is checked once the field's size is known.
+    bool separating_distance_given = false;
+    double separating_distance_value = 0.0;
+    std::string separating_distance_text;
 
     bool writes_to_standard_output() const {
         for (OutputRequest const& output : outputs)

@@ -136,7 +136,10 @@ struct StreamlinePlacement::Pass {
         long accepted = 0;
         for (;;) {
             Point2 const p = integrator.step(current, field, Forward);
-            bool const rejected = !field.is_in_domain(p) || (p.x == current.x && p.y == current.y) ||
+            // A step into a masked cell ends the pass before it: no point of
+            // a streamline lies where the field has no flow.
+            bool const rejected = !field.is_in_domain(p) || field.is_in_masked_cell(p) ||
+                                  (p.x == current.x && p.y == current.y) ||
                                   (engine.sample_count_ > 30 && distance(points.front(), points.back()) < 1.0) ||
                                   (has_previous && distance(p, previous_start) <= 1.0) ||
                                   accepted >= engine.max_pass_samples_;

@@ -11,7 +11,8 @@ packages=(
   libx11-dev xvfb xauth xclip
   clang libclang-rt-14-dev
   shared-mime-info desktop-file-utils librsvg2-bin
-  libpugixml-dev zlib1g-dev libnetcdf-dev netcdf-bin python3-vtk9 python3-netcdf4  # VTK and NetCDF readers, their fixtures
+  zlib1g-dev python3-numpy  # data formats: zlib for .npz members; NumPy writes the fixtures and benchmark fields
+  libpugixml-dev libnetcdf-dev netcdf-bin python3-vtk9 python3-netcdf4  # VTK and NetCDF readers, their fixtures
 )
 
 missing=()

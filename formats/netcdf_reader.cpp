@@ -16,7 +16,6 @@
 #include "formats/netcdf_classic_header.h"
 #include "formats/netcdf_file.h"
 #include "formats/readers.h"
-#include "formats/sample_values.h"
 
 namespace corvane::formats {
 
@@ -203,8 +202,7 @@ FieldReadResult parse_netcdf(std::string_view bytes, std::string const& name, Re
     }
     std::size_t const rows = std::max<std::size_t>(1, block_values / tile_inner);
     std::vector<double> u_block(std::min(rows, tile_outer) * tile_inner), v_block(u_block.size());
-    std::vector<Vector2> samples = detail::sample_storage(nx * ny);
-    samples.resize(nx * ny);
+    std::vector<Vector2> samples = sample_buffer(nx * ny);
     // Where a step along the file's inner dimension moves in the samples.
     std::ptrdiff_t const step_x = px.reversed ? -1 : 1, step_y = py.reversed ? -static_cast<std::ptrdiff_t>(nx) : static_cast<std::ptrdiff_t>(nx);
     std::ptrdiff_t const inner_step = x_inner ? step_x : step_y, outer_step = x_inner ? step_y : step_x;

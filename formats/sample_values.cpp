@@ -8,7 +8,7 @@
 #include <cstring>
 #include <type_traits>
 
-#include <sys/mman.h>
+#include "formats/field_assembly.h"
 #include <utility>
 
 namespace corvane::formats::detail {
@@ -77,14 +77,7 @@ double round_to_type(ValueType type, double value) {
 std::vector<Vector2> sample_storage(std::size_t n) {
     std::vector<Vector2> samples;
     samples.reserve(n);
-    std::size_t constexpr huge = std::size_t{2} << 20;
-    std::size_t const bytes = n * sizeof(Vector2);
-    if (bytes >= 4 * huge) {
-        auto const start = (reinterpret_cast<std::uintptr_t>(samples.data()) + huge - 1) / huge * huge;
-        auto const end = (reinterpret_cast<std::uintptr_t>(samples.data()) + bytes) / huge * huge;
-        // Advice only: where huge pages are off, nothing changes.
-        ::madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
-    }
+    advise_huge_pages(samples.data(), n * sizeof(Vector2));
     return samples;
 }
 

@@ -24,9 +24,8 @@ std::size_t value_size(ValueType type);
 // that an ASCII file reads like the binary one of the same data.
 double round_to_type(ValueType type, double value);
 
-// An empty vector with room for n samples. Large ones are asked for in huge
-// pages: a 2048 x 2048 field takes 64 MiB, and faulting that in 4 KiB pages
-// costs as much as decoding it.
+// An empty vector with room for n samples, in huge pages where the system
+// gives them (as sample_buffer, but unfilled: the decoders append).
 std::vector<Vector2> sample_storage(std::size_t n);
 
 // Turns a stream of raw tuples (`components` values of `type` each, in the

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "field_result_check.h"
+#include "data_field_check.h"
 #include "formats/readers.h"
 
 // NetCDF-4 files are HDF5 files, parsed by the HDF5 library, which does not
@@ -25,8 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
     if (hdf5_signature(bytes)) return 0;
     std::string const name = "fuzz.nc";
     corvane::formats::ReadOptions options;
-    check_field_result(corvane::formats::parse_netcdf(bytes, name, options), name);
+    corvane::fuzzing::check_read(corvane::formats::parse_netcdf(bytes, name, options), name);
     options.indices = {{"time", 1}};
-    check_field_result(corvane::formats::parse_netcdf(bytes, name, options), name);
+    corvane::fuzzing::check_read(corvane::formats::parse_netcdf(bytes, name, options), name);
     return 0;
 }

@@ -6,15 +6,15 @@
 #include <cstdint>
 #include <string_view>
 
-#include "field_result_check.h"
+#include "data_field_check.h"
 #include "formats/readers.h"
 
 extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size) {
     std::string_view const bytes(reinterpret_cast<char const*>(data), size);
     std::string const name = "fuzz.vti";
     corvane::formats::ReadOptions options;
-    check_field_result(corvane::formats::parse_vti(bytes, name, options), name);
+    corvane::fuzzing::check_read(corvane::formats::parse_vti(bytes, name, options), name);
     options.array_name = "wind";
-    check_field_result(corvane::formats::parse_vti(bytes, name, options), name);
+    corvane::fuzzing::check_read(corvane::formats::parse_vti(bytes, name, options), name);
     return 0;
 }

@@ -198,7 +198,9 @@ FieldReadResult parse_netcdf(std::string_view bytes, std::string const& name, Re
         // decompress a chunk again for every piece of it that is read.
         std::size_t chunk_bytes = detail::nc_type_size(variable->type);
         for (std::size_t c : chunks) chunk_bytes = c > max_chunk_bytes / chunk_bytes ? max_chunk_bytes : chunk_bytes * c;
-        nc_set_var_chunk_cache(file.id(), variable->id, std::min(2 * chunk_bytes, 2 * max_chunk_bytes), 7, 0.75f);
+        // Tiles follow the chunks, so one chunk's room (and a little for the
+        // cache's own records) is all the cache needs.
+        nc_set_var_chunk_cache(file.id(), variable->id, chunk_bytes + (std::size_t{1} << 16), 7, 0.75f);
     }
     std::size_t const rows = std::max<std::size_t>(1, block_values / tile_inner);
     std::vector<double> u_block(std::min(rows, tile_outer) * tile_inner), v_block(u_block.size());

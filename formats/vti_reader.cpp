@@ -183,20 +183,24 @@ FieldReadResult VtiReader::read() {
         return fail("Piece: its Extent is not the WholeExtent");
 
     pugi::xml_node const points = piece.child("PointData");
-    std::string wanted = options_.array_name;
-    if (wanted.empty() && points) wanted = points.attribute("Vectors").value();
+    // The array named by --array; else the one PointData marks as its
+    // vectors; else the first of 2 or 3 components.
+    std::string const active = points.attribute("Vectors").value();
+    pugi::xml_node chosen, marked, first_vector;
     std::string present;
     for (pugi::xml_node array : points.children("DataArray")) {
         std::string const array_name = array.attribute("Name").value();
         int const components = array.attribute("NumberOfComponents").as_int(1);
         present += (present.empty() ? "" : ", ") + array_name + " (" + std::to_string(components) +
                    (components == 1 ? " component)" : " components)");
-        bool const vector = components == 2 || components == 3;
-        if (wanted.empty() ? vector : array_name == wanted) {
-            return read_array(array, file, file.child("AppendedData"), static_cast<std::int32_t>(nx),
-                              static_cast<std::int32_t>(ny), frame);
-        }
+        if (!chosen && !options_.array_name.empty() && array_name == options_.array_name) chosen = array;
+        if (!marked && !active.empty() && array_name == active) marked = array;
+        if (!first_vector && (components == 2 || components == 3)) first_vector = array;
     }
+    if (options_.array_name.empty()) chosen = marked ? marked : first_vector;
+    if (chosen)
+        return read_array(chosen, file, file.child("AppendedData"), static_cast<std::int32_t>(nx),
+                          static_cast<std::int32_t>(ny), frame);
     if (present.empty()) present = "none";
     if (!options_.array_name.empty())
         return fail("PointData has no array named \"" + options_.array_name + "\"; arrays present: " + present);

@@ -3,6 +3,7 @@
 // read is the value written, with the file's frame and its masked node.
 
 #include <cmath>
+#include <fstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -11,6 +12,7 @@
 
 #include "format_fixtures.h"
 #include "formats/read_field.h"
+#include "formats/readers.h"
 
 namespace corvane::testing {
 namespace {
@@ -89,6 +91,21 @@ INSTANTIATE_TEST_SUITE_P(
                       WrittenField{.file = "nc_netcdf4.nc", .indices = {{"time", 1}, {"depth", 2}}, .format = "nc"},
                       WrittenField{.file = "nc_names.nc", .masked = false, .frame = {0.0, 2.0, 1.0, 0.25}, .format = "nc"}),
     [](auto const& info) { return row_name(info.param); });
+
+// Without --array, a .vti's PointData Vectors attribute picks the array; when
+// it names none there is, the first array of 2 or 3 components is read.
+TEST(VtiReader, ThePointDataVectorsAttributeChoosesTheArray) {
+    std::ifstream in(fixture("vti_arrays.vti"), std::ios::binary);
+    std::string const bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    ASSERT_NE(bytes.find("Vectors=\"velocity\""), std::string::npos);
+    for (auto [marked, scale] : {std::pair{"Vectors=\"wind\"    ", 2.0}, std::pair{"Vectors=\"gone\"    ", 1.0}}) {
+        std::string changed = bytes;
+        changed.replace(changed.find("Vectors=\"velocity\""), std::string(marked).size(), marked);
+        formats::FieldReadResult const read = formats::parse_vti(changed, "arrays.vti", {});
+        ASSERT_TRUE(read) << read.error;
+        EXPECT_EQ(read.field->sample(1, 2).x, small_sample(1, 2).x * scale) << marked;
+    }
+}
 
 // Without --index every other dimension is at 0: record 0 of the classic
 // fixture holds zeros, the NetCDF-4 one's zeros packed as -4.

@@ -6,19 +6,21 @@
 #include <memory>
 #include <vector>
 
-#include "display/scene_drawing.h"
+#include "app/arrow.h"
 #include "export/placement_file.h"
 #include "field/regular_grid_field.h"
 #include "field/streamline_integrator.h"
 #include "frame/document.h"
 #include "placement/streamline_placement.h"
 
-// The application's one document: the vector field of the last opened .vec
-// file, its integrator, the current placement, the placement parameters and
+// The application's one document: the vector field of the last opened file
+// (.vec or any format of formats/read_field.h), its integrator, the current placement, the placement parameters and
 // the arrows grid that shows the field.
 //
-// The placement refers to the field and the integrator without owning them,
-// so it is always deleted before them.
+// The placement keeps neither the field nor the integrator: the document
+// passes both to every call that grows streamlines, and clears the placement
+// whenever it replaces them, since a placement belongs to the field it was
+// started in.
 class CcorvaneDoc : public CDocument {
 public:
     using RangePosition = std::vector<corvane::StreamlineRange>::const_iterator;
@@ -37,6 +39,7 @@ public:
     void ShowStatus(char const* format, ...) __attribute__((format(printf, 2, 3)));
 
     // Drawing, in the unit square (display/CcorvaneDocDrawing.cpp).
+    void DrawMaskedCells();
     void DrawArrows();
     void DrawTriangulation();
     void DrawStreamlines(bool tapering, double ratio, double minWidth, double maxWidth);

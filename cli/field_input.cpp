@@ -58,12 +58,15 @@ FieldInput read_field_input(PlaceArguments const& arguments) {
 OutputGeometries::OutputGeometries(PlacementGeometry const& domain_geometry, RegularGridField const& field,
                                    bool domain_coordinates)
     : domain_(domain_geometry),
-      data_(domain_coordinates ? domain_geometry : geometry_in_data_coordinates(domain_geometry, field, storage_)) {}
+      outputs_(domain_coordinates ? domain_geometry : geometry_in_data_coordinates(domain_geometry, field, storage_)) {
+    if (outputs_.in_data_coordinates) {
+        origin_ = field.domain_to_data(Point2{0.0, 0.0});
+        scale_ = field.data_units_per_domain_unit();
+    }
+}
 
-PlacementGeometry const& OutputGeometries::for_format(ExportFormat format) const {
-    // EPS keeps its page: the domain, whatever the field.
-    bool const eps = format == ExportFormat::eps || format == ExportFormat::eps_tapered;
-    return eps ? domain_ : data_;
+render::PictureToField OutputGeometries::to_field() const {
+    return {1.0 / scale_, -origin_.x / scale_, 1.0 / scale_, -origin_.y / scale_};
 }
 
 } // namespace corvane::cli

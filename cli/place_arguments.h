@@ -7,12 +7,13 @@
 
 #include "export/placement_file.h"
 #include "formats/read_field.h"
+#include "cli/figure_outputs.h"
 
 namespace corvane::cli {
 
 // One file to write; `path` "-" stands for standard output.
 struct OutputRequest {
-    ExportFormat format;
+    OutputFormat format;
     std::string path;
     std::string option;  // as typed, for messages
 };
@@ -37,6 +38,7 @@ struct PlaceArguments {
     bool separating_distance_given = false;
     double separating_distance_value = 0.0;
     std::string separating_distance_text;
+    FigureOptions figure;                // the style of PNG, PDF and SVG outputs
 
     bool writes_to_standard_output() const {
         for (OutputRequest const& output : outputs)

@@ -6,7 +6,6 @@
 
 #include "export/ascii_export.h"
 #include "export/data_coordinates.h"
-#include "export/svg_export.h"
 #include "export/vtk_export.h"
 
 namespace corvane {
@@ -37,15 +36,6 @@ TEST(DataCoordinates, TheWritersGivePositionsInTheFieldsOwnCoordinates) {
     EXPECT_EQ(written(write_ascii, data), "4 2\n1\n3\n10 -1\n11 -0.5\n14 1\n");
     std::string const vtk = written(write_vtk, data);
     EXPECT_NE(vtk.find("POINTS 3 double\n10 -1 0\n11 -0.5 0\n14 1 0\n"), std::string::npos) << vtk;
-    // The picture keeps its size in domain units; the view box and the line
-    // width are in data units, the y axis mirrored about the middle.
-    std::string const svg = written(write_svg, data);
-    EXPECT_NE(svg.find("width=\"512\" height=\"256\" viewBox=\"10 -1 4 2\""), std::string::npos) << svg;
-    EXPECT_NE(svg.find("translate(0,0) scale(1,-1)"), std::string::npos) << svg;
-    EXPECT_NE(svg.find("stroke-width=\"0.00390625\""), std::string::npos) << svg;
-    EXPECT_NE(svg.find("points=\"10,-1 11,-0.5 14,1\""), std::string::npos) << svg;
-    std::string const tapered = written(write_svg_tapered, data);
-    EXPECT_NE(tapered.find("x1=\"10\" y1=\"-1\" x2=\"11\" y2=\"-0.5\""), std::string::npos) << tapered;
 }
 
 TEST(DataCoordinates, AFieldWithoutAFrameKeepsTheDomainGeometry) {
@@ -57,7 +47,7 @@ TEST(DataCoordinates, AFieldWithoutAFrameKeepsTheDomainGeometry) {
     EXPECT_FALSE(same.in_data_coordinates);
     EXPECT_EQ(same.streamlines.data(), streamlines.data());
     EXPECT_TRUE(storage.empty());
-    EXPECT_EQ(written(write_svg, same), written(write_svg, domain));
+    EXPECT_EQ(written(write_ascii, same), written(write_ascii, domain));
 }
 
 } // namespace

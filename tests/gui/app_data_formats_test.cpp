@@ -7,6 +7,7 @@
 #include <QUrl>
 
 #include <cmath>
+#include <tuple>
 
 #include "app_fixture.h"
 
@@ -86,6 +87,25 @@ TEST_F(DataFormats, ARefusedDataFileKeepsTheOpenField) {
                                ": there is no array 'v' (--v NAME names another); the arrays present: 'u', 'w'");
     EXPECT_EQ(Caption(), "field.vec - QUORIX - Streamline placement");
     EXPECT_EQ(Status(), "Vector field loaded.. 8 x 8  grid ");
+}
+
+// Save as STL writes a data field's placement in its coordinates, as
+// corvane-place does; EPS keeps its page.
+TEST_F(DataFormats, SavedPlacementFilesAreInTheDataCoordinates) {
+    StartWith(data_file("common_field.npz"));
+    Run(ID_PLACEMENT);
+    for (auto const& [command, name, first_line] :
+         {std::tuple{ID_SAVE_AS_STL, "out.stl", "6 6"}, std::tuple{ID_SAVE_AS_EPS_WITHOUT_TAPERING, "out.eps", "%!PS-Adobe-2.0 EPSF-2.0"}}) {
+        std::string const path = dir.file(name);
+        CFileDialog::SetModalHook([&](QFileDialog& dialog) {
+            dialog.selectFile(QString::fromStdString(path));
+            static_cast<QDialog&>(dialog).accept();
+        });
+        Run(command);
+        std::string const text = read_file(path);
+        EXPECT_EQ(text.substr(0, text.find('\n')), first_line);
+    }
+    EXPECT_TRUE(messages.empty());
 }
 
 // masked_obstacle.npz masks the disk of radius 1 in the middle of [-3, 3]^2:

@@ -3,6 +3,7 @@
 // units, standard input, and the usage errors of the reading options.
 
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <regex>
 #include <sstream>
@@ -120,6 +121,14 @@ TEST_F(DataFieldCli, TheSeparatingDistanceIsInTheFieldsUnits) {
     EXPECT_EQ(far.exit_code, 2);
     EXPECT_EQ(far.err, "corvane-place: --separating-distance is in the field's units here and must be between 0.006 "
                        "and 0.6 (0.1 to 10 % of its longer side, 6), got '1'\n");
+
+    // A .vec, also one known by its content only, keeps the range in domain units.
+    std::filesystem::copy_file(data_file("common_field.vec"), dir_.file("field.txt"));
+    for (std::string const& field : {data_file("common_field.vec"), dir_.file("field.txt")}) {
+        ChildResult const classic = place({field, "--separating-distance", "0.2", "--stl", dir_.file("y.stl")});
+        EXPECT_EQ(classic.exit_code, 2) << field;
+        EXPECT_EQ(classic.err, "corvane-place: --separating-distance must be a number between 0.512 and 51.2, got '0.2'\n");
+    }
 }
 
 TEST_F(DataFieldCli, StandardInputWithAFormat) {

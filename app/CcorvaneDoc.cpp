@@ -6,10 +6,13 @@
 #include <cstdio>
 #include <ctime>
 #include <iostream>
+#include <string>
 
 #include "app/OptionDialog.h"
 #include "app/resource.h"
+#include "export/data_coordinates.h"
 #include "field/domain_units.h"
+#include "formats/read_field.h"
 #include "frame/control_bars.h"
 #include "frame/file_dialog.h"
 #include "frame/frame_wnd.h"
@@ -53,7 +56,7 @@ bool CcorvaneDoc::OnOpenDocument(QString const& path) {
 
     // Read before anything is cleared: a file the reader refuses must not
     // cost the user the field and placement on screen.
-    corvane::VecReadResult read = corvane::read_vec_file(QFile::encodeName(path).toStdString());
+    corvane::formats::FieldReadResult read = corvane::formats::read_field(QFile::encodeName(path).toStdString());
     if (!read) {
         AfxMessageBox(QString::fromStdString(read.error));
         return false;
@@ -67,7 +70,12 @@ bool CcorvaneDoc::OnOpenDocument(QString const& path) {
     ComputeArrows();
     m_integrator = std::make_unique<corvane::StreamlineIntegrator>(m_integrationStep);
     m_fieldLoaded = true;
-    ShowStatus("Vector field loaded.. %d x %d  grid ", m_field->x_samples(), m_field->y_samples());
+    // A .vec keeps its classic status; other formats are named after the grid.
+    if (read.format == "vec")
+        ShowStatus("Vector field loaded.. %d x %d  grid ", m_field->x_samples(), m_field->y_samples());
+    else
+        ShowStatus("Vector field loaded.. %d x %d  grid (%s)", m_field->x_samples(), m_field->y_samples(),
+                   std::string(corvane::formats::format_description(read.format)).c_str());
     return true;
 }
 
@@ -94,7 +102,10 @@ void CcorvaneDoc::ComputeArrows() {
         for (int j = 0; j < n; ++j) {
             double const u = i * cell + half;
             double const v = j * cell + half;
-            corvane::Vector2 const d = m_field->direction_at({u * m_domainWidth, v * m_domainHeight});
+            corvane::Point2 const at{u * m_domainWidth, v * m_domainHeight};
+            // No arrow where the data is masked.
+            if (m_field->is_in_masked_cell(at)) continue;
+            corvane::Vector2 const d = m_field->direction_at(at);
             m_arrows.push_back({{u, v}, {u + m_arrowSize * d.x, v + m_arrowSize * d.y}});
         }
     }
@@ -187,8 +198,14 @@ void CcorvaneDoc::SavePlacement(QString const& pattern, corvane::ExportFormat fo
     CFileDialog dialog(false, QString(), pattern, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, {pattern});
     if (dialog.DoModal() != IDOK || !m_placement) return;
     QString const path = dialog.GetPathName();
-    corvane::SaveResult const saved =
-        corvane::save_placement_file(QFile::encodeName(path).toStdString(), format, corvane::geometry_of(*m_placement));
+    // As corvane-place writes them: the placement file in a data field's own
+    // coordinates, EPS on its page in the domain.
+    corvane::PlacementGeometry const domain = corvane::geometry_of(*m_placement);
+    std::vector<std::vector<corvane::Point2>> storage;
+    corvane::PlacementGeometry const geometry = format == corvane::ExportFormat::ascii && m_field
+                                                    ? corvane::geometry_in_data_coordinates(domain, *m_field, storage)
+                                                    : domain;
+    corvane::SaveResult const saved = corvane::save_placement_file(QFile::encodeName(path).toStdString(), format, geometry);
     if (!saved) AfxMessageBox(QStringLiteral("The placement was not saved: %1.").arg(QString::fromStdString(saved.error)));
 }
 

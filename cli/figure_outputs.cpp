@@ -40,6 +40,12 @@ std::optional<render::FigureFormat> figure_format(OutputFormat format) {
     }
 }
 
+// The geometry a placement file is written from: EPS keeps the domain.
+PlacementGeometry const& placement_geometry(OutputFormat format, OutputContext const& context) {
+    bool const eps = format == OutputFormat::eps || format == OutputFormat::eps_tapered;
+    return eps ? context.domain_geometry : context.geometry;
+}
+
 ExportFormat placement_format(OutputFormat format) {
     switch (format) {
     case OutputFormat::eps: return ExportFormat::eps;
@@ -172,7 +178,7 @@ OutputFormat tapered_if_asked(OutputFormat format, FigureOptions const& options)
 
 SaveResult stage_output(std::string const& path, OutputFormat format, OutputContext const& context, StagedFile& staged) {
     std::optional<render::FigureFormat> const figure_kind = figure_format(format);
-    if (!figure_kind) return stage_placement_file(path, placement_format(format), context.geometry, staged);
+    if (!figure_kind) return stage_placement_file(path, placement_format(format), placement_geometry(format, context), staged);
     std::string error;
     std::optional<render::Figure> const figure = figure_for(format, context, error);
     if (!figure) return {false, "cannot draw '" + path + "': " + error};
@@ -181,15 +187,16 @@ SaveResult stage_output(std::string const& path, OutputFormat format, OutputCont
 
 bool write_output(std::ostream& stream, OutputFormat format, OutputContext const& context) {
     std::optional<render::FigureFormat> const figure_kind = figure_format(format);
-    if (!figure_kind) return write_placement(stream, placement_format(format), context.geometry);
+    if (!figure_kind) return write_placement(stream, placement_format(format), placement_geometry(format, context));
     std::string error;
     std::optional<render::Figure> const figure = figure_for(format, context, error);
     return figure && render::write_figure(stream, *figure_kind, *figure);
 }
 
 std::string_view figure_usage_text() {
-    return "Figures (PNG, PDF and SVG; lengths in domain units, widths in units of\n"
-           "the longer side measuring 512):\n"
+    return "Figures (PNG, PDF and SVG; lengths in the outputs' units, a data field's\n"
+           "own unless --coordinates domain; widths in units of the longer side\n"
+           "measuring 512):\n"
            "  --width PX                 PNG pixels on the longer side, 16 to 20000 (1600)\n"
            "  --background C             white (the default), a CSS colour name, #rrggbb,\n"
            "                             none (transparent PNG and SVG) or magnitude (the\n"

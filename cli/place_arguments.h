@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "export/placement_file.h"
+#include "placement/streamline_placement.h"
 
 namespace corvane::cli {
 
@@ -20,10 +21,12 @@ struct PlaceArguments {
     std::string field_path;
     std::vector<OutputRequest> outputs;  // in command-line order
     double separating_distance = 12.0;   // 2.34375 % of 512
-    double saturation_ratio = 1.6;
+    double saturation_ratio = 1.6;       // the mode's default unless given
     int sampling_step = 1;
     double integration_step = 1.0;
     bool quiet = false;
+    PlacementMode mode = PlacementMode::classic;
+    bool report = false;  // print the quality figures of the placement
 
     bool writes_to_standard_output() const {
         for (OutputRequest const& output : outputs)

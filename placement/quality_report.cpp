@@ -1,13 +1,13 @@
 // The quality figures of a placement.
 //
-// Every nearest-sample question is answered from a bucket grid over the
-// domain, searched ring by ring outward from the query's cell until no
-// farther ring can hold anything closer. Coverage asks for the nearest sample
+// Spacing and self-closeness are answered from a bucket grid over the domain,
+// searched ring by ring outward from the query's cell until no farther ring
+// can hold anything closer. Coverage asks for the nearest sample
 // of several hundred thousand grid points, far more points than samples, so
 // it is computed the other way round: each sample lowers the distances of the
 // grid points in a small square around it, which settles every point whose
 // nearest sample lies within that square's inscribed radius; only the points
-// left farther than that (inside holes) are searched.
+// left farther than that (inside holes) are searched, in a 2-d tree.
 
 #include "placement/quality_report.h"
 
@@ -131,6 +131,64 @@ private:
     std::vector<std::uint32_t> order_;
 };
 
+// The samples' points in a balanced 2-d tree, for the nearest sample of a
+// point in a hole, however wide: the bucket grid's ring search costs the
+// square of the hole's radius in cells, the tree about its logarithm.
+class PointTree {
+public:
+    explicit PointTree(std::vector<Sample> const& samples) {
+        points_.reserve(samples.size());
+        for (Sample const& s : samples) points_.push_back(s.point);
+        build(0, points_.size(), 0);
+    }
+
+    double nearest_squared(Point2 p, double best) const {
+        double offsets[2] = {0.0, 0.0};
+        search(p, 0, points_.size(), 0, 0.0, offsets, best);
+        return best;
+    }
+
+private:
+    // The median of each range splits it, along x at even depths.
+    void build(std::size_t begin, std::size_t end, int depth) {
+        if (end - begin < 2) return;
+        std::size_t const middle = begin + (end - begin) / 2;
+        std::nth_element(points_.begin() + static_cast<long>(begin), points_.begin() + static_cast<long>(middle),
+                         points_.begin() + static_cast<long>(end), [depth](Point2 a, Point2 b) {
+                             return depth % 2 == 0 ? a.x < b.x : a.y < b.y;
+                         });
+        build(begin, middle, depth + 1);
+        build(middle + 1, end, depth + 1);
+    }
+
+    // `box` is the squared distance from p to the region of the range, kept
+    // from its offsets along each axis, so that ranges across a line of
+    // samples are passed over as well as ranges along it. The depth stays
+    // near log2 of the number of samples.
+    void search(Point2 p, std::size_t begin, std::size_t end, int depth, double box, double offsets[2],
+                double& best) const {
+        if (begin >= end) return;
+        std::size_t const middle = begin + (end - begin) / 2;
+        Point2 const m = points_[middle];
+        best = std::min(best, squared_length(m - p));
+        int const axis = depth % 2;
+        double const offset = axis == 0 ? p.x - m.x : p.y - m.y;
+        bool const low_first = offset < 0.0;
+        if (low_first) search(p, begin, middle, depth + 1, box, offsets, best);
+        else search(p, middle + 1, end, depth + 1, box, offsets, best);
+        double const old = offsets[axis];
+        double const far_box = box - old * old + offset * offset;
+        if (far_box < best) {
+            offsets[axis] = offset;
+            if (low_first) search(p, middle + 1, end, depth + 1, far_box, offsets, best);
+            else search(p, begin, middle, depth + 1, far_box, offsets, best);
+            offsets[axis] = old;
+        }
+    }
+
+    std::vector<Point2> points_;
+};
+
 // The q-quantile, interpolated between the two nearest order statistics.
 double quantile(std::vector<double>& values, double q) {
     if (values.empty()) return nan;
@@ -151,7 +209,7 @@ std::vector<double> unit_steps(double extent) {
     return steps;
 }
 
-void coverage(SampleGrid const& grid, std::vector<Sample> const& samples, RegularGridField const& field, double d,
+void coverage(std::vector<Sample> const& samples, RegularGridField const& field, double d,
               QualityReport& report) {
     if (samples.empty()) {
         report.cov_max = report.cov_p99 = infinity;
@@ -179,12 +237,19 @@ void coverage(SampleGrid const& grid, std::vector<Sample> const& samples, Regula
     }
     // A point left beyond the radius may have its nearest sample outside
     // every square that reached it.
+    // The point before it on the row lies at most its spacing farther from
+    // its own nearest sample, which bounds the search from the start.
+    PointTree const tree(samples);
     for (long j = 0; j < ny; ++j)
         for (long i = 0; i < nx; ++i) {
             double& n = nearest[static_cast<std::size_t>(j * nx + i)];
-            if (n > radius * radius)
-                n = grid.nearest_squared({xs[static_cast<std::size_t>(i)], ys[static_cast<std::size_t>(j)]},
-                                         [](Sample const&) { return true; }, n);
+            if (n <= radius * radius) continue;
+            if (i > 0) {
+                double const bound = std::sqrt(nearest[static_cast<std::size_t>(j * nx + i - 1)]) +
+                                     (xs[static_cast<std::size_t>(i)] - xs[static_cast<std::size_t>(i - 1)]);
+                n = std::min(n, std::nextafter(bound * bound, infinity));
+            }
+            n = tree.nearest_squared({xs[static_cast<std::size_t>(i)], ys[static_cast<std::size_t>(j)]}, n);
         }
     for (double& n : nearest) n = std::sqrt(n) / d;
     report.cov_max = *std::max_element(nearest.begin(), nearest.end());
@@ -252,7 +317,7 @@ QualityReport quality_report(std::vector<Streamline> const& streamlines, Regular
     report.sp_med = quantile(spacing, 0.5);
     report.sp_p5 = quantile(spacing, 0.05);
     report.self_close = samples.empty() ? 0.0 : static_cast<double>(self_close) / static_cast<double>(samples.size());
-    coverage(grid, samples, field, d, report);
+    coverage(samples, field, d, report);
     report.dir_err = direction_error(streamlines, field);
     return report;
 }

@@ -53,14 +53,16 @@ bool stalls(Point2 current, Point2 p) { return p.x == current.x && p.y == curren
 
 // Both passes start at the seed, so the two ends of a streamline that has only
 // just begun lie close together without the curve having closed; the closing
-// test waits until the streamline has more samples than the engine's
-// closing_samples_: 30 in classic mode. Ends nearer than closing_gap_ have
-// met: the streamline has gone round a closed orbit and would only trace it
-// again. The classic gap is 1 unit. In even mode the gap is one step length
-// and the wait 4 samples: the ends of a line that has not closed lie at least
+// test waits until the streamline has more samples than `closing_samples`:
+// 30 in classic mode. Ends nearer than `closing_gap` have met: the
+// streamline has gone round a closed orbit and would only trace it again.
+// The classic gap is 1 unit. In even mode (the engine's closing_samples_ and
+// closing_gap_) the gap is one step length and the wait 4 samples: the ends of a line that has not closed lie at least
 // a step apart from its second step on, while orbits shorter than 30 steps,
 // round the small circles next to a centre, would otherwise be traced over
 // and over.
+constexpr int classic_closing_samples = 30;
+constexpr double classic_closing_gap = 1.0;
 bool closes_on_itself(int sample_count, std::deque<Point2> const& points, int closing_samples, double closing_gap) {
     return sample_count > closing_samples && distance(points.front(), points.back()) < closing_gap;
 }
@@ -71,7 +73,8 @@ bool closes_on_itself(int sample_count, std::deque<Point2> const& points, int cl
 // zigzag in place. The distance is fixed in domain units and suits steps of
 // about one unit: with steps shorter than half a unit every pass ends at its
 // second step, which is why the even mode takes one step length instead
-// (turn_back_distance_for).
+// (the engine's turn_back_distance_).
+constexpr double classic_turn_back_distance = 1.0;
 bool turns_back(Point2 previous_start, Point2 p, double turn_back_distance) {
     return distance(p, previous_start) <= turn_back_distance;
 }
@@ -87,7 +90,9 @@ int pending_budget_for(double clearance, double min_cavity_radius, int sampling_
 } // namespace
 
 // Everything one pass needs besides the engine itself.
-template <bool Forward>
+// `Even` selects the even mode's rules at compile time, so that the classic
+// passes run the very code they always ran.
+template <bool Forward, bool Even>
 struct StreamlinePlacement::Pass {
     StreamlinePlacement& engine;
     RegularGridField const& field;
@@ -110,7 +115,7 @@ struct StreamlinePlacement::Pass {
     // one of the line's own last few (which lie one spacing apart by nature).
     double clearance(VertexHandle v) const {
         double const circles = engine.vertex_clearance(v);
-        if (engine.mode_ != PlacementMode::even) return circles;
+        if constexpr (!Even) return circles;
         double const spacing = static_cast<double>(sampling_step + 1) * integrator.step_length();
         std::size_t const own =
             std::min(vertices.size(), static_cast<std::size_t>(engine.stop_distance_ / spacing) + 2);
@@ -136,6 +141,11 @@ struct StreamlinePlacement::Pass {
         return nearest;
     }
 
+    double stop_distance() const {
+        if constexpr (Even) return engine.stop_distance_;
+        else return engine.separating_distance_;
+    }
+
     // Read afresh before every insertion: a removal may have deleted the face
     // that was the hint before it.
     FaceHandle hint() { return growing_end<Forward>(vertices)->face(); }
@@ -153,7 +163,7 @@ struct StreamlinePlacement::Pass {
     // growing end of `points` on the sample finally tried, which it returns
     // through `tried`.
     double fall_back(VertexHandle& v, bool& created, double clearance, Point2& tried) {
-        while (clearance <= engine.stop_distance_ && !pending().empty()) {
+        while (clearance <= stop_distance() && !pending().empty()) {
             if (created) triangulation().remove(v);
             for (int k = 0; k <= sampling_step && !points.empty(); ++k) pop_growing<Forward>(points);
             engine.sample_count_ -= sampling_step + 1;
@@ -185,7 +195,7 @@ struct StreamlinePlacement::Pass {
         pending_budget = pending_budget_for(clearance, engine.min_cavity_radius_, sampling_step);
         new_vertices().push_back(v);
         flush_pending();
-        return clearance < engine.stop_distance_;
+        return clearance < stop_distance();
     }
 
     // A rejected step: the most recent held sample is tried as the end; it
@@ -236,13 +246,17 @@ struct StreamlinePlacement::Pass {
             Point2 const p = integrator.step(current, field, Forward);
             // The first step of a pass has no step before it to turn back on.
             bool const rejected = leaves_domain(field, p) || stalls(current, p) ||
-                                  closes_on_itself(engine.sample_count_, points, engine.closing_samples_,
-                                                   engine.closing_gap_) ||
-                                  (has_previous && turns_back(previous_start, p, engine.turn_back_distance_)) ||
+                                  closes_on_itself(engine.sample_count_, points,
+                                                   Even ? engine.closing_samples_ : classic_closing_samples,
+                                                   Even ? engine.closing_gap_ : classic_closing_gap) ||
+                                  (has_previous && turns_back(previous_start, p,
+                                                              Even ? engine.turn_back_distance_
+                                                                   : classic_turn_back_distance)) ||
                                   at_sample_cap(accepted, engine.max_pass_samples_);
             if (rejected) {
                 end_procedure();
-                if (engine.mode_ == PlacementMode::even && leaves_domain(field, p)) reach_the_border(current, p);
+                if constexpr (Even)
+                    if (leaves_domain(field, p)) reach_the_border(current, p);
                 return;
             }
             ++accepted;
@@ -299,7 +313,10 @@ void StreamlinePlacement::grow_forward(RegularGridField const& field, Streamline
     streamline_vertices.push_front(v);
     streamline_points.push_front(seed);
     sample_count_ = 1;
-    Pass<true>{*this, field, integrator, streamline_points, streamline_vertices, sampling_step, budget}.run();
+    if (mode_ == PlacementMode::even)
+        Pass<true, true>{*this, field, integrator, streamline_points, streamline_vertices, sampling_step, budget}.run();
+    else
+        Pass<true, false>{*this, field, integrator, streamline_points, streamline_vertices, sampling_step, budget}.run();
 }
 
 void StreamlinePlacement::grow_backward(RegularGridField const& field, StreamlineIntegrator const& integrator,
@@ -310,7 +327,10 @@ void StreamlinePlacement::grow_backward(RegularGridField const& field, Streamlin
     VertexHandle const v = triangulation_.insert(streamline_points.back(), streamline_vertices.back()->face());
     streamline_vertices.push_back(v);
     ++sample_count_;
-    Pass<false>{*this, field, integrator, streamline_points, streamline_vertices, sampling_step, 0}.run();
+    if (mode_ == PlacementMode::even)
+        Pass<false, true>{*this, field, integrator, streamline_points, streamline_vertices, sampling_step, 0}.run();
+    else
+        Pass<false, false>{*this, field, integrator, streamline_points, streamline_vertices, sampling_step, 0}.run();
 }
 
 } // namespace corvane

@@ -128,7 +128,7 @@ private:
     void grow_backward(RegularGridField const& field, StreamlineIntegrator const& integrator,
                        std::deque<Point2>& streamline_points,
                        std::deque<VertexHandle>& streamline_vertices, int sampling_step);
-    template <bool Forward>
+    template <bool Forward, bool Even>
     struct Pass;  // the state of one pass
     double vertex_clearance(VertexHandle v) const;
 

@@ -95,6 +95,12 @@ public:
                 long const step = edge_row ? 1 : 2 * k;
                 for (long x = cx - k; x <= cx + k; x += std::max(1L, step)) {
                     if (x < 0 || x >= columns_) continue;
+                    // A ring's corners lie farther than its sides: skip the
+                    // cells that lie wholly beyond the best distance so far.
+                    double const x0 = static_cast<double>(x) * cell_, y0 = static_cast<double>(y) * cell_;
+                    double const dx = p.x < x0 ? x0 - p.x : p.x > x0 + cell_ ? p.x - x0 - cell_ : 0.0;
+                    double const dy = p.y < y0 ? y0 - p.y : p.y > y0 + cell_ ? p.y - y0 - cell_ : 0.0;
+                    if (dx * dx + dy * dy >= best) continue;
                     std::size_t const c = static_cast<std::size_t>(y * columns_ + x);
                     for (long i = start_[c]; i < start_[c + 1]; ++i) {
                         Sample const& s = samples_[order_[static_cast<std::size_t>(i)]];
@@ -152,16 +158,17 @@ public:
         stack[top++] = 0;
         while (top > 0) {
             Node const& node = nodes_[stack[--top]];
-            if (box_distance(node, p) >= best) continue;
+            if (top > 0 && box_distance(node, p) >= best) continue;
             if (node.left == 0) {
                 for (std::size_t k = node.begin; k < node.end; ++k) best = std::min(best, squared_length(points_[k] - p));
                 continue;
             }
-            // The nearer child last, so that it is searched first.
-            std::size_t near = node.left, far = node.right;
-            if (box_distance(nodes_[far], p) < box_distance(nodes_[near], p)) std::swap(near, far);
-            stack[top++] = far;
-            stack[top++] = near;
+            // The nearer child last, so that it is searched first; a child
+            // wholly beyond the best distance so far is not kept at all.
+            double const left = box_distance(nodes_[node.left], p), right = box_distance(nodes_[node.right], p);
+            bool const left_nearer = left < right;
+            if ((left_nearer ? right : left) < best) stack[top++] = left_nearer ? node.right : node.left;
+            if ((left_nearer ? left : right) < best) stack[top++] = left_nearer ? node.left : node.right;
         }
         return best;
     }
@@ -176,8 +183,8 @@ private:
     };
 
     static double box_distance(Node const& n, Point2 p) {
-        double const dx = std::max({n.x0 - p.x, 0.0, p.x - n.x1});
-        double const dy = std::max({n.y0 - p.y, 0.0, p.y - n.y1});
+        double const dx = p.x < n.x0 ? n.x0 - p.x : p.x > n.x1 ? p.x - n.x1 : 0.0;
+        double const dy = p.y < n.y0 ? n.y0 - p.y : p.y > n.y1 ? p.y - n.y1 : 0.0;
         return dx * dx + dy * dy;
     }
 

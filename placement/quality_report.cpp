@@ -150,8 +150,9 @@ public:
         if (!points_.empty()) build(0, points_.size(), 0);
     }
 
-    // The smallest squared distance from p to a sample, if below `best`.
-    double nearest_squared(Point2 p, double best) const {
+    // The smallest squared distance from p to a sample, if below `best`;
+    // `found` is then set to that sample.
+    double nearest_squared(Point2 p, double best, Point2& found) const {
         if (nodes_.empty()) return best;
         std::size_t stack[128];
         std::size_t top = 0;
@@ -160,7 +161,11 @@ public:
             Node const& node = nodes_[stack[--top]];
             if (top > 0 && box_distance(node, p) >= best) continue;
             if (node.left == 0) {
-                for (std::size_t k = node.begin; k < node.end; ++k) best = std::min(best, squared_length(points_[k] - p));
+                for (std::size_t k = node.begin; k < node.end; ++k)
+                    if (double const d2 = squared_length(points_[k] - p); d2 < best) {
+                        best = d2;
+                        found = points_[k];
+                    }
                 continue;
             }
             // The nearer child last, so that it is searched first; a child
@@ -269,19 +274,17 @@ void coverage(std::vector<Sample> const& samples, RegularGridField const& field,
     }
     // A point left beyond the radius may have its nearest sample outside
     // every square that reached it.
-    // The point before it on the row lies at most its spacing farther from
-    // its own nearest sample, which bounds the search from the start.
     PointTree const tree(samples);
+    Point2 last_found{infinity, infinity};  // the nearest sample of the last point searched
     for (long j = 0; j < ny; ++j)
         for (long i = 0; i < nx; ++i) {
             double& n = nearest[static_cast<std::size_t>(j * nx + i)];
             if (n <= radius * radius) continue;
-            if (i > 0) {
-                double const bound = std::sqrt(nearest[static_cast<std::size_t>(j * nx + i - 1)]) +
-                                     (xs[static_cast<std::size_t>(i)] - xs[static_cast<std::size_t>(i - 1)]);
-                n = std::min(n, std::nextafter(bound * bound, infinity));
-            }
-            n = tree.nearest_squared({xs[static_cast<std::size_t>(i)], ys[static_cast<std::size_t>(j)]}, n);
+            Point2 const p{xs[static_cast<std::size_t>(i)], ys[static_cast<std::size_t>(j)]};
+            // The last point's nearest sample is usually this one's too, or
+            // nearly: its distance, a hair more, bounds the search.
+            n = std::min(n, squared_length(p - last_found) * (1.0 + 1e-9));
+            n = tree.nearest_squared(p, n, last_found);
         }
     for (double& n : nearest) n = std::sqrt(n) / d;
     report.cov_max = *std::max_element(nearest.begin(), nearest.end());

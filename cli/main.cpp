@@ -9,9 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "cli/figure_outputs.h"
 #include "cli/place_arguments.h"
 #include "cli/report_output.h"
 #include "export/placement_file.h"
+#include "field/bounded_read.h"
 #include "field/regular_grid_field.h"
 #include "field/streamline_integrator.h"
 #include "placement/streamline_placement.h"
@@ -48,14 +50,14 @@ bool outputs_can_be_written(cli::PlaceArguments const& arguments) {
 // The files are all written to temporaries first and put in place only when
 // every one of them was written, so a failing run changes none of them.
 // Standard output comes last, once the files are in place.
-bool write_outputs(cli::PlaceArguments const& arguments, PlacementGeometry const& geometry) {
+bool write_outputs(cli::PlaceArguments const& arguments, cli::OutputContext const& context) {
     std::vector<StagedFile> staged;
     staged.reserve(arguments.outputs.size());
     bool ok = true;
     for (cli::OutputRequest const& output : arguments.outputs) {
         if (output.path == "-") continue;
         StagedFile file;
-        if (SaveResult const result = stage_placement_file(output.path, output.format, geometry, file); !result) {
+        if (SaveResult const result = cli::stage_output(output.path, output.format, context, file); !result) {
             report(result.error);
             ok = false;
         }
@@ -71,7 +73,7 @@ bool write_outputs(cli::PlaceArguments const& arguments, PlacementGeometry const
     for (cli::OutputRequest const& output : arguments.outputs) {
         if (output.path != "-") continue;
         errno = 0;
-        if (!write_placement(std::cout, output.format, geometry)) {
+        if (!cli::write_output(std::cout, output.format, context)) {
             report(standard_output_failure());
             ok = false;
         }
@@ -80,6 +82,7 @@ bool write_outputs(cli::PlaceArguments const& arguments, PlacementGeometry const
 }
 
 int place(cli::PlaceArguments const& arguments) {
+    if (arguments.max_input_bytes != 0) set_input_size_limit(arguments.max_input_bytes);
     VecReadResult const read = read_vec_file(arguments.field_path);
     if (!read) {
         report(read.error);
@@ -87,8 +90,9 @@ int place(cli::PlaceArguments const& arguments) {
     }
     if (!outputs_can_be_written(arguments)) return exit_file_failure;
 
-    // Standard output may carry a file; the log and the summary must not mix into it.
-    std::ostream& messages = arguments.writes_to_standard_output() ? std::cerr : std::cout;
+    // Standard output carries only data; the log and the summary never mix into it.
+    std::ostream& messages = std::cerr;
+    if (arguments.outputs.empty()) report("nothing written: name an output with -o FILE (see --help)");
     RegularGridField const& field = *read.field;
     StreamlineIntegrator const integrator(arguments.integration_step);
     auto const start = std::chrono::steady_clock::now();
@@ -100,7 +104,8 @@ int place(cli::PlaceArguments const& arguments) {
     // On standard error, which no output file uses, even with --quiet.
     if (arguments.report) cli::write_quality_report(std::cerr, placement, field);
     PlacementGeometry const geometry = geometry_of(placement);
-    bool const written = write_outputs(arguments, geometry);
+    bool const written =
+        write_outputs(arguments, {geometry, field, {}, arguments.separating_distance, arguments.figure});
     if (!arguments.quiet) {
         std::size_t points = 0;
         for (auto const& streamline : geometry.streamlines) points += streamline.size();
@@ -108,13 +113,7 @@ int place(cli::PlaceArguments const& arguments) {
         messages << "placed " << geometry.streamlines.size() << " streamlines, " << points << " points in "
                  << elapsed.count() << " s\n";
     }
-    errno = 0;
     messages.flush();
-    // When a file went to standard output, its writer has already checked it.
-    if (&messages == &std::cout && !std::cout) {
-        report(standard_output_failure());
-        return exit_file_failure;
-    }
     return written ? 0 : exit_file_failure;
 }
 

@@ -1,17 +1,18 @@
 #pragma once
 
+#include <cstdint>
 #include <span>
 #include <string>
 #include <vector>
 
-#include "export/placement_file.h"
+#include "cli/figure_outputs.h"
 #include "placement/streamline_placement.h"
 
 namespace corvane::cli {
 
 // One file to write; `path` "-" stands for standard output.
 struct OutputRequest {
-    ExportFormat format;
+    OutputFormat format;
     std::string path;
     std::string option;  // as typed, for messages
 };
@@ -25,8 +26,10 @@ struct PlaceArguments {
     int sampling_step = 1;
     double integration_step = 1.0;
     bool quiet = false;
+    std::uint64_t max_input_bytes = 0;   // 0: CORVANE_MAX_INPUT_BYTES or the default
+    FigureOptions figure;                // the style of PNG, PDF and SVG outputs
     PlacementMode mode = PlacementMode::classic;
-    bool report = false;  // print the quality figures of the placement
+    bool report = false;                 // print the quality figures of the placement
 
     bool writes_to_standard_output() const {
         for (OutputRequest const& output : outputs)

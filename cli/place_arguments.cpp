@@ -41,6 +41,13 @@ constexpr FigureOption figure_options[] = {
     {"--colormap", 1}, {"--range", 2},     {"--colorbar", 0},   {"--arrows", 0}, {"--arrow-spacing", 1},
 };
 
+struct ModeName {
+    std::string_view name;
+    PlacementMode mode;
+};
+
+constexpr ModeName mode_names[] = {{"classic", PlacementMode::classic}, {"even", PlacementMode::even}};
+
 // The ranges are those the desktop program's Options dialog accepts (the
 // separating distance there is a percentage of 512: 0.1 to 10), except that
 // the sampling step may also be 0, every sample a key sample. Bounds are
@@ -164,6 +171,16 @@ private:
         if (name == "--quiet") {
             if (attached) return fail("--quiet takes no value");
             result_.arguments.quiet = true;
+            return;
+        }
+        if (name == "--report") {
+            if (attached) return fail("--report takes no value");
+            result_.arguments.report = true;
+            return;
+        }
+        if (name == "--mode") {
+            if (!seen(name)) return;
+            if (auto const text = value_of(name, attached, "a value")) store_mode(*text);
             return;
         }
         if (name == "--max-input-bytes") {
@@ -300,6 +317,15 @@ private:
         if (&option == &integration_step) arguments.integration_step = *value;
     }
 
+    void store_mode(std::string_view text) {
+        for (ModeName const& m : mode_names)
+            if (text == m.name) {
+                result_.arguments.mode = m.mode;
+                return;
+            }
+        fail("--mode must be classic or even, got " + in_quotes(text));
+    }
+
     void store_input_limit(std::string_view text) {
         std::optional<std::uint64_t> const bytes = parse_byte_size(text);
         if (!bytes) return fail("--max-input-bytes must be a size in bytes such as 8589934592 or 8G, got " + in_quotes(text));
@@ -307,18 +333,20 @@ private:
     }
 
     void finish() {
-        PlaceArguments const& arguments = result_.arguments;
+        PlaceArguments& arguments = result_.arguments;
         if (arguments.field_path.empty()) return fail("no field file given (try --help)");
         // The reader would quietly fall back to the default on a mistyped size.
         if (char const* const limit = std::getenv("CORVANE_MAX_INPUT_BYTES");
             limit && arguments.max_input_bytes == 0 && !parse_byte_size(limit))
             return fail(std::string("CORVANE_MAX_INPUT_BYTES must be a size in bytes such as 8589934592 or 8G, got ") +
                         in_quotes(limit));
-        bool distance = false, percent = false;
+        bool distance = false, percent = false, ratio = false;
         for (std::string const& name : seen_) {
             distance = distance || name == separating_distance.name;
             percent = percent || name == separating_percent.name;
+            ratio = ratio || name == saturation_ratio.name;
         }
+        if (!ratio) arguments.saturation_ratio = default_saturation_ratio(arguments.mode);
         if (distance && percent) return fail("--separating-distance and --separating-percent cannot be used together");
         // A .vec field's distance is in domain units, with the classic range.
         if (formats::format_for(arguments.field_path, arguments.read_options) == "vec")
@@ -391,9 +419,13 @@ std::string usage_text() {
            "                             longer side\n"
            "  --separating-percent P     the same in per cent of 512, 0.1 to 10 (2.34375)\n"
            "  --saturation-ratio R       no streamline starts in an empty circle smaller than\n"
-           "                             R times the distance, 1 to 10 (1.6)\n"
+           "                             R times the distance, 1 to 10 (1.6; 1 in even mode)\n"
            "  --sampling-step N          plain samples between two key samples, 0 to 5 (1)\n"
            "  --integration-step H       length of one integration step, 0.1 to 10 (1)\n"
+           "  --mode M                   classic (the default) or even: seeds every hole,\n"
+           "                             lets lines run on closer, leaves fewer short lines\n"
+           "  --report                   print the placement's quality figures on standard\n"
+           "                             error, one 'name value' line each\n"
            "\n"
            + std::string(figure_usage_text()) +
            "\n"

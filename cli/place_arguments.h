@@ -8,6 +8,7 @@
 #include "export/placement_file.h"
 #include "formats/read_field.h"
 #include "cli/figure_outputs.h"
+#include "placement/streamline_placement.h"
 
 namespace corvane::cli {
 
@@ -23,7 +24,7 @@ struct PlaceArguments {
     std::string field_path;
     std::vector<OutputRequest> outputs;  // in command-line order
     double separating_distance = 12.0;   // 2.34375 % of 512
-    double saturation_ratio = 1.6;
+    double saturation_ratio = 1.6;       // the mode's default unless given
     int sampling_step = 1;
     double integration_step = 1.0;
     bool quiet = false;
@@ -39,6 +40,8 @@ struct PlaceArguments {
     double separating_distance_value = 0.0;
     std::string separating_distance_text;
     FigureOptions figure;                // the style of PNG, PDF and SVG outputs
+    PlacementMode mode = PlacementMode::classic;
+    bool report = false;                 // print the quality figures of the placement
 
     bool writes_to_standard_output() const {
         for (OutputRequest const& output : outputs)

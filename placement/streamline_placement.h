@@ -12,6 +12,17 @@
 
 namespace corvane {
 
+// How the placement proceeds. `classic` is the method as it always was, byte
+// for byte. `even` keeps seeding until no empty circle of the smallest
+// cavity radius is left anywhere in the domain, lets streamlines run on
+// closer to their neighbours than seeds may start, and measures its ending
+// rules relative to the integration step.
+enum class PlacementMode { classic, even };
+
+// The saturation ratio a mode is meant to run at: 1.6 for classic; 1.0 for
+// even, where no empty circle wider than the separating distance may remain.
+double default_saturation_ratio(PlacementMode mode);
+
 // One placed streamline: from the end reached along the field, through its
 // seed, to the end reached against the field.
 using Streamline = std::vector<Point2>;
@@ -56,6 +67,9 @@ public:
     StreamlinePlacement(RegularGridField const& field, StreamlineIntegrator const& integrator,
                         double separating_distance, double saturation_ratio, int sampling_step,
                         bool first_streamline_only, std::ostream* log);
+    StreamlinePlacement(RegularGridField const& field, StreamlineIntegrator const& integrator,
+                        double separating_distance, double saturation_ratio, int sampling_step,
+                        bool first_streamline_only, std::ostream* log, PlacementMode mode);
 
     StreamlinePlacement(StreamlinePlacement const&) = delete;
     StreamlinePlacement& operator=(StreamlinePlacement const&) = delete;
@@ -72,6 +86,7 @@ public:
     double separating_distance() const { return separating_distance_; }
     double saturation_ratio() const { return saturation_ratio_; }
     double min_cavity_radius() const { return min_cavity_radius_; }
+    PlacementMode mode() const { return mode_; }
 
     std::vector<Streamline> const& streamlines() const { return streamlines_; }
     // One range per streamline, in placement order; rebuilt after every call
@@ -117,7 +132,7 @@ private:
     void grow_backward(RegularGridField const& field, StreamlineIntegrator const& integrator,
                        std::deque<Point2>& streamline_points,
                        std::deque<VertexHandle>& streamline_vertices, int sampling_step);
-    template <bool Forward>
+    template <bool Forward, bool Even>
     struct Pass;  // the state of one pass
     double vertex_clearance(VertexHandle v) const;
 
@@ -129,10 +144,25 @@ private:
     void feed(CavityWindow& window, Cavity const& cavity);
     void push_cavity(Cavity const& cavity);
     bool pop_next_seed();
+    // The even mode's pop and its choice among seeds near the popped one:
+    // see even_saturation.cpp.
+    bool pop_next_even_seed();
+    bool queue_every_cavity();
+    void grow_even_streamline(RegularGridField const& field, StreamlineIntegrator const& integrator,
+                              std::deque<Point2>& streamline_points, std::deque<VertexHandle>& streamline_vertices,
+                              int sampling_step);
+    void undo_growing_streamline(std::deque<Point2>& streamline_points, std::deque<VertexHandle>& streamline_vertices);
 
+    PlacementMode mode_;
     double separating_distance_;
     double saturation_ratio_;
     double min_cavity_radius_;
+    // A pass ends once its clearance falls below this: the separating
+    // distance in classic mode, a fraction of it in even mode.
+    double stop_distance_;
+    int closing_samples_;         // see closes_on_itself
+    double closing_gap_;
+    double turn_back_distance_;   // see turns_back
     double x_min_ = 0.0;
     double x_max_ = 0.0;
     double y_min_ = 0.0;
@@ -156,6 +186,10 @@ private:
     // Scratch lists reused from one streamline to the next.
     std::deque<Point2> pending_samples_;
     std::vector<VertexHandle> new_vertices_;
+    // Even mode: every vertex the streamline being grown has inserted and not
+    // removed again (including the end samples it does not record), in order,
+    // so that a line may be taken back.
+    std::vector<VertexHandle> created_vertices_;
 };
 
 } // namespace corvane

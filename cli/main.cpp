@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "cli/memory_exhaustion.h"
 #include "cli/place_arguments.h"
+#include "cli/termination_cleanup.h"
 #include "export/placement_file.h"
 #include "field/bounded_read.h"
 #include "field/regular_grid_field.h"
@@ -48,13 +50,15 @@ bool outputs_can_be_written(cli::PlaceArguments const& arguments) {
 // The files are all written to temporaries first and put in place only when
 // every one of them was written, so a failing run changes none of them.
 // Standard output comes last, once the files are in place.
-bool write_outputs(cli::PlaceArguments const& arguments, PlacementGeometry const& geometry) {
+bool write_outputs(cli::PlaceArguments const& arguments, PlacementGeometry const& geometry,
+                   cli::CurrentOperation& operation) {
     std::vector<StagedFile> staged;
     staged.reserve(arguments.outputs.size());
     bool ok = true;
     for (cli::OutputRequest const& output : arguments.outputs) {
         if (output.path == "-") continue;
         StagedFile file;
+        operation.set("write '" + output.path + "'");
         if (SaveResult const result = stage_placement_file(output.path, output.format, geometry, file); !result) {
             report(result.error);
             ok = false;
@@ -70,6 +74,7 @@ bool write_outputs(cli::PlaceArguments const& arguments, PlacementGeometry const
     }
     for (cli::OutputRequest const& output : arguments.outputs) {
         if (output.path != "-") continue;
+        operation.set("write standard output");
         errno = 0;
         if (!write_placement(std::cout, output.format, geometry)) {
             report(standard_output_failure());
@@ -79,8 +84,9 @@ bool write_outputs(cli::PlaceArguments const& arguments, PlacementGeometry const
     return ok;
 }
 
-int place(cli::PlaceArguments const& arguments) {
+int place(cli::PlaceArguments const& arguments, cli::CurrentOperation& operation) {
     if (arguments.max_input_bytes != 0) set_input_size_limit(arguments.max_input_bytes);
+    operation.set("read '" + arguments.field_path + "'");
     VecReadResult const read = read_vec_file(arguments.field_path);
     if (!read) {
         report(read.error);
@@ -92,13 +98,14 @@ int place(cli::PlaceArguments const& arguments) {
     std::ostream& messages = arguments.writes_to_standard_output() ? std::cerr : std::cout;
     RegularGridField const& field = *read.field;
     StreamlineIntegrator const integrator(arguments.integration_step);
+    operation.set("place the streamlines of '" + arguments.field_path + "'");
     auto const start = std::chrono::steady_clock::now();
     StreamlinePlacement const placement(field, integrator, arguments.separating_distance, arguments.saturation_ratio,
                                         arguments.sampling_step, false, arguments.quiet ? nullptr : &messages);
     std::chrono::duration<double> const elapsed = std::chrono::steady_clock::now() - start;
 
     PlacementGeometry const geometry = geometry_of(placement);
-    bool const written = write_outputs(arguments, geometry);
+    bool const written = write_outputs(arguments, geometry, operation);
     if (!arguments.quiet) {
         std::size_t points = 0;
         for (auto const& streamline : geometry.streamlines) points += streamline.size();
@@ -120,6 +127,7 @@ int place(cli::PlaceArguments const& arguments) {
 
 int main(int argc, char** argv) {
     std::ios::sync_with_stdio(false);
+    cli::remove_temporaries_on_termination_signals();
     cli::ParsedCommandLine const parsed =
         cli::parse_command_line(std::span<char const* const>(argv + 1, static_cast<std::size_t>(argc > 0 ? argc - 1 : 0)));
     if (!parsed.error.empty()) {
@@ -131,5 +139,6 @@ int main(int argc, char** argv) {
     case cli::Command::version: std::cout << "corvane-place " CORVANE_VERSION "\n"; return std::cout.flush() ? 0 : exit_file_failure;
     case cli::Command::place: break;
     }
-    return place(parsed.arguments);
+    return cli::run_reporting_exhaustion(
+        [&](cli::CurrentOperation& operation) { return place(parsed.arguments, operation); }, report, exit_file_failure);
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "cli/memory_exhaustion.h"
+#include "cli/output_identity.h"
 #include "cli/place_arguments.h"
 #include "cli/termination_cleanup.h"
 #include "export/placement_file.h"
@@ -95,7 +96,7 @@ int place(cli::PlaceArguments const& arguments, cli::CurrentOperation& operation
     if (!outputs_can_be_written(arguments)) return exit_file_failure;
 
     // Standard output may carry a file; the log and the summary must not mix into it.
-    std::ostream& messages = arguments.writes_to_standard_output() ? std::cerr : std::cout;
+    std::ostream& messages = cli::writes_to_standard_output(arguments) ? std::cerr : std::cout;
     RegularGridField const& field = *read.field;
     StreamlineIntegrator const integrator(arguments.integration_step);
     operation.set("place the streamlines of '" + arguments.field_path + "'");
@@ -138,6 +139,10 @@ int main(int argc, char** argv) {
     case cli::Command::help: std::cout << cli::usage_text(); return std::cout.flush() ? 0 : exit_file_failure;
     case cli::Command::version: std::cout << "corvane-place " CORVANE_VERSION "\n"; return std::cout.flush() ? 0 : exit_file_failure;
     case cli::Command::place: break;
+    }
+    if (std::string const clash = cli::output_clash(parsed.arguments); !clash.empty()) {
+        report(clash);
+        return exit_usage;
     }
     return cli::run_reporting_exhaustion(
         [&](cli::CurrentOperation& operation) { return place(parsed.arguments, operation); }, report, exit_file_failure);

@@ -8,6 +8,7 @@
 #include <iostream>
 
 #include "app/OptionDialog.h"
+#include "app/out_of_memory.h"
 #include "app/resource.h"
 #include "frame/control_bars.h"
 #include "frame/file_dialog.h"
@@ -52,7 +53,11 @@ bool CcorvaneDoc::OnOpenDocument(QString const& path) {
 
     // Read before anything is cleared: a file the reader refuses must not
     // cost the user the field and placement on screen.
-    corvane::VecReadResult read = corvane::read_vec_file(QFile::encodeName(path).toStdString());
+    corvane::VecReadResult read;
+    if (!RunUnlessOutOfMemory([&] { read = corvane::read_vec_file(QFile::encodeName(path).toStdString()); },
+                              [&] { read = {}; }, QStringLiteral("read '%1'").arg(path),
+                              QStringLiteral("The document is unchanged.")))
+        return false;
     if (!read) {
         AfxMessageBox(QString::fromStdString(read.error));
         return false;
@@ -125,8 +130,16 @@ void CcorvaneDoc::OnPlacement() {
     ShowStatus("Placement...");
     BeginWaitCursor();
     std::clock_t const t0 = std::clock();
-    m_placement = std::make_unique<corvane::StreamlinePlacement>(*m_field, *m_integrator, m_separatingDistance,
-                                                                 m_saturationRatio, m_samplingStep, false, &std::cout);
+    bool const placed = RunUnlessOutOfMemory(
+        [&] {
+            m_placement = std::make_unique<corvane::StreamlinePlacement>(
+                *m_field, *m_integrator, m_separatingDistance, m_saturationRatio, m_samplingStep, false, &std::cout);
+        },
+        [&] { ClearPlacement(); }, QStringLiteral("compute the placement"), QStringLiteral("The field is kept."));
+    if (!placed) {
+        EndWaitCursor();
+        return;
+    }
     RefreshStreamlineRange();
     UpdateAllViews(nullptr);
     m_placementFinished = true;
@@ -141,8 +154,16 @@ void CcorvaneDoc::OnFirstStreamline() {
     ShowStatus("Placement...");
     BeginWaitCursor();
     if (!m_placementFinished && m_field && m_integrator) {
-        m_placement = std::make_unique<corvane::StreamlinePlacement>(
-            *m_field, *m_integrator, m_separatingDistance, m_saturationRatio, m_samplingStep, true, &std::cout);
+        bool const placed = RunUnlessOutOfMemory(
+            [&] {
+                m_placement = std::make_unique<corvane::StreamlinePlacement>(
+                    *m_field, *m_integrator, m_separatingDistance, m_saturationRatio, m_samplingStep, true, &std::cout);
+            },
+            [&] { ClearPlacement(); }, QStringLiteral("start the placement"), QStringLiteral("The field is kept."));
+        if (!placed) {
+            EndWaitCursor();
+            return;
+        }
         RefreshStreamlineRange();
     }
     m_placementStarted = true;
@@ -151,13 +172,23 @@ void CcorvaneDoc::OnFirstStreamline() {
     UpdateAllViews(nullptr);
 }
 
+// A step that runs out of memory may leave the placement half changed, so
+// it is not kept.
+void CcorvaneDoc::PlaceOneStreamline() {
+    if (m_placementFinished || !m_placement) return;
+    RunUnlessOutOfMemory(
+        [&] {
+            m_placementFinished = !m_placement->place_next_streamline(*m_field, *m_integrator, m_samplingStep);
+            RefreshStreamlineRange();
+        },
+        [&] { ClearPlacement(); }, QStringLiteral("place the next streamline"),
+        QStringLiteral("The placement has been cleared; the field is kept."));
+}
+
 void CcorvaneDoc::OnOneStreamline() {
     ShowStatus("Placement...");
     BeginWaitCursor();
-    if (!m_placementFinished && m_placement) {
-        m_placementFinished = !m_placement->place_next_streamline(*m_field, *m_integrator, m_samplingStep);
-        RefreshStreamlineRange();
-    }
+    PlaceOneStreamline();
     EndWaitCursor();
     ShowStatus("Placement...done");
     UpdateAllViews(nullptr);
@@ -186,8 +217,15 @@ void CcorvaneDoc::SavePlacement(QString const& pattern, corvane::ExportFormat fo
     CFileDialog dialog(false, QString(), pattern, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, {pattern});
     if (dialog.DoModal() != IDOK || !m_placement) return;
     QString const path = dialog.GetPathName();
-    corvane::SaveResult const saved =
-        corvane::save_placement_file(QFile::encodeName(path).toStdString(), format, corvane::geometry_of(*m_placement));
+    corvane::SaveResult saved;
+    if (!RunUnlessOutOfMemory(
+            [&] {
+                saved = corvane::save_placement_file(QFile::encodeName(path).toStdString(), format,
+                                                     corvane::geometry_of(*m_placement));
+            },
+            {}, QStringLiteral("save the placement to '%1'").arg(path),
+            QStringLiteral("The file is unchanged; the placement is kept.")))
+        return;
     if (!saved) AfxMessageBox(QStringLiteral("The placement was not saved: %1.").arg(QString::fromStdString(saved.error)));
 }
 

@@ -194,10 +194,14 @@ void CcorvaneDoc::OnOneStreamline() {
     UpdateAllViews(nullptr);
 }
 
+// N Streamlines and Resume show "Placement..." for all their steps and
+// "Placement...done" once at the end: a pair of texts per step, each put on
+// the screen at once, would cost more than the step itself and flicker too
+// fast to be read.
 void CcorvaneDoc::OnNStreamlines() {
     ShowStatus("Placement...");
     BeginWaitCursor();
-    for (int i = 0; i < 10; ++i) OnOneStreamline();
+    for (int i = 0; i < 10; ++i) PlaceOneStreamline();
     EndWaitCursor();
     ShowStatus("Placement...done");
     UpdateAllViews(nullptr);
@@ -207,7 +211,7 @@ void CcorvaneDoc::OnResume() {
     ShowStatus("Placement...");
     BeginWaitCursor();
     // Without a placement nothing could ever finish it.
-    while (!m_placementFinished && m_placement) OnOneStreamline();
+    while (!m_placementFinished && m_placement) PlaceOneStreamline();
     EndWaitCursor();
     ShowStatus("Placement...done");
     UpdateAllViews(nullptr);

@@ -4,6 +4,7 @@
 #include <GL/glu.h>
 
 #include <QOpenGLContext>
+#include <QTimer>
 
 #include "app/CcorvaneDoc.h"
 #include "app/ViewOptionDialog.h"
@@ -65,6 +66,20 @@ CcorvaneView::~CcorvaneView() {
 }
 
 CcorvaneDoc* CcorvaneView::GetDocument() const { return static_cast<CcorvaneDoc*>(CView::GetDocument()); }
+
+// A status text is repainted at once during a long command, and Qt paints
+// every widget of the window that waits for a repaint along with it. Were
+// the view waiting, each of those texts would draw the whole scene again, so
+// the view asks for its repaint only once the command has returned to the
+// event loop.
+void CcorvaneView::OnUpdate(CView*, long, void*) {
+    if (m_updatePosted) return;
+    m_updatePosted = true;
+    QTimer::singleShot(0, this, [this] {
+        m_updatePosted = false;
+        update();
+    });
+}
 
 void CcorvaneView::initializeGL() {
     m_renderingContext = context();

@@ -21,6 +21,7 @@ public:
 
     QWidget* GetWidget() override { return this; }
     CcorvaneDoc* GetDocument() const;
+    void OnUpdate(CView* sender, long hint, void* hintObject) override;
 
     void OnViewStreamlines();
     void OnViewTriangulation();
@@ -56,6 +57,7 @@ public:
     double m_minLineWidth = 1.9;
     double m_taperingRatio = 0.3;
     bool m_tapering = false;
+    bool m_updatePosted = false;
 
 protected:
     void initializeGL() override;

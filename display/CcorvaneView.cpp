@@ -60,8 +60,13 @@ CcorvaneView::CcorvaneView() {
 }
 
 CcorvaneView::~CcorvaneView() {
-    // The drawing keeps no GL objects between paints; the context itself
-    // goes with the widget.
+    // The kept picture is freed while its context still exists; the context
+    // itself goes with the widget.
+    if (m_renderingContext) {
+        makeCurrent();
+        m_picture.Release();
+        doneCurrent();
+    }
     m_renderingContext = nullptr;
 }
 
@@ -73,6 +78,7 @@ CcorvaneDoc* CcorvaneView::GetDocument() const { return static_cast<CcorvaneDoc*
 // the view asks for its repaint only once the command has returned to the
 // event loop.
 void CcorvaneView::OnUpdate(CView*, long, void*) {
+    m_picture.Invalidate();
     if (m_updatePosted) return;
     m_updatePosted = true;
     QTimer::singleShot(0, this, [this] {
@@ -82,6 +88,8 @@ void CcorvaneView::OnUpdate(CView*, long, void*) {
 }
 
 void CcorvaneView::initializeGL() {
+    // A new context (the widget moved to another window) starts without a picture.
+    m_picture.Release();
     m_renderingContext = context();
     if (m_renderingContext) m_pixelFormat = m_renderingContext->format();
 }
@@ -93,6 +101,13 @@ void CcorvaneView::paintGL() { OnPaint(); }
 void CcorvaneView::OnPaint() {
     CcorvaneDoc* doc = GetDocument();
     if (!doc) return;
+    double const ratio = devicePixelRatioF();
+    QSize const size(static_cast<int>(width() * ratio), static_cast<int>(height() * ratio));
+    m_picture.Paint(PictureKey(), size, defaultFramebufferObject(), [this, doc, size] { DrawScene(doc, size); });
+    glFlush();
+}
+
+void CcorvaneView::DrawScene(CcorvaneDoc* doc, QSize size) {
     double const domainWidth = doc->m_domainWidth;
     double const domainHeight = doc->m_domainHeight;
 
@@ -113,13 +128,9 @@ void CcorvaneView::OnPaint() {
 
     // A client area of 10 pixels or less across (a minimised frame) has no
     // room for a viewport: nothing is drawn and Copy has nothing to copy.
-    double const ratio = devicePixelRatioF();
-    int const clientWidth = static_cast<int>(width() * ratio);
-    int const clientHeight = static_cast<int>(height() * ratio);
     Viewport viewport;
-    if (!ComputeViewport(clientWidth, clientHeight, domainWidth, domainHeight, viewport)) {
+    if (!ComputeViewport(size.width(), size.height(), domainWidth, domainHeight, viewport)) {
         m_viewport = Viewport{};
-        glFlush();
         return;
     }
     glViewport(viewport.left, viewport.bottom, viewport.right - viewport.left, viewport.top - viewport.bottom);
@@ -141,7 +152,6 @@ void CcorvaneView::OnPaint() {
     if (m_showQueue && placement) doc->DrawQueueElements(m_pointSize);
     glColor3d(0, 0.5, 0);
     if (m_showBiggestCavity && placement) doc->DrawBiggestCavity(m_pointSize);
-    glFlush();
 }
 
 void CcorvaneView::Toggle(bool& layer) {

@@ -84,10 +84,4 @@ std::string output_clash(PlaceArguments const& arguments) {
     return {};
 }
 
-bool writes_to_standard_output(PlaceArguments const& arguments) {
-    for (OutputRequest const& output : arguments.outputs)
-        if (is_standard_output_spelling(output.path)) return true;
-    return false;
-}
-
 } // namespace corvane::cli

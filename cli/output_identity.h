@@ -15,8 +15,4 @@ namespace corvane::cli {
 // they do not.
 std::string output_clash(PlaceArguments const& arguments);
 
-// Whether some output goes to standard output under any spelling, so that
-// the log and the summary must go to standard error.
-bool writes_to_standard_output(PlaceArguments const& arguments);
-
 } // namespace corvane::cli

@@ -11,6 +11,8 @@ packages=(
   libx11-dev xvfb xauth xclip
   clang libclang-rt-14-dev
   shared-mime-info desktop-file-utils librsvg2-bin
+  libcairo2-dev libpng-dev poppler-utils libxml2-utils fonts-dejavu-core  # figures: PNG/PDF through cairo and libpng; tests read them back
+  clang-format  # the layout in .clang-format
 )
 
 missing=()

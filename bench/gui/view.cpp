@@ -26,6 +26,7 @@
 #include "app/CcorvaneDoc.h"
 #include "app/resource.h"
 #include "display/CcorvaneView.h"
+#include "support/examples.h"
 
 namespace {
 
@@ -38,7 +39,7 @@ public:
     Session() {
         QSettings(QStringLiteral("Local AppWizard-Generated Applications"), QStringLiteral("corvane")).clear();
         m_app = std::make_unique<CcorvaneApp>(QStringList{QStringLiteral("corvane"),
-                                                          QStringLiteral(CORVANE_EXAMPLES_DIR "/turbulence.vec")});
+                                                          QString::fromStdString(corvane::testing::example_path("turbulence.vec"))});
         if (!m_app->InitInstance()) return;
         QCoreApplication::processEvents();
         QSize const extra = Frame()->size() - View()->size();

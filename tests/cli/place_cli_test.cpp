@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/examples.h"
 #include "support/temp_dir.h"
 
 extern char** environ;
@@ -20,6 +21,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::TempDir;
+using testing::example_names;
+using testing::example_path;
 using testing::read_file;
 using testing::write_file;
 
@@ -255,14 +258,14 @@ TEST_F(PlaceCli, WritesEveryFormatAndSummarises) {
                                      dir_.file("t.eps"), "--svg", dir_.file("p.svg"), "--svg-tapered", dir_.file("t.svg"),
                                      "--vtk", dir_.file("p.vtk")});
     ASSERT_EQ(run.exit_code, 0) << run.err;
-    EXPECT_EQ(run.err, "");
-    auto const log = lines_of(run.out);
+    EXPECT_EQ(run.out, "");
+    auto const log = lines_of(run.err);
     ASSERT_GE(log.size(), 3u);
     // The centre of the 512 x 512 domain is the first seed.
     EXPECT_EQ(log[0], "256 256 first seed point");
     EXPECT_EQ(log[1], "creating the placement..");
-    Summary const summary = summary_in(run.out);
-    ASSERT_TRUE(summary.found) << run.out;
+    Summary const summary = summary_in(run.err);
+    ASSERT_TRUE(summary.found) << run.err;
     EXPECT_GT(summary.streamlines, 0u);
 
     Summary const ascii = counts_of_ascii(read_file(dir_.file("p.stl")));
@@ -288,7 +291,7 @@ TEST_F(PlaceCli, QuietPrintsNothing) {
 TEST_F(PlaceCli, WithoutOutputsOnlySummarises) {
     ProcessResult const run = run_place(dir_, {field_});
     EXPECT_EQ(run.exit_code, 0);
-    EXPECT_TRUE(summary_in(run.out).found) << run.out;
+    EXPECT_TRUE(summary_in(run.err).found) << run.err;
     EXPECT_EQ(files_in(dir_.path()), std::vector<std::string>{"uniform.vec"});
 }
 
@@ -324,20 +327,18 @@ TEST_F(PlaceCli, ParametersChangeThePlacement) {
                                         "--sampling-step", "0", "--integration-step", "0.5"});
     ASSERT_EQ(wide.exit_code, 0);
     ASSERT_EQ(narrow.exit_code, 0) << narrow.err;
-    EXPECT_GT(summary_in(narrow.out).streamlines, summary_in(wide.out).streamlines);
+    EXPECT_GT(summary_in(narrow.err).streamlines, summary_in(wide.err).streamlines);
 }
 
 TEST(PlaceCliExamples, EveryExampleFieldPlaces) {
-    std::vector<fs::path> fields;
-    if (fs::is_directory(CORVANE_EXAMPLES_DIR))
-        for (auto const& entry : fs::directory_iterator(CORVANE_EXAMPLES_DIR))
-            if (entry.path().extension() == ".vec") fields.push_back(entry.path());
-    if (fields.empty()) GTEST_SKIP() << "no example fields in " << CORVANE_EXAMPLES_DIR;
+    std::vector<std::string> const names = example_names();
+    ASSERT_FALSE(names.empty());
     TempDir dir;
-    for (fs::path const& field : fields) {
-        ProcessResult const run = run_place(dir, {field.string(), "--stl", dir.file("p.stl")});
+    for (std::string const& name : names) {
+        std::string const field = example_path(name);
+        ProcessResult const run = run_place(dir, {field, "--stl", dir.file("p.stl")});
         ASSERT_EQ(run.exit_code, 0) << field << ": " << run.err;
-        Summary const summary = summary_in(run.out);
+        Summary const summary = summary_in(run.err);
         Summary const ascii = counts_of_ascii(read_file(dir.file("p.stl")));
         EXPECT_TRUE(summary.found && ascii.found) << field;
         EXPECT_GT(summary.streamlines, 0u) << field;

@@ -8,11 +8,10 @@
 #include <functional>
 
 #include "app_fixture.h"
+#include "support/examples.h"
 
 namespace corvane::testing {
 namespace {
-
-std::string Example(char const* name) { return std::string(CORVANE_EXAMPLES_DIR) + "/" + name; }
 
 class ViewPicture : public AppTest {
 protected:
@@ -28,7 +27,7 @@ protected:
 };
 
 TEST_F(ViewPicture, EveryChangeOfTheSceneIsDrawn) {
-    StartWith(Example("vortex.vec"));
+    StartWith(example_path("vortex.vec"));
     CcorvaneView* view = View();
     struct Step {
         char const* name;
@@ -50,7 +49,7 @@ TEST_F(ViewPicture, EveryChangeOfTheSceneIsDrawn) {
         {"the arrows layer", [&] { Run(ID_VIEW_ARROWS); }},
         {"Clear", [&] { Run(ID_CLEAR); }},
         {"Placement", [&] { Run(ID_PLACEMENT); }},
-        {"another field of the same size", [&] { ASSERT_TRUE(Open(Example("saddle.vec"))); }},
+        {"another field of the same size", [&] { ASSERT_TRUE(Open(example_path("saddle.vec"))); }},
     };
     for (Step const& step : steps) {
         step.apply();

@@ -97,7 +97,11 @@ TEST(InputLimitFile, RefusesAHugeSparseFileBeforeAllocating) {
     fs::resize_file(big, std::uintmax_t{100} << 30);
     ChildOptions options;
     options.args = {big, "--stl", dir.file("out.stl")};
+#if !defined(__SANITIZE_ADDRESS__)
+    // The address sanitizer's reservations exceed any such ceiling; under it
+    // the refusal alone is checked.
     options.address_space = rlim_t{200'000} * 1024;
+#endif
     ChildResult const run = run_child(dir, options);
     EXPECT_EQ(run.exit_code, 1);
     EXPECT_EQ(run.err, "corvane-place: '" + big +

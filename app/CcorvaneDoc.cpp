@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/OptionDialog.h"
+#include "app/out_of_memory.h"
 #include "app/resource.h"
 #include "export/data_coordinates.h"
 #include "field/domain_units.h"
@@ -56,7 +57,11 @@ bool CcorvaneDoc::OnOpenDocument(QString const& path) {
 
     // Read before anything is cleared: a file the reader refuses must not
     // cost the user the field and placement on screen.
-    corvane::formats::FieldReadResult read = corvane::formats::read_field(QFile::encodeName(path).toStdString());
+    corvane::formats::FieldReadResult read;
+    if (!RunUnlessOutOfMemory(
+            [&] { read = corvane::formats::read_field(QFile::encodeName(path).toStdString()); }, [&] { read = {}; },
+            QStringLiteral("read '%1'").arg(path), QStringLiteral("The document is unchanged.")))
+        return false;
     if (!read) {
         AfxMessageBox(QString::fromStdString(read.error));
         return false;
@@ -137,8 +142,16 @@ void CcorvaneDoc::OnPlacement() {
     ShowStatus("Placement...");
     BeginWaitCursor();
     std::clock_t const t0 = std::clock();
-    m_placement = std::make_unique<corvane::StreamlinePlacement>(*m_field, *m_integrator, m_separatingDistance,
-                                                                 m_saturationRatio, m_samplingStep, false, &std::cout);
+    bool const placed = RunUnlessOutOfMemory(
+        [&] {
+            m_placement = std::make_unique<corvane::StreamlinePlacement>(
+                *m_field, *m_integrator, m_separatingDistance, m_saturationRatio, m_samplingStep, false, &std::cout);
+        },
+        [&] { ClearPlacement(); }, QStringLiteral("compute the placement"), QStringLiteral("The field is kept."));
+    if (!placed) {
+        EndWaitCursor();
+        return;
+    }
     RefreshStreamlineRange();
     UpdateAllViews(nullptr);
     m_placementFinished = true;
@@ -153,8 +166,16 @@ void CcorvaneDoc::OnFirstStreamline() {
     ShowStatus("Placement...");
     BeginWaitCursor();
     if (!m_placementFinished && m_field && m_integrator) {
-        m_placement = std::make_unique<corvane::StreamlinePlacement>(
-            *m_field, *m_integrator, m_separatingDistance, m_saturationRatio, m_samplingStep, true, &std::cout);
+        bool const placed = RunUnlessOutOfMemory(
+            [&] {
+                m_placement = std::make_unique<corvane::StreamlinePlacement>(
+                    *m_field, *m_integrator, m_separatingDistance, m_saturationRatio, m_samplingStep, true, &std::cout);
+            },
+            [&] { ClearPlacement(); }, QStringLiteral("start the placement"), QStringLiteral("The field is kept."));
+        if (!placed) {
+            EndWaitCursor();
+            return;
+        }
         RefreshStreamlineRange();
     }
     m_placementStarted = true;
@@ -163,22 +184,36 @@ void CcorvaneDoc::OnFirstStreamline() {
     UpdateAllViews(nullptr);
 }
 
+// A step that runs out of memory may leave the placement half changed, so
+// it is not kept.
+void CcorvaneDoc::PlaceOneStreamline() {
+    if (m_placementFinished || !m_placement) return;
+    RunUnlessOutOfMemory(
+        [&] {
+            m_placementFinished = !m_placement->place_next_streamline(*m_field, *m_integrator, m_samplingStep);
+            RefreshStreamlineRange();
+        },
+        [&] { ClearPlacement(); }, QStringLiteral("place the next streamline"),
+        QStringLiteral("The placement has been cleared; the field is kept."));
+}
+
 void CcorvaneDoc::OnOneStreamline() {
     ShowStatus("Placement...");
     BeginWaitCursor();
-    if (!m_placementFinished && m_placement) {
-        m_placementFinished = !m_placement->place_next_streamline(*m_field, *m_integrator, m_samplingStep);
-        RefreshStreamlineRange();
-    }
+    PlaceOneStreamline();
     EndWaitCursor();
     ShowStatus("Placement...done");
     UpdateAllViews(nullptr);
 }
 
+// N Streamlines and Resume show "Placement..." for all their steps and
+// "Placement...done" once at the end: a pair of texts per step, each put on
+// the screen at once, would cost more than the step itself and flicker too
+// fast to be read.
 void CcorvaneDoc::OnNStreamlines() {
     ShowStatus("Placement...");
     BeginWaitCursor();
-    for (int i = 0; i < 10; ++i) OnOneStreamline();
+    for (int i = 0; i < 10; ++i) PlaceOneStreamline();
     EndWaitCursor();
     ShowStatus("Placement...done");
     UpdateAllViews(nullptr);
@@ -188,7 +223,7 @@ void CcorvaneDoc::OnResume() {
     ShowStatus("Placement...");
     BeginWaitCursor();
     // Without a placement nothing could ever finish it.
-    while (!m_placementFinished && m_placement) OnOneStreamline();
+    while (!m_placementFinished && m_placement) PlaceOneStreamline();
     EndWaitCursor();
     ShowStatus("Placement...done");
     UpdateAllViews(nullptr);
@@ -200,12 +235,20 @@ void CcorvaneDoc::SavePlacement(QString const& pattern, corvane::ExportFormat fo
     QString const path = dialog.GetPathName();
     // As corvane-place writes them: the placement file in a data field's own
     // coordinates, EPS on its page in the domain.
-    corvane::PlacementGeometry const domain = corvane::geometry_of(*m_placement);
-    std::vector<std::vector<corvane::Point2>> storage;
-    corvane::PlacementGeometry const geometry = format == corvane::ExportFormat::ascii && m_field
-                                                    ? corvane::geometry_in_data_coordinates(domain, *m_field, storage)
-                                                    : domain;
-    corvane::SaveResult const saved = corvane::save_placement_file(QFile::encodeName(path).toStdString(), format, geometry);
+    corvane::SaveResult saved;
+    if (!RunUnlessOutOfMemory(
+            [&] {
+                corvane::PlacementGeometry const domain = corvane::geometry_of(*m_placement);
+                std::vector<std::vector<corvane::Point2>> storage;
+                corvane::PlacementGeometry const geometry =
+                    format == corvane::ExportFormat::ascii && m_field
+                        ? corvane::geometry_in_data_coordinates(domain, *m_field, storage)
+                        : domain;
+                saved = corvane::save_placement_file(QFile::encodeName(path).toStdString(), format, geometry);
+            },
+            {}, QStringLiteral("save the placement to '%1'").arg(path),
+            QStringLiteral("The file is unchanged; the placement is kept.")))
+        return;
     if (!saved) AfxMessageBox(QStringLiteral("The placement was not saved: %1.").arg(QString::fromStdString(saved.error)));
 }
 

@@ -89,6 +89,8 @@ public:
 
 private:
     void RefreshStreamlineRange();
+    // One step of a started placement, without the status texts of a command.
+    void PlaceOneStreamline();
     void SavePlacement(QString const& pattern, corvane::ExportFormat format);
     bool CanSave() const { return m_placementStarted || m_placementFinished; }
 };

@@ -3,6 +3,7 @@
 #include <QOpenGLWidget>
 #include <QSurfaceFormat>
 
+#include "display/scene_picture.h"
 #include "display/viewport.h"
 #include "frame/view.h"
 
@@ -21,6 +22,7 @@ public:
 
     QWidget* GetWidget() override { return this; }
     CcorvaneDoc* GetDocument() const;
+    void OnUpdate(CView* sender, long hint, void* hintObject) override;
 
     void OnViewStreamlines();
     void OnViewTriangulation();
@@ -56,6 +58,8 @@ public:
     double m_minLineWidth = 1.9;
     double m_taperingRatio = 0.3;
     bool m_tapering = false;
+    ScenePicture m_picture;  // the scene as last drawn, in the view's context
+    bool m_updatePosted = false;
 
 protected:
     void initializeGL() override;
@@ -63,5 +67,7 @@ protected:
 
 private:
     void OnPaint();
+    void DrawScene(CcorvaneDoc* doc, QSize client);
+    ScenePicture::Key PictureKey() const;
     void Toggle(bool& layer);
 };

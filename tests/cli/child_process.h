@@ -1,7 +1,8 @@
 #pragma once
 
-// Runs corvane-place as a child process under the conditions a hostile or
-// careless user creates: a chosen environment, standard input from a device,
+// Runs one of the programs (corvane-place unless told otherwise) as a child
+// process, as a user runs it or under the conditions a hostile or careless
+// user creates: a chosen environment, standard input from a device,
 // a ceiling on its address space, or a signal while it works.
 
 #include <fcntl.h>
@@ -21,6 +22,7 @@
 namespace corvane::testing {
 
 struct ChildOptions {
+    std::string binary = CORVANE_PLACE_BINARY;
     std::vector<std::string> args;                         // after the program name
     std::vector<std::pair<std::string, std::string>> env;  // set on top of the test's environment
     std::string stdin_path = "/dev/null";
@@ -43,7 +45,7 @@ inline ChildResult run_child(TempDir const& dir, ChildOptions const& options) {
     std::string const err_file = dir.file(".child.err");
     std::string const stdout_path = options.stdout_path.empty() ? out_file : options.stdout_path;
 
-    std::vector<std::string> argv_text{CORVANE_PLACE_BINARY};
+    std::vector<std::string> argv_text{options.binary};
     argv_text.insert(argv_text.end(), options.args.begin(), options.args.end());
     std::vector<char*> argv;
     for (std::string& arg : argv_text) argv.push_back(arg.data());

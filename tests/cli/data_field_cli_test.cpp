@@ -12,7 +12,7 @@
 
 #include <gtest/gtest.h>
 
-#include "child_process.h"
+#include "cli/child_process.h"
 #include "support/temp_dir.h"
 
 namespace corvane::testing {
@@ -30,8 +30,11 @@ std::string contents(std::string const& path) {
 class DataFieldCli : public ::testing::Test {
 protected:
     ChildResult place(std::vector<std::string> args, std::string const& stdin_path = "/dev/null") {
-        args.push_back("--quiet");
-        return run_child(dir_, {args, {}, stdin_path, "", RLIM_INFINITY, {}});
+        ChildOptions options;
+        options.args = std::move(args);
+        options.args.push_back("--quiet");
+        options.stdin_path = stdin_path;
+        return run_child(dir_, options);
     }
     // Every output of one run, by option, into files named PREFIX.option.
     std::vector<std::string> outputs(std::string const& prefix) {

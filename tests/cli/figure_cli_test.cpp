@@ -1,9 +1,5 @@
 // corvane-place's figures and its -o outputs, run as a user runs them.
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
@@ -12,47 +8,26 @@
 
 #include <gtest/gtest.h>
 
+#include "cli/child_process.h"
 #include "render/figure.h"
 #include "support/temp_dir.h"
-
-extern char** environ;
 
 namespace corvane {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::ChildOptions;
+using testing::ChildResult;
 using testing::TempDir;
+using testing::run_child;
 using testing::read_file;
 using testing::write_file;
 
-struct ProgramRun {
-    int exit_code = -1;
-    std::string out, err;
-};
-
-ProgramRun run(TempDir const& dir, std::string binary, std::vector<std::string> args) {
-    std::string const out = dir.file("run.out"), err = dir.file("run.err");
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    std::vector<char*> argv{binary.data()};
-    for (std::string& arg : args) argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    ProgramRun result;
-    pid_t pid = 0;
-    int const spawned = posix_spawn(&pid, binary.c_str(), &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    EXPECT_EQ(spawned, 0) << "cannot start " << binary;
-    if (spawned != 0) return result;
-    int status = 0;
-    waitpid(pid, &status, 0);
-    result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    result.out = read_file(out);
-    result.err = read_file(err);
-    fs::remove(out);
-    fs::remove(err);
-    return result;
+ChildResult run(TempDir const& dir, std::string binary, std::vector<std::string> args) {
+    ChildOptions options;
+    options.binary = std::move(binary);
+    options.args = std::move(args);
+    return run_child(dir, options);
 }
 
 // The geometry of an ASCII placement file. Its numbers are already rounded
@@ -82,7 +57,7 @@ class FigureCli : public ::testing::Test {
 protected:
     void SetUp() override { field_ = std::string(CORVANE_EXAMPLES_DIR) + "/vortex.vec"; }
 
-    ProgramRun place(std::vector<std::string> args) {
+    ChildResult place(std::vector<std::string> args) {
         args.insert(args.begin(), field_);
         return run(dir_, CORVANE_PLACE_BINARY, args);
     }
@@ -99,7 +74,7 @@ TEST_F(FigureCli, OutputsTakeTheirFormatFromTheExtensionAndKeepTheirBytes) {
         args.insert(args.end(), {"-o", dir_.file(name)});
     for (auto const& [option, name] : {std::pair{"--stl", "b.stl"}, {"--eps", "b.eps"}, {"--svg", "b.svg"}, {"--vtk", "b.vtk"}})
         args.insert(args.end(), {option, dir_.file(name)});
-    ProgramRun const result = place(args);
+    ChildResult const result = place(args);
     ASSERT_EQ(result.exit_code, 0) << result.err;
     EXPECT_EQ(result.out, "") << "standard output carries data only";
     EXPECT_TRUE(result.err.find("placed ") != std::string::npos) << result.err;
@@ -124,7 +99,7 @@ TEST_F(FigureCli, OutputsTakeTheirFormatFromTheExtensionAndKeepTheirBytes) {
 }
 
 TEST_F(FigureCli, TaperWritesTheTaperedFilesOfTheTaperedOptions) {
-    ProgramRun const result = place({"--quiet", "-o", dir_.file("t.eps"), "-o", dir_.file("t.svg"), "--taper", "--eps-tapered",
+    ChildResult const result = place({"--quiet", "-o", dir_.file("t.eps"), "-o", dir_.file("t.svg"), "--taper", "--eps-tapered",
                               dir_.file("u.eps"), "--svg-tapered", dir_.file("u.svg"), "--eps", dir_.file("plain.eps")});
     ASSERT_EQ(result.exit_code, 0) << result.err;
     EXPECT_EQ(read_file(dir_.file("t.eps")), read_file(dir_.file("u.eps")));
@@ -136,7 +111,7 @@ TEST_F(FigureCli, StyledSvgIsWellFormedAndRenders) {
     if (std::system("command -v xmllint >/dev/null && command -v rsvg-convert >/dev/null") != 0)
         GTEST_SKIP() << "xmllint or rsvg-convert not installed";
     std::string const svg = dir_.file("s.svg");
-    ProgramRun const result = place({"--quiet", "-o", svg, "--color-by", "magnitude", "--arrows", "--colorbar", "--background",
+    ChildResult const result = place({"--quiet", "-o", svg, "--color-by", "magnitude", "--arrows", "--colorbar", "--background",
                               "magnitude", "--colormap", "magma", "--line-width", "1", "--width", "400"});
     ASSERT_EQ(result.exit_code, 0) << result.err;
     std::string const command = "xmllint --noout '" + svg + "' && rsvg-convert -o '" + dir_.file("s.png") + "' '" + svg + "'";
@@ -148,7 +123,7 @@ TEST_F(FigureCli, StyledSvgIsWellFormedAndRenders) {
 }
 
 TEST_F(FigureCli, NothingRequestedIsSaidOnStandardErrorAndSucceeds) {
-    ProgramRun const result = place({});
+    ChildResult const result = place({});
     EXPECT_EQ(result.exit_code, 0);
     EXPECT_EQ(result.out, "");
     EXPECT_TRUE(result.err.starts_with("corvane-place: nothing written: name an output with -o FILE (see --help)\n"))
@@ -165,7 +140,7 @@ class FigureCliUsage : public FigureCli, public ::testing::WithParamInterface<Fi
 
 TEST_P(FigureCliUsage, ExitsWithTwoAndNamesTheProblem) {
     FigureUsageCase const& c = GetParam();
-    ProgramRun const result = place(c.args);
+    ChildResult const result = place(c.args);
     EXPECT_EQ(result.exit_code, 2);
     EXPECT_EQ(result.err, std::string("corvane-place: ") + c.message + "\n");
     EXPECT_EQ(fs::directory_iterator(dir_.path()), fs::directory_iterator()) << "nothing may be written";
@@ -208,7 +183,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(MakeFieldCli, PrintsItsVersion) {
     TempDir dir;
-    ProgramRun const result = run(dir, CORVANE_MAKE_FIELD_BINARY, {"--version"});
+    ChildResult const result = run(dir, CORVANE_MAKE_FIELD_BINARY, {"--version"});
     EXPECT_EQ(result.exit_code, 0);
     EXPECT_EQ(result.out, "corvane-make-field 1.0.0\n");
     EXPECT_EQ(result.err, "");

@@ -1,7 +1,3 @@
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -11,59 +7,30 @@
 
 #include <gtest/gtest.h>
 
+#include "cli/child_process.h"
 #include "support/examples.h"
 #include "support/temp_dir.h"
-
-extern char** environ;
 
 namespace corvane {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::ChildOptions;
+using testing::ChildResult;
 using testing::TempDir;
+using testing::run_child;
 using testing::example_names;
 using testing::example_path;
 using testing::read_file;
 using testing::write_file;
 
-struct ProcessResult {
-    int exit_code = -1;
-    std::string out;
-    std::string err;
-};
-
 // Runs corvane-place with `args`, standard output going to `stdout_path`
-// (a file in `dir` when empty), and collects both streams.
-ProcessResult run_place(TempDir const& dir, std::vector<std::string> const& args, std::string stdout_path = "") {
-    std::string const out_file = dir.file("captured.out");
-    std::string const err_file = dir.file("captured.err");
-    if (stdout_path.empty()) stdout_path = out_file;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, stdout_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 2, err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-
-    std::vector<char*> argv;
-    std::string binary = CORVANE_PLACE_BINARY;
-    argv.push_back(binary.data());
-    std::vector<std::string> copies(args);
-    for (std::string& arg : copies) argv.push_back(arg.data());
-    argv.push_back(nullptr);
-
-    ProcessResult run;
-    pid_t pid = 0;
-    int const spawned = posix_spawn(&pid, binary.c_str(), &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    EXPECT_EQ(spawned, 0) << "cannot start " << binary;
-    if (spawned != 0) return run;
-    int status = 0;
-    waitpid(pid, &status, 0);
-    run.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    if (stdout_path == out_file) run.out = read_file(out_file);
-    run.err = read_file(err_file);
-    fs::remove(out_file);
-    fs::remove(err_file);
-    return run;
+// (captured when empty).
+ChildResult run_place(TempDir const& dir, std::vector<std::string> args, std::string stdout_path = "") {
+    ChildOptions options;
+    options.args = std::move(args);
+    options.stdout_path = std::move(stdout_path);
+    return run_child(dir, options);
 }
 
 // A 3 x 3 grid of (1, 0): a 512 x 512 domain of horizontal streamlines.
@@ -142,7 +109,7 @@ TEST_P(PlaceCliUsage, ExitsWithTwoAndOneLineNamingTheProblem) {
     UsageCase const& c = GetParam();
     std::vector<std::string> args;
     for (std::string const& arg : c.args) args.push_back(arg == "@field" ? field_ : arg == "@out" ? dir_.file("out") : arg);
-    ProcessResult const run = run_place(dir_, args);
+    ChildResult const run = run_place(dir_, args);
     EXPECT_EQ(run.exit_code, 2);
     EXPECT_EQ(run.err, std::string("corvane-place: ") + c.message + "\n");
     EXPECT_EQ(run.out, "");
@@ -185,24 +152,24 @@ INSTANTIATE_TEST_SUITE_P(
     [](auto const& info) { return std::string(info.param.name); });
 
 TEST_F(PlaceCli, TwoOutputsIntoOneFileAreRefused) {
-    ProcessResult const run = run_place(dir_, {field_, "--eps", dir_.file("x"), "--svg", dir_.file("x")});
+    ChildResult const run = run_place(dir_, {field_, "--eps", dir_.file("x"), "--svg", dir_.file("x")});
     EXPECT_EQ(run.exit_code, 2);
     EXPECT_EQ(run.err, "corvane-place: --eps and --svg both write to '" + dir_.file("x") + "'\n");
 }
 
 TEST_F(PlaceCli, HelpAndVersion) {
-    ProcessResult const help = run_place(dir_, {"--help"});
+    ChildResult const help = run_place(dir_, {"--help"});
     EXPECT_EQ(help.exit_code, 0);
     EXPECT_TRUE(help.out.starts_with("Usage: corvane-place FIELD.vec")) << help.out;
     EXPECT_EQ(help.err, "");
-    ProcessResult const version = run_place(dir_, {"--version"});
+    ChildResult const version = run_place(dir_, {"--version"});
     EXPECT_EQ(version.exit_code, 0);
     EXPECT_EQ(version.out, "corvane-place 1.0.0\n");
 }
 
 TEST_F(PlaceCli, MissingFieldFileIsAnInputFailure) {
     std::string const missing = dir_.file("no-such.vec");
-    ProcessResult const run = run_place(dir_, {missing, "--stl", dir_.file("out.stl")});
+    ChildResult const run = run_place(dir_, {missing, "--stl", dir_.file("out.stl")});
     EXPECT_EQ(run.exit_code, 1);
     EXPECT_EQ(run.err, "corvane-place: cannot open '" + missing + "': No such file or directory\n");
     EXPECT_EQ(run.out, "");
@@ -213,7 +180,7 @@ TEST_F(PlaceCli, MalformedFieldIsReportedAndNothingIsWritten) {
     std::string const broken = dir_.file("broken.vec");
     write_file(broken, "3 3\n1 0 1 0\n");  // 9 pairs announced, 2 given
     write_file(dir_.file("old.eps"), "previous\n");
-    ProcessResult const run = run_place(dir_, {broken, "--stl", dir_.file("out.stl"), "--eps", dir_.file("old.eps")});
+    ChildResult const run = run_place(dir_, {broken, "--stl", dir_.file("out.stl"), "--eps", dir_.file("old.eps")});
     EXPECT_EQ(run.exit_code, 1);
     EXPECT_TRUE(run.err.starts_with("corvane-place: " + broken + ": ")) << run.err;
     EXPECT_EQ(lines_of(run.err).size(), 1u) << run.err;
@@ -224,7 +191,7 @@ TEST_F(PlaceCli, MalformedFieldIsReportedAndNothingIsWritten) {
 TEST_F(PlaceCli, UnwritableOutputFailsBeforeAnyFileIsWritten) {
     std::string const unwritable = dir_.file("missing/x.eps");
     write_file(dir_.file("old.stl"), "previous\n");
-    ProcessResult const run = run_place(dir_, {field_, "--stl", dir_.file("old.stl"), "--eps", unwritable, "--vtk", dir_.file("new.vtk")});
+    ChildResult const run = run_place(dir_, {field_, "--stl", dir_.file("old.stl"), "--eps", unwritable, "--vtk", dir_.file("new.vtk")});
     EXPECT_EQ(run.exit_code, 1);
     EXPECT_EQ(run.err, "corvane-place: cannot write '" + unwritable + "': No such file or directory\n");
     EXPECT_EQ(run.out, "") << "the placement must not run";
@@ -237,7 +204,7 @@ TEST_F(PlaceCli, UnwritableOutputFailsBeforeAnyFileIsWritten) {
 // written to temporaries but never put in place, whichever order they come in.
 TEST_F(PlaceCli, WriteFailureOnADeviceIsReportedAndChangesNoFile) {
     write_file(dir_.file("old.stl"), "previous\n");
-    ProcessResult const run = run_place(
+    ChildResult const run = run_place(
         dir_, {field_, "--quiet", "--stl", dir_.file("old.stl"), "--eps", "/dev/full", "--svg", dir_.file("new.svg")});
     EXPECT_EQ(run.exit_code, 1);
     EXPECT_EQ(run.err, "corvane-place: cannot write '/dev/full': No space left on device\n");
@@ -248,13 +215,13 @@ TEST_F(PlaceCli, WriteFailureOnADeviceIsReportedAndChangesNoFile) {
 }
 
 TEST_F(PlaceCli, WriteFailureOnStandardOutputIsReported) {
-    ProcessResult const run = run_place(dir_, {field_, "--quiet", "--stl", "-"}, "/dev/full");
+    ChildResult const run = run_place(dir_, {field_, "--quiet", "--stl", "-"}, "/dev/full");
     EXPECT_EQ(run.exit_code, 1);
     EXPECT_EQ(run.err, "corvane-place: cannot write standard output: No space left on device\n");
 }
 
 TEST_F(PlaceCli, WritesEveryFormatAndSummarises) {
-    ProcessResult const run = run_place(dir_, {field_, "--stl", dir_.file("p.stl"), "--eps", dir_.file("p.eps"), "--eps-tapered",
+    ChildResult const run = run_place(dir_, {field_, "--stl", dir_.file("p.stl"), "--eps", dir_.file("p.eps"), "--eps-tapered",
                                      dir_.file("t.eps"), "--svg", dir_.file("p.svg"), "--svg-tapered", dir_.file("t.svg"),
                                      "--vtk", dir_.file("p.vtk")});
     ASSERT_EQ(run.exit_code, 0) << run.err;
@@ -281,7 +248,7 @@ TEST_F(PlaceCli, WritesEveryFormatAndSummarises) {
 }
 
 TEST_F(PlaceCli, QuietPrintsNothing) {
-    ProcessResult const run = run_place(dir_, {field_, "--quiet", "--svg", dir_.file("p.svg")});
+    ChildResult const run = run_place(dir_, {field_, "--quiet", "--svg", dir_.file("p.svg")});
     EXPECT_EQ(run.exit_code, 0);
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(run.err, "");
@@ -289,7 +256,7 @@ TEST_F(PlaceCli, QuietPrintsNothing) {
 }
 
 TEST_F(PlaceCli, WithoutOutputsOnlySummarises) {
-    ProcessResult const run = run_place(dir_, {field_});
+    ChildResult const run = run_place(dir_, {field_});
     EXPECT_EQ(run.exit_code, 0);
     EXPECT_TRUE(summary_in(run.err).found) << run.err;
     EXPECT_EQ(files_in(dir_.path()), std::vector<std::string>{"uniform.vec"});
@@ -298,7 +265,7 @@ TEST_F(PlaceCli, WithoutOutputsOnlySummarises) {
 TEST_F(PlaceCli, StandardOutputCarriesTheFileAndMessagesMoveToStandardError) {
     // A 3 x 2 grid: 512 x 341.333 and a first seed at its centre (256, 170.667).
     write_file(field_, "3 2\n1 0.2 1 0.2 1 0.2 1 0.2 1 0.2 1 0.2\n");
-    ProcessResult const run = run_place(dir_, {field_, "--stl", "-"});
+    ChildResult const run = run_place(dir_, {field_, "--stl", "-"});
     ASSERT_EQ(run.exit_code, 0) << run.err;
     Summary const written = counts_of_ascii(run.out);
     ASSERT_TRUE(written.found) << run.out.substr(0, 200);
@@ -314,7 +281,7 @@ TEST_F(PlaceCli, DevStdoutRedirectedToAFileIsWrittenThroughTheDescriptor) {
     // /dev/stdout then resolves to a regular file; replacing that file by a
     // rename would leave the descriptor, and the redirection, with nothing.
     std::string const redirected = dir_.file("redirected.stl");
-    ProcessResult const run = run_place(dir_, {field_, "--quiet", "--stl", "/dev/stdout"}, redirected);
+    ChildResult const run = run_place(dir_, {field_, "--quiet", "--stl", "/dev/stdout"}, redirected);
     ASSERT_EQ(run.exit_code, 0) << run.err;
     EXPECT_TRUE(counts_of_ascii(read_file(redirected)).found);
     EXPECT_TRUE(fs::is_symlink(fs::symlink_status("/dev/stdout")));
@@ -322,8 +289,8 @@ TEST_F(PlaceCli, DevStdoutRedirectedToAFileIsWrittenThroughTheDescriptor) {
 
 TEST_F(PlaceCli, ParametersChangeThePlacement) {
     // Half the distance (1.171875 % of 512 = 6) packs more streamlines into the same domain.
-    ProcessResult const wide = run_place(dir_, {field_, "--separating-distance", "12"});
-    ProcessResult const narrow = run_place(dir_, {field_, "--separating-percent=1.171875", "--saturation-ratio", "1.6",
+    ChildResult const wide = run_place(dir_, {field_, "--separating-distance", "12"});
+    ChildResult const narrow = run_place(dir_, {field_, "--separating-percent=1.171875", "--saturation-ratio", "1.6",
                                         "--sampling-step", "0", "--integration-step", "0.5"});
     ASSERT_EQ(wide.exit_code, 0);
     ASSERT_EQ(narrow.exit_code, 0) << narrow.err;
@@ -336,7 +303,7 @@ TEST(PlaceCliExamples, EveryExampleFieldPlaces) {
     TempDir dir;
     for (std::string const& name : names) {
         std::string const field = example_path(name);
-        ProcessResult const run = run_place(dir, {field, "--stl", dir.file("p.stl")});
+        ChildResult const run = run_place(dir, {field, "--stl", dir.file("p.stl")});
         ASSERT_EQ(run.exit_code, 0) << field << ": " << run.err;
         Summary const summary = summary_in(run.err);
         Summary const ascii = counts_of_ascii(read_file(dir.file("p.stl")));

@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "child_process.h"
+#include "cli/child_process.h"
 #include "support/temp_dir.h"
 
 namespace corvane::testing {
@@ -24,8 +24,10 @@ std::string contents(std::string const& path) {
 }
 
 ChildResult place(TempDir const& dir, std::vector<std::string> args) {
-    args.push_back("--quiet");
-    return run_child(dir, {args, {}, "/dev/null", "", RLIM_INFINITY, {}});
+    ChildOptions options;
+    options.args = std::move(args);
+    options.args.push_back("--quiet");
+    return run_child(dir, options);
 }
 
 TEST(VtkNetCdfCli, TheCommonFieldGivesTheFilesOfTheNpz) {

@@ -12,30 +12,18 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <map>
-#include <memory>
-#include <stdexcept>
 #include <string>
 
+#include "bench/example_fields.h"
 #include "field/regular_grid_field.h"
 #include "field/streamline_integrator.h"
 #include "placement/streamline_placement.h"
-#include "support/examples.h"
 
 namespace {
 
 using namespace corvane;
 
-RegularGridField const& example(std::string const& name) {
-    static std::map<std::string, std::unique_ptr<RegularGridField>> cache;
-    auto& slot = cache[name];
-    if (!slot) {
-        VecReadResult read = read_vec_file(testing::example_path(name));
-        if (!read) throw std::runtime_error(read.error);
-        slot = std::move(read.field);
-    }
-    return *slot;
-}
+using bench::example;
 
 double tracing_seconds(RegularGridField const& field, StreamlineIntegrator const& integrator,
                        StreamlinePlacement const& placement) {

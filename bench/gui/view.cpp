@@ -26,6 +26,7 @@
 #include "app/CcorvaneDoc.h"
 #include "app/resource.h"
 #include "display/CcorvaneView.h"
+#include "gui/private_user_folders.h"
 #include "support/examples.h"
 
 namespace {
@@ -154,14 +155,8 @@ BENCHMARK(BM_redraw_every_layer)->Arg(0)->Arg(1)->ArgName("tapering")->Unit(benc
 // The user's folders go to a temporary folder: the program registers its
 // file type there at every start.
 int main(int argc, char** argv) {
-    QTemporaryDir home;
-    if (!home.isValid()) return 1;
-    for (char const* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR"}) {
-        QString const folder = home.filePath(QString::fromLatin1(name).toLower());
-        QDir().mkpath(folder);
-        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        qputenv(name, QFile::encodeName(folder));
-    }
+    QTemporaryDir const home;
+    if (!corvane::testing::move_user_folders_into(home)) return 1;
     QApplication application(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -15,17 +15,13 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "gui/private_user_folders.h"
+
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
 
-    QTemporaryDir home;
-    if (!home.isValid()) return 1;
-    for (char const* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR"}) {
-        QString const folder = home.filePath(QString::fromLatin1(name).toLower());
-        QDir().mkpath(folder);
-        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        qputenv(name, QFile::encodeName(folder));
-    }
+    QTemporaryDir const home;
+    if (!corvane::testing::move_user_folders_into(home)) return 1;
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
         qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "offscreen");

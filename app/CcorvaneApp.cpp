@@ -82,6 +82,16 @@ void CcorvaneApp::RegisterShellFileTypes() {
     RegisterDesktopFiles(files);
 }
 
+QStringList CcorvaneApp::OpenFileFilters() const {
+    return CWinApp::OpenFileFilters() + QStringList{
+        QStringLiteral("NumPy arrays (*.npy *.npz)"),
+        QStringLiteral("VTK image data (*.vtk *.vti)"),
+        QStringLiteral("NetCDF files (*.nc)"),
+        QStringLiteral("Column text (*.csv *.txt *.dat)"),
+        QStringLiteral("All vector fields (*.vec *.npy *.npz *.vtk *.vti *.nc *.csv *.txt *.dat)"),
+    };
+}
+
 void CcorvaneApp::OnAppAbout() {
     CAboutDlg aboutDlg;
     aboutDlg.DoModal();

@@ -36,6 +36,7 @@ CcorvaneDoc::CcorvaneDoc() {
     ON_UPDATE_COMMAND_UI(ID_SAVE_AS_EPS_WITHOUT_TAPERING, &CcorvaneDoc::OnUpdateSaveAsEpsWithoutTapering);
     ON_UPDATE_COMMAND_UI(ID_CLEAR, &CcorvaneDoc::OnUpdateClear);
     ON_UPDATE_COMMAND_UI(ID_OPTIONS, &CcorvaneDoc::OnUpdateOptions);
+    RegisterExtendedCommands();
 }
 
 CcorvaneDoc::~CcorvaneDoc() {
@@ -67,6 +68,7 @@ bool CcorvaneDoc::OnOpenDocument(QString const& path) {
     m_integrator = std::make_unique<corvane::StreamlineIntegrator>(m_integrationStep);
     m_fieldLoaded = true;
     ShowStatus("Vector field loaded.. %d x %d  grid ", m_field->x_samples(), m_field->y_samples());
+    UpdateAllViews(nullptr, HINT_FIELD_OPENED);
     return true;
 }
 

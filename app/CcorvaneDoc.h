@@ -66,6 +66,16 @@ public:
     void OnUpdateClear(CCmdUI* pCmdUI);
     void OnUpdateOptions(CCmdUI* pCmdUI);
 
+    // Beyond the classic commands (app/CcorvaneDocExtended.cpp): the
+    // pictures and the VTK file, and the even placement mode.
+    void OnSaveAsSvg();
+    void OnSaveAsPdf();
+    void OnSaveAsPng();
+    void OnSaveAsVtk();
+    void OnEvenPlacement();
+    void OnUpdateSaveAsFigure(CCmdUI* pCmdUI);
+    void OnUpdateEvenPlacement(CCmdUI* pCmdUI);
+
     std::unique_ptr<corvane::StreamlinePlacement> m_placement;
     std::unique_ptr<corvane::StreamlineIntegrator> m_integrator;
     std::unique_ptr<corvane::RegularGridField> m_field;
@@ -83,9 +93,13 @@ public:
     std::int32_t m_vectorFrameSize = 16;
     std::vector<Arrow> m_arrows;
     double m_arrowSize = 0.0;
+    // Used from the next Placement or First streamline on, like the
+    // separating distance.
+    bool m_evenPlacement = false;
 
 private:
     void RefreshStreamlineRange();
     void SavePlacement(QString const& pattern, corvane::ExportFormat format);
     bool CanSave() const { return m_placementStarted || m_placementFinished; }
+    void RegisterExtendedCommands();
 };

@@ -56,6 +56,7 @@ CcorvaneView::CcorvaneView() {
     ON_UPDATE_COMMAND_UI(ID_VIEW_ARROWS, &CcorvaneView::OnUpdateViewArrows);
     ON_UPDATE_COMMAND_UI(ID_VIEW_TAPERING, &CcorvaneView::OnUpdateViewTapering);
     ON_UPDATE_COMMAND_UI(ID_VIEW_OPTIONS, &CcorvaneView::OnUpdateViewOptions);
+    RegisterExtendedCommands();
 }
 
 CcorvaneView::~CcorvaneView() {
@@ -109,9 +110,14 @@ void CcorvaneView::OnPaint() {
     }
     glViewport(viewport.left, viewport.bottom, viewport.right - viewport.left, viewport.top - viewport.bottom);
     m_viewport = viewport;
-    gluOrtho2D(-0.1, 1.1, -0.1, 1.1);
+    ZoomPan::Window const shown = m_zoomPan.window();
+    gluOrtho2D(shown.left, shown.right, shown.bottom, shown.top);
 
     bool const placement = doc->m_placement != nullptr;
+    // Zoom magnifies the drawing, not the strokes: sizes given in
+    // unit-square or domain units shrink by the zoom to stay as many pixels.
+    double const zoom = m_zoomPan.zoom();
+    double pointSize = m_pointSize / zoom;
     glColor3d(0, 0, 0);
     if (m_showArrows) doc->DrawArrows();
     glColor3d(0.5, 0.5, 1);
@@ -121,11 +127,11 @@ void CcorvaneView::OnPaint() {
         glLineWidth(static_cast<GLfloat>(m_lineWidth));
     }
     glColor3d(0, 0, 0);
-    if (m_showStreamlines) doc->DrawStreamlines(m_tapering, m_taperingRatio, m_minLineWidth, m_maxLineWidth);
+    if (m_showStreamlines) doc->DrawStreamlines(m_tapering, m_taperingRatio, m_minLineWidth / zoom, m_maxLineWidth / zoom);
     glColor3d(1, 0, 0);
-    if (m_showQueue && placement) doc->DrawQueueElements(m_pointSize);
+    if (m_showQueue && placement) doc->DrawQueueElements(pointSize);
     glColor3d(0, 0.5, 0);
-    if (m_showBiggestCavity && placement) doc->DrawBiggestCavity(m_pointSize);
+    if (m_showBiggestCavity && placement) doc->DrawBiggestCavity(pointSize);
     glFlush();
 }
 

@@ -4,6 +4,7 @@
 #include <QSurfaceFormat>
 
 #include "display/viewport.h"
+#include "display/zoom_pan.h"
 #include "frame/view.h"
 
 class CcorvaneDoc;
@@ -41,6 +42,20 @@ public:
     void OnUpdateViewTapering(CCmdUI* pCmdUI);
     void OnUpdateViewOptions(CCmdUI* pCmdUI);
 
+    // Beyond the classic view (display/CcorvaneViewZoom.cpp): the figure
+    // layers, and zoom and pan.
+    void OnViewColourByMagnitude();
+    void OnViewStreamlineArrows();
+    void OnViewZoomIn();
+    void OnViewZoomOut();
+    void OnViewFit();
+    void OnUpdateViewColourByMagnitude(CCmdUI* pCmdUI);
+    void OnUpdateViewStreamlineArrows(CCmdUI* pCmdUI);
+    void OnUpdateViewZoomIn(CCmdUI* pCmdUI);
+    void OnUpdateViewZoomOut(CCmdUI* pCmdUI);
+    void OnUpdateViewFit(CCmdUI* pCmdUI);
+    void OnUpdate(CView* sender, long hint, void* hintObject) override;
+
     bool m_showStreamlines = true;
     bool m_showTriangulation = false;
     bool m_showQueue = false;
@@ -56,12 +71,26 @@ public:
     double m_minLineWidth = 1.9;
     double m_taperingRatio = 0.3;
     bool m_tapering = false;
+    bool m_colourByMagnitude = false;
+    bool m_streamlineArrows = false;
+    ZoomPan m_zoomPan;
 
 protected:
     void initializeGL() override;
     void paintGL() override;
+    void wheelEvent(QWheelEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     void OnPaint();
     void Toggle(bool& layer);
+    void RegisterExtendedCommands();
+    // Zoom by `factor` about a point of the client area in device pixels
+    // from its top left.
+    void ZoomAbout(double factor, double x, double y);
+
+    bool m_panning = false;
+    QPointF m_panFrom;  // device pixels
 };

@@ -110,12 +110,17 @@ CDocument* CWinApp::OpenDocumentFile(QString const& path) {
     return m_pDocTemplate->OpenDocumentFile(path);
 }
 
-void CWinApp::OnFileOpen() {
+QStringList CWinApp::OpenFileFilters() const {
     QStringList filters;
     if (m_pDocTemplate) {
         QString const filterName = m_pDocTemplate->GetDocString(CSingleDocTemplate::filterName);
         if (!filterName.isEmpty()) filters << filterName;
     }
+    return filters;
+}
+
+void CWinApp::OnFileOpen() {
+    QStringList filters = OpenFileFilters();
     filters << QStringLiteral("All Files (*)");
     CFileDialog dialog(true, QString(), QString(), OFN_HIDEREADONLY | OFN_FILEMUSTEXIST, filters);
     if (dialog.DoModal() != IDOK) return;

@@ -11,6 +11,7 @@ packages=(
   libx11-dev xvfb xauth xclip
   clang libclang-rt-14-dev
   shared-mime-info desktop-file-utils librsvg2-bin
+  poppler-utils python3-vtk9  # the desktop saves' tests read back their PDF and VTK files
 )
 
 missing=()

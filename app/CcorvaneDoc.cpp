@@ -5,6 +5,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <ctime>
+#include <vector>
 #include <iostream>
 
 #include "app/OptionDialog.h"
@@ -64,6 +65,7 @@ bool CcorvaneDoc::OnOpenDocument(QString const& path) {
     m_field = std::move(read.field);
     m_domainWidth = m_field->width();
     m_domainHeight = m_field->height();
+    m_maskedCells = FindMaskedCells(*m_field);
     ComputeArrows();
     m_integrator = std::make_unique<corvane::StreamlineIntegrator>(m_integrationStep);
     m_fieldLoaded = true;
@@ -99,6 +101,9 @@ void CcorvaneDoc::ComputeArrows() {
             m_arrows.push_back({{u, v}, {u + m_arrowSize * d.x, v + m_arrowSize * d.y}});
         }
     }
+    // Outside the flow there is no direction to show.
+    if (!m_maskedCells.empty())
+        std::erase_if(m_arrows, [this](Arrow const& a) { return m_maskedCells.contains(a.tail.x, a.tail.y); });
 }
 
 void CcorvaneDoc::ShowStatus(char const* format, ...) {

@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "display/masked_cells.h"
 #include "display/scene_drawing.h"
 #include "export/placement_file.h"
 #include "field/regular_grid_field.h"
@@ -96,6 +97,9 @@ public:
     // Used from the next Placement or First streamline on, like the
     // separating distance.
     bool m_evenPlacement = false;
+    // The cells of the field outside the flow, drawn light grey; none for a
+    // .vec field.
+    MaskedCells m_maskedCells;
 
 private:
     void RefreshStreamlineRange();

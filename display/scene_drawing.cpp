@@ -51,7 +51,8 @@ void DrawArrowHead(Arrow const& arrow, double arrowSize, double s, double a)
 }
 
 void DrawTaperedStreamline(corvane::StreamlineRange points, double ratio, double minWidth,
-                           double maxWidth, double domainWidth, double domainHeight)
+                           double maxWidth, double domainWidth, double domainHeight,
+                           PointColour const& colour)
 {
     int const n = static_cast<int>(points.size());
     if (n <= 1)
@@ -69,8 +70,12 @@ void DrawTaperedStreamline(corvane::StreamlineRange points, double ratio, double
         // wide at the first point, narrower in bends.
         Vector2 const o0 = (n01 + previousNormal) * 0.5 * 0.5 * w;
         Vector2 const o1 = (n01 + n12) * 0.5 * 0.5 * w;
+        if (colour)
+            colour(p1);
         Vertex(p1 - o1, domainWidth, domainHeight);
         Vertex(p1 + o1, domainWidth, domainHeight);
+        if (colour)
+            colour(p0);
         Vertex(p0 + o0, domainWidth, domainHeight);
         Vertex(p0 - o0, domainWidth, domainHeight);
         previousNormal = n01;
@@ -157,16 +162,20 @@ void DrawTriangulationGL(corvane::DelaunayTriangulation const& t, double domainW
 
 void DrawStreamlinesGL(std::span<corvane::StreamlineRange const> ranges, bool tapering,
                        double ratio, double minWidth, double maxWidth, double domainWidth,
-                       double domainHeight)
+                       double domainHeight, PointColour const& colour)
 {
     for (corvane::StreamlineRange const points : ranges) {
         if (tapering) {
-            DrawTaperedStreamline(points, ratio, minWidth, maxWidth, domainWidth, domainHeight);
+            DrawTaperedStreamline(points, ratio, minWidth, maxWidth, domainWidth, domainHeight,
+                                  colour);
             continue;
         }
         glBegin(GL_LINE_STRIP);
-        for (Point2 const p : points)
+        for (Point2 const p : points) {
+            if (colour)
+                colour(p);
             Vertex(p, domainWidth, domainHeight);
+        }
         glEnd();
     }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <span>
 #include <vector>
 
@@ -33,12 +34,18 @@ void DrawArrowsGL(std::vector<Arrow> const& arrows, double arrowSize);
 void DrawTriangulationGL(corvane::DelaunayTriangulation const& t, double domainWidth,
                          double domainHeight);
 
+// Sets the colour for the vertices of a streamline point (in domain units)
+// that follow.
+using PointColour = std::function<void(corvane::Point2)>;
+
 // Plain: a line strip per streamline. Tapered: a filled band per streamline
 // whose width, in domain units, grows from minWidth at the ends to maxWidth
-// over the first and last `ratio` of its points (see TaperedWidth).
+// over the first and last `ratio` of its points (see TaperedWidth). With a
+// point colour, each point's vertices get their own colour; without one, the
+// current colour draws everything.
 void DrawStreamlinesGL(std::span<corvane::StreamlineRange const> ranges, bool tapering,
                        double ratio, double minWidth, double maxWidth, double domainWidth,
-                       double domainHeight);
+                       double domainHeight, PointColour const& colour = {});
 
 // A disk of radius pointSize (unit-square units) at each centre.
 void DrawQueueElementsGL(std::vector<corvane::Point2> const& centres, double pointSize,

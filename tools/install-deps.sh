@@ -12,6 +12,7 @@ packages=(
   clang libclang-rt-14-dev
   shared-mime-info desktop-file-utils librsvg2-bin
   poppler-utils python3-vtk9  # the desktop saves' tests read back their PDF and VTK files
+  libcairo2-dev poppler-utils libxml2-utils fonts-dejavu-core  # figures: PNG/PDF through cairo; tests read them back
 )
 
 missing=()

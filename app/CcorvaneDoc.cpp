@@ -10,6 +10,7 @@
 
 #include "app/OptionDialog.h"
 #include "app/resource.h"
+#include "display/figure_layers.h"
 #include "frame/control_bars.h"
 #include "frame/file_dialog.h"
 #include "frame/frame_wnd.h"
@@ -66,6 +67,7 @@ bool CcorvaneDoc::OnOpenDocument(QString const& path) {
     m_domainWidth = m_field->width();
     m_domainHeight = m_field->height();
     m_maskedCells = FindMaskedCells(*m_field);
+    m_magnitudeColouring.reset();
     ComputeArrows();
     m_integrator = std::make_unique<corvane::StreamlineIntegrator>(m_integrationStep);
     m_fieldLoaded = true;

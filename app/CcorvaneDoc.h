@@ -20,6 +20,13 @@
 //
 // The placement refers to the field and the integrator without owning them,
 // so it is always deleted before them.
+class MagnitudeColouring;
+class StreamlineArrows;
+namespace corvane::render {
+enum class FigureFormat;
+struct FigureStyle;
+}
+
 class CcorvaneDoc : public CDocument {
 public:
     using RangePosition = std::vector<corvane::StreamlineRange>::const_iterator;
@@ -43,6 +50,15 @@ public:
     void DrawStreamlines(bool tapering, double ratio, double minWidth, double maxWidth);
     void DrawQueueElements(double& pointSize);
     void DrawBiggestCavity(double& pointSize);
+    // The figure layers (display/CcorvaneDocFigureLayers.cpp). Widths are
+    // in domain units; `scale` shrinks the arrowheads to keep their pixel
+    // size under zoom.
+    void DrawStreamlinesByMagnitude(bool tapering, double ratio, double minWidth, double maxWidth);
+    void DrawStreamlineArrows(double lineWidth, double scale, bool byMagnitude);
+    // Save as svg, pdf or png: asks for the file, then writes the placement
+    // through the figure model in `style`.
+    void SaveFigure(QString const& pattern, corvane::render::FigureFormat format,
+                    corvane::render::FigureStyle const& style);
 
     // Commands.
     void OnPlacement();
@@ -69,9 +85,6 @@ public:
 
     // Beyond the classic commands (app/CcorvaneDocExtended.cpp): the
     // pictures and the VTK file, and the even placement mode.
-    void OnSaveAsSvg();
-    void OnSaveAsPdf();
-    void OnSaveAsPng();
     void OnSaveAsVtk();
     void OnEvenPlacement();
     void OnUpdateSaveAsFigure(CCmdUI* pCmdUI);
@@ -100,10 +113,14 @@ public:
     // The cells of the field outside the flow, drawn light grey; none for a
     // .vec field.
     MaskedCells m_maskedCells;
+    // Made when first drawn, for the field that is open.
+    std::unique_ptr<MagnitudeColouring> m_magnitudeColouring;
+    std::unique_ptr<StreamlineArrows> m_streamlineArrows;
 
 private:
     void RefreshStreamlineRange();
     void SavePlacement(QString const& pattern, corvane::ExportFormat format);
     bool CanSave() const { return m_placementStarted || m_placementFinished; }
     void RegisterExtendedCommands();
+    MagnitudeColouring const& Colouring();
 };

@@ -5,9 +5,6 @@
 #include "app/resource.h"
 
 void CcorvaneDoc::RegisterExtendedCommands() {
-    ON_COMMAND(ID_SAVE_AS_SVG, &CcorvaneDoc::OnSaveAsSvg);
-    ON_COMMAND(ID_SAVE_AS_PDF, &CcorvaneDoc::OnSaveAsPdf);
-    ON_COMMAND(ID_SAVE_AS_PNG, &CcorvaneDoc::OnSaveAsPng);
     ON_COMMAND(ID_SAVE_AS_VTK, &CcorvaneDoc::OnSaveAsVtk);
     ON_COMMAND(ID_EVEN_PLACEMENT, &CcorvaneDoc::OnEvenPlacement);
     for (UINT id : {ID_SAVE_AS_SVG, ID_SAVE_AS_PDF, ID_SAVE_AS_PNG, ID_SAVE_AS_VTK})
@@ -15,9 +12,8 @@ void CcorvaneDoc::RegisterExtendedCommands() {
     ON_UPDATE_COMMAND_UI(ID_EVEN_PLACEMENT, &CcorvaneDoc::OnUpdateEvenPlacement);
 }
 
-void CcorvaneDoc::OnSaveAsSvg() {}
-void CcorvaneDoc::OnSaveAsPdf() {}
-void CcorvaneDoc::OnSaveAsPng() {}
+// Save as svg, pdf and png are the view's: the picture takes its settings
+// (display/CcorvaneViewZoom.cpp).
 
 void CcorvaneDoc::OnSaveAsVtk() { SavePlacement(QStringLiteral("*.vtk"), corvane::ExportFormat::vtk); }
 

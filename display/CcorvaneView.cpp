@@ -128,7 +128,14 @@ void CcorvaneView::OnPaint() {
         glLineWidth(static_cast<GLfloat>(m_lineWidth));
     }
     glColor3d(0, 0, 0);
-    if (m_showStreamlines) doc->DrawStreamlines(m_tapering, m_taperingRatio, m_minLineWidth / zoom, m_maxLineWidth / zoom);
+    if (m_showStreamlines && m_colourByMagnitude)
+        doc->DrawStreamlinesByMagnitude(m_tapering, m_taperingRatio, m_minLineWidth / zoom, m_maxLineWidth / zoom);
+    else if (m_showStreamlines)
+        doc->DrawStreamlines(m_tapering, m_taperingRatio, m_minLineWidth / zoom, m_maxLineWidth / zoom);
+    if (m_streamlineArrows && placement)
+        doc->DrawStreamlineArrows(m_lineWidth * (ZoomPan::fit_high - ZoomPan::fit_low) * domainWidth /
+                                      (viewport.right - viewport.left),
+                                  1.0 / zoom, m_colourByMagnitude);
     glColor3d(1, 0, 0);
     if (m_showQueue && placement) doc->DrawQueueElements(pointSize);
     glColor3d(0, 0.5, 0);

@@ -55,6 +55,9 @@ public:
     void OnUpdateViewZoomOut(CCmdUI* pCmdUI);
     void OnUpdateViewFit(CCmdUI* pCmdUI);
     void OnUpdate(CView* sender, long hint, void* hintObject) override;
+    void OnSaveAsSvg();
+    void OnSaveAsPdf();
+    void OnSaveAsPng();
 
     bool m_showStreamlines = true;
     bool m_showTriangulation = false;

@@ -4,7 +4,9 @@
 #include <QMouseEvent>
 #include <QWheelEvent>
 
+#include "app/CcorvaneDoc.h"
 #include "app/resource.h"
+#include "render/figure.h"
 #include "display/CcorvaneView.h"
 #include "frame/frame_wnd.h"
 #include "frame/win_app.h"
@@ -15,6 +17,9 @@ void CcorvaneView::RegisterExtendedCommands() {
     ON_COMMAND(ID_VIEW_ZOOM_IN, &CcorvaneView::OnViewZoomIn);
     ON_COMMAND(ID_VIEW_ZOOM_OUT, &CcorvaneView::OnViewZoomOut);
     ON_COMMAND(ID_VIEW_FIT, &CcorvaneView::OnViewFit);
+    ON_COMMAND(ID_SAVE_AS_SVG, &CcorvaneView::OnSaveAsSvg);
+    ON_COMMAND(ID_SAVE_AS_PDF, &CcorvaneView::OnSaveAsPdf);
+    ON_COMMAND(ID_SAVE_AS_PNG, &CcorvaneView::OnSaveAsPng);
     ON_UPDATE_COMMAND_UI(ID_VIEW_COLOUR_BY_MAGNITUDE, &CcorvaneView::OnUpdateViewColourByMagnitude);
     ON_UPDATE_COMMAND_UI(ID_VIEW_STREAMLINE_ARROWS, &CcorvaneView::OnUpdateViewStreamlineArrows);
     ON_UPDATE_COMMAND_UI(ID_VIEW_ZOOM_IN, &CcorvaneView::OnUpdateViewZoomIn);
@@ -98,4 +103,37 @@ void CcorvaneView::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) return QOpenGLWidget::mouseReleaseEvent(event);
     m_panning = false;
     event->accept();
+}
+
+namespace {
+
+// The picture of a saved figure in the view's settings. The view's line
+// width is in pixels of a window a few hundred pixels across; the figure's
+// is in units of which the domain's longer side has 512, for prints and
+// large images, where 0.5 looks as the default 3 pixels do on screen: the
+// one scales with the other.
+corvane::render::FigureStyle FigureStyleOf(CcorvaneView const& view) {
+    corvane::render::FigureStyle style;
+    style.line_width = view.m_lineWidth / 3.0 * 0.5;
+    style.taper = view.m_tapering;
+    style.colour_by_magnitude = view.m_colourByMagnitude;
+    style.arrows = view.m_streamlineArrows;
+    return style;
+}
+
+} // namespace
+
+void CcorvaneView::OnSaveAsSvg() {
+    if (CcorvaneDoc* doc = GetDocument())
+        doc->SaveFigure(QStringLiteral("*.svg"), corvane::render::FigureFormat::svg, FigureStyleOf(*this));
+}
+
+void CcorvaneView::OnSaveAsPdf() {
+    if (CcorvaneDoc* doc = GetDocument())
+        doc->SaveFigure(QStringLiteral("*.pdf"), corvane::render::FigureFormat::pdf, FigureStyleOf(*this));
+}
+
+void CcorvaneView::OnSaveAsPng() {
+    if (CcorvaneDoc* doc = GetDocument())
+        doc->SaveFigure(QStringLiteral("*.png"), corvane::render::FigureFormat::png, FigureStyleOf(*this));
 }

@@ -6,6 +6,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "app_fixture.h"
@@ -40,9 +41,45 @@ std::string ReadWithVtk(std::string const& path, std::string const&) {
     return run.ran ? run.output : "skip";
 }
 
+// A picture as the reader draws it: "drawn in colour" when some pixel is
+// neither grey nor white, "drawn in grey" when only grey ones are drawn.
+std::string Describe(QImage const& image) {
+    if (image.isNull()) return "no picture";
+    bool drawn = false, coloured = false;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            QColor const c = image.pixelColor(x, y);
+            if (c.alpha() == 0 || c.rgb() == qRgb(255, 255, 255)) continue;
+            drawn = true;
+            coloured |= std::max({c.red(), c.green(), c.blue()}) - std::min({c.red(), c.green(), c.blue()}) > 30;
+        }
+    }
+    return !drawn ? "blank" : coloured ? "drawn in colour" : "drawn in grey";
+}
+
+std::string ReadPng(std::string const& path, std::string const&) { return Describe(QImage(QString::fromStdString(path), "PNG")); }
+
+std::string ReadWithRsvg(std::string const& path, std::string const& scratch) {
+    ToolRun const lint = RunTool(QStringLiteral("xmllint"), {QStringLiteral("--noout"), QString::fromStdString(path)});
+    if (lint.ran && lint.output.rfind("failed", 0) == 0) return lint.output;
+    ToolRun const run = RunTool(QStringLiteral("rsvg-convert"),
+                                {QStringLiteral("-o"), QString::fromStdString(scratch + ".png"), QString::fromStdString(path)});
+    if (!run.ran) return "skip";
+    return run.output.rfind("failed", 0) == 0 ? run.output : ReadPng(scratch + ".png", "");
+}
+
+std::string ReadWithPdftoppm(std::string const& path, std::string const& scratch) {
+    ToolRun const run = RunTool(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("50"),
+                                                             QStringLiteral("-singlefile"), QString::fromStdString(path),
+                                                             QString::fromStdString(scratch)});
+    if (!run.ran) return "skip";
+    return run.output.rfind("failed", 0) == 0 ? run.output : ReadPng(scratch + ".png", "");
+}
+
 struct SaveCase {
     char const* name;
     UINT command;
+    UINT setting;  // a view command run before the save and after it, or 0
     char const* pattern;
     Reader reader;
     std::function<std::string(std::size_t streamlines)> expected;
@@ -57,8 +94,14 @@ protected:
         Run(ID_PLACEMENT);
     }
     static std::vector<SaveCase> Cases() {
+        auto const is = [](char const* text) { return [text](std::size_t) { return std::string(text); }; };
         return {
-            {"vtk", ID_SAVE_AS_VTK, "*.vtk", ReadWithVtk,
+            {"svg", ID_SAVE_AS_SVG, 0, "*.svg", ReadWithRsvg, is("drawn in grey")},
+            {"pdf", ID_SAVE_AS_PDF, 0, "*.pdf", ReadWithPdftoppm, is("drawn in grey")},
+            {"png", ID_SAVE_AS_PNG, 0, "*.png", ReadPng, is("drawn in grey")},
+            {"png in colour", ID_SAVE_AS_PNG, ID_VIEW_COLOUR_BY_MAGNITUDE, "*.png", ReadPng, is("drawn in colour")},
+            {"svg in colour", ID_SAVE_AS_SVG, ID_VIEW_COLOUR_BY_MAGNITUDE, "*.svg", ReadWithRsvg, is("drawn in colour")},
+            {"vtk", ID_SAVE_AS_VTK, 0, "*.vtk", ReadWithVtk,
              [](std::size_t n) { return "lines " + std::to_string(n) + "\n"; }},
         };
     }
@@ -82,7 +125,9 @@ TEST_F(FigureSaves, EachWritesAFileItsReaderAccepts) {
         SCOPED_TRACE(c.name);
         std::string const path = dir.file(std::string("placement ") + c.name);  // used as typed
         AnswerSave(path);
+        if (c.setting) Run(c.setting);
         Run(c.command);
+        if (c.setting) Run(c.setting);
         EXPECT_EQ(filters, QStringList{QString::fromLatin1(c.pattern)});
         EXPECT_TRUE(confirms);
         ASSERT_TRUE(std::filesystem::exists(path));

@@ -5,12 +5,13 @@
 #include <cstdarg>
 #include <cstdio>
 #include <ctime>
-#include <vector>
 #include <iostream>
+#include <vector>
 
 #include "app/OptionDialog.h"
 #include "app/resource.h"
 #include "display/figure_layers.h"
+#include "formats/read_field.h"
 #include "frame/control_bars.h"
 #include "frame/file_dialog.h"
 #include "frame/frame_wnd.h"
@@ -55,7 +56,12 @@ bool CcorvaneDoc::OnOpenDocument(QString const& path) {
 
     // Read before anything is cleared: a file the reader refuses must not
     // cost the user the field and placement on screen.
-    corvane::VecReadResult read = corvane::read_vec_file(QFile::encodeName(path).toStdString());
+    std::string const file = QFile::encodeName(path).toStdString();
+    corvane::formats::ReadOptions options;
+    // A name that tells no data format is read as a .vec, as every file was
+    // before there were others.
+    if (corvane::formats::format_for(file, options).empty()) options.format = "vec";
+    corvane::formats::FieldReadResult read = corvane::formats::read_field(file, options);
     if (!read) {
         AfxMessageBox(QString::fromStdString(read.error));
         return false;
@@ -71,7 +77,11 @@ bool CcorvaneDoc::OnOpenDocument(QString const& path) {
     ComputeArrows();
     m_integrator = std::make_unique<corvane::StreamlineIntegrator>(m_integrationStep);
     m_fieldLoaded = true;
-    ShowStatus("Vector field loaded.. %d x %d  grid ", m_field->x_samples(), m_field->y_samples());
+    if (read.format == "vec")
+        ShowStatus("Vector field loaded.. %d x %d  grid ", m_field->x_samples(), m_field->y_samples());
+    else
+        ShowStatus("Vector field loaded.. %d x %d  grid (%s)", m_field->x_samples(), m_field->y_samples(),
+                   read.format.c_str());
     UpdateAllViews(nullptr, HINT_FIELD_OPENED);
     return true;
 }

@@ -14,8 +14,8 @@
 #include "frame/document.h"
 #include "placement/streamline_placement.h"
 
-// The application's one document: the vector field of the last opened .vec
-// file, its integrator, the current placement, the placement parameters and
+// The application's one document: the vector field of the last opened file
+// (.vec or a data format), its integrator, the current placement, the placement parameters and
 // the arrows grid that shows the field.
 //
 // The placement refers to the field and the integrator without owning them,

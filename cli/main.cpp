@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "cli/place_arguments.h"
+#include "cli/report_output.h"
 #include "export/placement_file.h"
 #include "field/bounded_read.h"
 #include "cli/figure_outputs.h"
@@ -96,9 +97,12 @@ int place(cli::PlaceArguments const& arguments) {
     StreamlineIntegrator const integrator(arguments.integration_step);
     auto const start = std::chrono::steady_clock::now();
     StreamlinePlacement const placement(field, integrator, arguments.separating_distance, arguments.saturation_ratio,
-                                        arguments.sampling_step, false, arguments.quiet ? nullptr : &messages);
+                                        arguments.sampling_step, false, arguments.quiet ? nullptr : &messages,
+                                        arguments.mode);
     std::chrono::duration<double> const elapsed = std::chrono::steady_clock::now() - start;
 
+    // On standard error, which no output file uses, even with --quiet.
+    if (arguments.report) cli::write_quality_report(std::cerr, placement, field);
     PlacementGeometry const geometry = geometry_of(placement);
     bool const written =
         write_outputs(arguments, {geometry, field, {}, arguments.separating_distance, arguments.figure});

@@ -55,11 +55,10 @@ bool stalls(Point2 current, Point2 p) { return p.x == current.x && p.y == curren
 // just begun lie close together without the curve having closed; the closing
 // test waits until the streamline has more samples than this.
 constexpr int samples_before_closing_counts = 30;
-// Ends nearer than this have met: the streamline has gone round a closed orbit
-// and would only trace it again.
-constexpr double closing_gap = 1.0;
-
-bool closes_on_itself(int sample_count, std::deque<Point2> const& points) {
+// Ends nearer than the closing gap have met: the streamline has gone round a
+// closed orbit and would only trace it again. The classic gap is 1 unit; the
+// even mode takes one step length (closing_gap_for).
+bool closes_on_itself(int sample_count, std::deque<Point2> const& points, double closing_gap) {
     return sample_count > samples_before_closing_counts && distance(points.front(), points.back()) < closing_gap;
 }
 
@@ -68,10 +67,11 @@ bool closes_on_itself(int sample_count, std::deque<Point2> const& points) {
 // direction reversed, as where two opposing flows meet, and the curve would
 // zigzag in place. The distance is fixed in domain units and suits steps of
 // about one unit: with steps shorter than half a unit every pass ends at its
-// second step.
-constexpr double turn_back_distance = 1.0;
-
-bool turns_back(Point2 previous_start, Point2 p) { return distance(p, previous_start) <= turn_back_distance; }
+// second step, which is why the even mode takes one step length instead
+// (turn_back_distance_for).
+bool turns_back(Point2 previous_start, Point2 p, double turn_back_distance) {
+    return distance(p, previous_start) <= turn_back_distance;
+}
 
 // The last resort: see pass_sample_limit.
 bool at_sample_cap(long accepted, long max_pass_samples) { return accepted >= max_pass_samples; }
@@ -115,7 +115,7 @@ struct StreamlinePlacement::Pass {
     // growing end of `points` on the sample finally tried, which it returns
     // through `tried`.
     double fall_back(VertexHandle& v, bool& created, double clearance, Point2& tried) {
-        while (clearance <= engine.separating_distance_ && !pending().empty()) {
+        while (clearance <= engine.stop_distance_ && !pending().empty()) {
             if (created) triangulation().remove(v);
             for (int k = 0; k <= sampling_step && !points.empty(); ++k) pop_growing<Forward>(points);
             engine.sample_count_ -= sampling_step + 1;
@@ -147,7 +147,7 @@ struct StreamlinePlacement::Pass {
         pending_budget = pending_budget_for(clearance, engine.min_cavity_radius_, sampling_step);
         new_vertices().push_back(v);
         flush_pending();
-        return clearance < engine.separating_distance_;
+        return clearance < engine.stop_distance_;
     }
 
     // A rejected step: the most recent held sample is tried as the end; it
@@ -175,8 +175,8 @@ struct StreamlinePlacement::Pass {
             Point2 const p = integrator.step(current, field, Forward);
             // The first step of a pass has no step before it to turn back on.
             bool const rejected = leaves_domain(field, p) || stalls(current, p) ||
-                                  closes_on_itself(engine.sample_count_, points) ||
-                                  (has_previous && turns_back(previous_start, p)) ||
+                                  closes_on_itself(engine.sample_count_, points, engine.closing_gap_) ||
+                                  (has_previous && turns_back(previous_start, p, engine.turn_back_distance_)) ||
                                   at_sample_cap(accepted, engine.max_pass_samples_);
             if (rejected) {
                 end_procedure();

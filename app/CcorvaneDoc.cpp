@@ -144,14 +144,17 @@ void CcorvaneDoc::OnPlacement() {
     ShowStatus("Placement...");
     BeginWaitCursor();
     std::clock_t const t0 = std::clock();
-    m_placement = std::make_unique<corvane::StreamlinePlacement>(*m_field, *m_integrator, m_separatingDistance,
-                                                                 m_saturationRatio, m_samplingStep, false, &std::cout);
+    m_placement = MakePlacement(false);
     RefreshStreamlineRange();
     UpdateAllViews(nullptr);
     m_placementFinished = true;
     EndWaitCursor();
     std::clock_t const t1 = std::clock();
-    ShowStatus("Placement...done (%g s)", static_cast<double>(t1 - t0) / CLOCKS_PER_SEC);
+    double const seconds = static_cast<double>(t1 - t0) / CLOCKS_PER_SEC;
+    if (m_placement->mode() == corvane::PlacementMode::even)
+        ShowStatus("Placement...done (%g s, even placement)", seconds);
+    else
+        ShowStatus("Placement...done (%g s)", seconds);
     m_placementFinished = true;
     m_placementStarted = true;
 }
@@ -160,13 +163,12 @@ void CcorvaneDoc::OnFirstStreamline() {
     ShowStatus("Placement...");
     BeginWaitCursor();
     if (!m_placementFinished && m_field && m_integrator) {
-        m_placement = std::make_unique<corvane::StreamlinePlacement>(
-            *m_field, *m_integrator, m_separatingDistance, m_saturationRatio, m_samplingStep, true, &std::cout);
+        m_placement = MakePlacement(true);
         RefreshStreamlineRange();
     }
     m_placementStarted = true;
     EndWaitCursor();
-    ShowStatus("Placement...done");
+    ShowPlacementDone();
     UpdateAllViews(nullptr);
 }
 
@@ -178,7 +180,7 @@ void CcorvaneDoc::OnOneStreamline() {
         RefreshStreamlineRange();
     }
     EndWaitCursor();
-    ShowStatus("Placement...done");
+    ShowPlacementDone();
     UpdateAllViews(nullptr);
 }
 
@@ -187,7 +189,7 @@ void CcorvaneDoc::OnNStreamlines() {
     BeginWaitCursor();
     for (int i = 0; i < 10; ++i) OnOneStreamline();
     EndWaitCursor();
-    ShowStatus("Placement...done");
+    ShowPlacementDone();
     UpdateAllViews(nullptr);
 }
 
@@ -197,7 +199,7 @@ void CcorvaneDoc::OnResume() {
     // Without a placement nothing could ever finish it.
     while (!m_placementFinished && m_placement) OnOneStreamline();
     EndWaitCursor();
-    ShowStatus("Placement...done");
+    ShowPlacementDone();
     UpdateAllViews(nullptr);
 }
 

@@ -122,5 +122,9 @@ private:
     void SavePlacement(QString const& pattern, corvane::ExportFormat format);
     bool CanSave() const { return m_placementStarted || m_placementFinished; }
     void RegisterExtendedCommands();
+    // The engine in the mode of the Even placement item.
+    std::unique_ptr<corvane::StreamlinePlacement> MakePlacement(bool firstStreamlineOnly) const;
+    // "Placement...done", naming the mode of an even placement.
+    void ShowPlacementDone();
     MagnitudeColouring const& Colouring();
 };

@@ -2,6 +2,9 @@
 // a picture or as VTK data, and the even placement mode.
 
 #include "app/CcorvaneDoc.h"
+
+#include <iostream>
+
 #include "app/resource.h"
 
 void CcorvaneDoc::RegisterExtendedCommands() {
@@ -16,6 +19,25 @@ void CcorvaneDoc::RegisterExtendedCommands() {
 // (display/CcorvaneViewZoom.cpp).
 
 void CcorvaneDoc::OnSaveAsVtk() { SavePlacement(QStringLiteral("*.vtk"), corvane::ExportFormat::vtk); }
+
+std::unique_ptr<corvane::StreamlinePlacement> CcorvaneDoc::MakePlacement(bool firstStreamlineOnly) const {
+    using corvane::PlacementMode;
+    PlacementMode const mode = m_evenPlacement ? PlacementMode::even : PlacementMode::classic;
+    // The even mode is meant to run at a ratio of its own; a ratio the user
+    // set in the Options dialog is kept.
+    double ratio = m_saturationRatio;
+    if (mode != PlacementMode::classic && ratio == corvane::default_saturation_ratio(PlacementMode::classic))
+        ratio = corvane::default_saturation_ratio(mode);
+    return std::make_unique<corvane::StreamlinePlacement>(*m_field, *m_integrator, m_separatingDistance, ratio,
+                                                          m_samplingStep, firstStreamlineOnly, &std::cout, mode);
+}
+
+void CcorvaneDoc::ShowPlacementDone() {
+    if (m_placement && m_placement->mode() == corvane::PlacementMode::even)
+        ShowStatus("Placement...done (even placement)");
+    else
+        ShowStatus("Placement...done");
+}
 
 void CcorvaneDoc::OnEvenPlacement() { m_evenPlacement = !m_evenPlacement; }
 

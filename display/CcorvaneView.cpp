@@ -132,10 +132,12 @@ void CcorvaneView::OnPaint() {
         doc->DrawStreamlinesByMagnitude(m_tapering, m_taperingRatio, m_minLineWidth / zoom, m_maxLineWidth / zoom);
     else if (m_showStreamlines)
         doc->DrawStreamlines(m_tapering, m_taperingRatio, m_minLineWidth / zoom, m_maxLineWidth / zoom);
-    if (m_streamlineArrows && placement)
-        doc->DrawStreamlineArrows(m_lineWidth * (ZoomPan::fit_high - ZoomPan::fit_low) * domainWidth /
-                                      (viewport.right - viewport.left),
-                                  1.0 / zoom, m_colourByMagnitude);
+    // The heads are sized for the widest line at Fit, in domain units: the
+    // tapered band's widest part, or the plain line's pixels.
+    double const widestLine = m_tapering ? m_maxLineWidth
+                                         : m_lineWidth * (ZoomPan::fit_high - ZoomPan::fit_low) * domainWidth /
+                                               (viewport.right - viewport.left);
+    if (m_streamlineArrows && placement) doc->DrawStreamlineArrows(widestLine, 1.0 / zoom, m_colourByMagnitude);
     glColor3d(1, 0, 0);
     if (m_showQueue && placement) doc->DrawQueueElements(pointSize);
     glColor3d(0, 0.5, 0);

@@ -6,8 +6,8 @@
 #include <memory>
 #include <vector>
 
+#include "app/arrow.h"
 #include "display/masked_cells.h"
-#include "display/scene_drawing.h"
 #include "export/placement_file.h"
 #include "field/regular_grid_field.h"
 #include "field/streamline_integrator.h"
@@ -18,8 +18,10 @@
 // (.vec or a data format), its integrator, the current placement, the placement parameters and
 // the arrows grid that shows the field.
 //
-// The placement refers to the field and the integrator without owning them,
-// so it is always deleted before them.
+// The placement keeps neither the field nor the integrator: the document
+// passes both to every call that grows streamlines, and clears the placement
+// whenever it replaces them, since a placement belongs to the field it was
+// started in.
 class MagnitudeColouring;
 class StreamlineArrows;
 namespace corvane::render {

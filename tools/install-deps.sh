@@ -11,8 +11,9 @@ packages=(
   libx11-dev xvfb xauth xclip
   clang libclang-rt-14-dev
   shared-mime-info desktop-file-utils librsvg2-bin
-  poppler-utils python3-vtk9  # the desktop saves' tests read back their PDF and VTK files
-  libcairo2-dev poppler-utils libxml2-utils fonts-dejavu-core  # figures: PNG/PDF through cairo; tests read them back
+  python3-vtk9  # the desktop's Save as vtk test reads its file back with VTK
+  libcairo2-dev libpng-dev poppler-utils libxml2-utils fonts-dejavu-core  # figures: PNG/PDF through cairo and libpng; tests read them back
+  clang-format  # the layout in .clang-format
 )
 
 missing=()

@@ -79,8 +79,8 @@ TEST_F(DataFormats, MaskedCellsAreLightGrey) {
         return picture.pixelColor(static_cast<int>(x), picture.height() - 1 - static_cast<int>(y)).rgb();
     };
     QRgb const grey = QColor::fromRgbF(0.85f, 0.85f, 0.85f).rgb();
-    for (auto const [u, w] : {std::pair{0.5, 0.5}, {0.39, 0.39}, {0.61, 0.6}}) EXPECT_EQ(pixel(u, w), grey) << u << " " << w;
-    for (auto const [u, w] : {std::pair{0.36, 0.5}, {0.5, 0.64}}) EXPECT_NE(pixel(u, w), grey) << u << " " << w;
+    for (auto const& [u, w] : {std::pair{0.5, 0.5}, {0.39, 0.39}, {0.61, 0.6}}) EXPECT_EQ(pixel(u, w), grey) << u << " " << w;
+    for (auto const& [u, w] : {std::pair{0.36, 0.5}, {0.5, 0.64}}) EXPECT_NE(pixel(u, w), grey) << u << " " << w;
     EXPECT_EQ(Doc()->m_arrows.size(), 256u - 16u);
 }
 

@@ -2,6 +2,7 @@
 // Placement or First streamline, and whose mode the status text names.
 
 #include "app_fixture.h"
+#include "support/examples.h"
 #include "support/same_streamlines.h"
 
 namespace corvane::testing {
@@ -14,7 +15,7 @@ protected:
 
 // On the vortex the classic placement stops early; the even one goes on.
 TEST_F(EvenPlacement, TakesEffectAtTheNextPlacement) {
-    StartWith(std::string(CORVANE_EXAMPLES_DIR) + "/vortex.vec");
+    StartWith(example_path("vortex.vec"));
     Run(ID_PLACEMENT);
     std::vector<Streamline> const classic = Placed();
     EXPECT_EQ(Status().rfind("Placement...done (", 0), 0u);

@@ -18,7 +18,7 @@ using corvane::Vector2;
 // 5 × 5 nodes (4 × 4 cells) along x, with the given nodes masked.
 RegularGridField FieldMasking(std::vector<std::pair<int, int>> const& nodes) {
     std::vector<Vector2> samples(25, Vector2(1.0, 0.0));
-    for (auto const [i, j] : nodes) samples[static_cast<std::size_t>(j * 5 + i)] = Vector2(std::nan(""), std::nan(""));
+    for (auto const& [i, j] : nodes) samples[static_cast<std::size_t>(j * 5 + i)] = Vector2(std::nan(""), std::nan(""));
     return RegularGridField(std::move(samples), 5, 5);
 }
 
@@ -61,9 +61,9 @@ TEST(MaskedCells, AreDrawnLightGrey) {
     MaskedCells const cells = FindMaskedCells(FieldMasking({{2, 2}}));
     QImage const picture = harness.Paint([&] { DrawMaskedCellsGL(cells); });
     QColor const grey = QColor::fromRgbF(0.85f, 0.85f, 0.85f);
-    for (auto const [u, v] : {std::pair{0.3, 0.3}, {0.5, 0.5}, {0.7, 0.6}})
+    for (auto const& [u, v] : {std::pair{0.3, 0.3}, {0.5, 0.5}, {0.7, 0.6}})
         EXPECT_TRUE(IsColour(picture, harness.ToImage(u, v), grey)) << u << " " << v;
-    for (auto const [u, v] : {std::pair{0.2, 0.5}, {0.5, 0.8}, {0.05, 0.05}})
+    for (auto const& [u, v] : {std::pair{0.2, 0.5}, {0.5, 0.8}, {0.05, 0.05}})
         EXPECT_TRUE(IsColour(picture, harness.ToImage(u, v), Qt::white)) << u << " " << v;
 
     MaskedCells const none = FindMaskedCells(FieldMasking({}));

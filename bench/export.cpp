@@ -6,10 +6,11 @@
 #include <cstdio>
 #include <filesystem>
 #include <ostream>
-#include <streambuf>
 #include <vector>
 
 #include <benchmark/benchmark.h>
+
+#include "bench/counting_buffer.h"
 
 #include "export/placement_file.h"
 
@@ -39,21 +40,7 @@ std::vector<std::vector<Point2>> const& synthetic_streamlines() {
 
 PlacementGeometry synthetic_geometry() { return {{{0.0, 0.0}, {512.0, 512.0}}, synthetic_streamlines()}; }
 
-// Counts what it is given and keeps nothing, so only the formatting is timed.
-class CountingBuffer : public std::streambuf {
-public:
-    std::size_t bytes = 0;
-
-protected:
-    std::streamsize xsputn(char const*, std::streamsize n) override {
-        bytes += static_cast<std::size_t>(n);
-        return n;
-    }
-    int_type overflow(int_type c) override {
-        ++bytes;
-        return traits_type::not_eof(c);
-    }
-};
+using bench::CountingBuffer;
 
 void BM_write(benchmark::State& state, ExportFormat format) {
     PlacementGeometry const geometry = synthetic_geometry();

@@ -8,11 +8,12 @@
 #include <ostream>
 #include <random>
 #include <stdexcept>
-#include <streambuf>
 #include <string>
 #include <vector>
 
 #include <benchmark/benchmark.h>
+
+#include "bench/counting_buffer.h"
 
 #include "field/regular_grid_field.h"
 #include "field/streamline_integrator.h"
@@ -59,20 +60,7 @@ RegularGridField const& gentle_field() {
     return field;
 }
 
-class CountingBuffer : public std::streambuf {
-public:
-    std::size_t bytes = 0;
-
-protected:
-    std::streamsize xsputn(char const*, std::streamsize n) override {
-        bytes += static_cast<std::size_t>(n);
-        return n;
-    }
-    int_type overflow(int_type c) override {
-        ++bytes;
-        return traits_type::not_eof(c);
-    }
-};
+using bench::CountingBuffer;
 
 void run(benchmark::State& state, render::FigureFormat format, render::FigureInput const& input,
          render::FigureStyle const& style) {

@@ -50,6 +50,25 @@ CcorvaneDoc::~CcorvaneDoc() {
     m_arrows.clear();
 }
 
+namespace {
+
+// Every file opened as a .vec before there were other formats still opens
+// as one: a name that tells no data format is read as a .vec, and so is a
+// file the reader of its name's format refuses but the .vec reader takes
+// (a .vec saved as field.txt or field.dat). Otherwise the refusal shown is
+// that of the format the name tells.
+corvane::formats::FieldReadResult ReadAnyField(std::string const& file) {
+    corvane::formats::ReadOptions asVec;
+    asVec.format = "vec";
+    if (corvane::formats::format_for(file, {}).empty()) return corvane::formats::read_field(file, asVec);
+    corvane::formats::FieldReadResult read = corvane::formats::read_field(file);
+    if (read) return read;
+    corvane::formats::FieldReadResult vec = corvane::formats::read_field(file, asVec);
+    return vec ? std::move(vec) : std::move(read);
+}
+
+} // namespace
+
 bool CcorvaneDoc::OnNewDocument() { return CDocument::OnNewDocument(); }
 
 bool CcorvaneDoc::OnOpenDocument(QString const& path) {
@@ -57,12 +76,7 @@ bool CcorvaneDoc::OnOpenDocument(QString const& path) {
 
     // Read before anything is cleared: a file the reader refuses must not
     // cost the user the field and placement on screen.
-    std::string const file = QFile::encodeName(path).toStdString();
-    corvane::formats::ReadOptions options;
-    // A name that tells no data format is read as a .vec, as every file was
-    // before there were others.
-    if (corvane::formats::format_for(file, options).empty()) options.format = "vec";
-    corvane::formats::FieldReadResult read = corvane::formats::read_field(file, options);
+    corvane::formats::FieldReadResult read = ReadAnyField(QFile::encodeName(path).toStdString());
     if (!read) {
         AfxMessageBox(QString::fromStdString(read.error));
         return false;

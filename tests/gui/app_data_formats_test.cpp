@@ -38,7 +38,8 @@ TEST_F(DataFormats, OpenOffersTheFormatsAfterTheVecEntry) {
 }
 
 // Dropped or opened, a NumPy field loads with its grid and format in the
-// status text; a name that tells no format is read as a .vec.
+// status text. A .vec opens as before under any name: one that tells no
+// format, or one of column text whose reader refuses it.
 TEST_F(DataFormats, AFieldOfAnyFormatOpens) {
     ASSERT_TRUE(Start());
     QMimeData data;
@@ -54,11 +55,29 @@ TEST_F(DataFormats, AFieldOfAnyFormatOpens) {
     Run(ID_PLACEMENT);
     EXPECT_GT(Streamlines(), 0u);
 
-    std::string const unnamed = dir.file("field.data");
-    std::filesystem::copy_file(field, unnamed);
-    ASSERT_TRUE(Open(unnamed));
-    EXPECT_EQ(Status(), "Vector field loaded.. 8 x 8  grid ");
+    for (char const* name : {"field.data", "field.txt", "field.dat"}) {
+        SCOPED_TRACE(name);
+        std::string const renamed = dir.file(name);
+        std::filesystem::copy_file(field, renamed);
+        ASSERT_TRUE(Open(renamed));
+        EXPECT_EQ(Status(), "Vector field loaded.. 8 x 8  grid ");
+    }
     EXPECT_TRUE(messages.empty());
+}
+
+// A file that neither its format's reader nor the .vec reader takes is
+// refused in the words of its format, and the field on screen stays.
+TEST_F(DataFormats, ABadDataFileLeavesTheOpenField) {
+    StartWith(field);
+    Run(ID_PLACEMENT);
+    std::string const bad = Fixture("formats/bad_strings.npy");
+    EXPECT_FALSE(Open(bad));
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].rfind(bad + ": ", 0), 0u) << messages[0];
+    EXPECT_NE(messages[0].find("npy"), std::string::npos) << messages[0];
+    EXPECT_EQ(Doc()->m_field->x_samples(), 8);
+    EXPECT_TRUE(Doc()->m_placementFinished);
+    EXPECT_EQ(Caption(), "field.vec - QUORIX - Streamline placement");
 }
 
 // The middle node of 9 × 9 is masked: the four cells around it, from 3/8 to

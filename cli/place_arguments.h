@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "cli/figure_outputs.h"
-#include "export/placement_file.h"
 #include "placement/streamline_placement.h"
 
 namespace corvane::cli {
@@ -30,7 +29,7 @@ struct PlaceArguments {
     std::uint64_t max_input_bytes = 0;   // 0: CORVANE_MAX_INPUT_BYTES or the default
     FigureOptions figure;                // the style of PNG, PDF and SVG outputs
     PlacementMode mode = PlacementMode::classic;
-    bool report = false;  // print the quality figures of the placement
+    bool report = false;                 // print the quality figures of the placement
 
     bool writes_to_standard_output() const {
         for (OutputRequest const& output : outputs)

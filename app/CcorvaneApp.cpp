@@ -58,6 +58,13 @@ bool CcorvaneApp::InitInstance() {
     AddDocTemplate(std::make_unique<CSingleDocTemplate>(
         IDR_MAINFRAME, [] { return std::make_unique<CcorvaneDoc>(); }, [] { return new CMainFrame; },
         [] { return new CcorvaneView; }));
+    // The fields of other programs, after the .vec entry of the template.
+    GetDocTemplate()->SetMoreOpenFilters({QStringLiteral("NumPy arrays (*.npy *.npz)"),
+                                          QStringLiteral("VTK image data (*.vtk *.vti)"),
+                                          QStringLiteral("NetCDF files (*.nc *.nc4 *.cdf)"),
+                                          QStringLiteral("Column text (*.csv *.txt *.dat)"),
+                                          QStringLiteral("All vector fields (*.vec *.npy *.npz *.vtk *.vti *.nc *.nc4 "
+                                                         "*.cdf *.csv *.txt *.dat)")});
 
     RegisterShellFileTypes();
 
@@ -80,16 +87,6 @@ void CcorvaneApp::RegisterShellFileTypes() {
                         builtin_file(QStringLiteral("application-x-corvane-vec.svg"))},
     };
     RegisterDesktopFiles(files);
-}
-
-QStringList CcorvaneApp::OpenFileFilters() const {
-    return CWinApp::OpenFileFilters() + QStringList{
-        QStringLiteral("NumPy arrays (*.npy *.npz)"),
-        QStringLiteral("VTK image data (*.vtk *.vti)"),
-        QStringLiteral("NetCDF files (*.nc)"),
-        QStringLiteral("Column text (*.csv *.txt *.dat)"),
-        QStringLiteral("All vector fields (*.vec *.npy *.npz *.vtk *.vti *.nc *.csv *.txt *.dat)"),
-    };
 }
 
 void CcorvaneApp::OnAppAbout() {

@@ -13,8 +13,6 @@ public:
 
     bool InitInstance() override;
     void OnAppAbout();
-    // The .vec filter of the document template, then the data formats.
-    QStringList OpenFileFilters() const override;
 
     // Registers .vec files as vector fields with the desktop of the user
     // (desktop entry, MIME type, icons), refreshed at every start.

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <ctime>
 #include <iostream>
+#include <string>
 #include <vector>
 
 #include "app/OptionDialog.h"
@@ -50,25 +51,6 @@ CcorvaneDoc::~CcorvaneDoc() {
     m_arrows.clear();
 }
 
-namespace {
-
-// Every file opened as a .vec before there were other formats still opens
-// as one: a name that tells no data format is read as a .vec, and so is a
-// file the reader of its name's format refuses but the .vec reader takes
-// (a .vec saved as field.txt or field.dat). Otherwise the refusal shown is
-// that of the format the name tells.
-corvane::formats::FieldReadResult ReadAnyField(std::string const& file) {
-    corvane::formats::ReadOptions asVec;
-    asVec.format = "vec";
-    if (corvane::formats::format_for(file, {}).empty()) return corvane::formats::read_field(file, asVec);
-    corvane::formats::FieldReadResult read = corvane::formats::read_field(file);
-    if (read) return read;
-    corvane::formats::FieldReadResult vec = corvane::formats::read_field(file, asVec);
-    return vec ? std::move(vec) : std::move(read);
-}
-
-} // namespace
-
 bool CcorvaneDoc::OnNewDocument() { return CDocument::OnNewDocument(); }
 
 bool CcorvaneDoc::OnOpenDocument(QString const& path) {
@@ -76,7 +58,7 @@ bool CcorvaneDoc::OnOpenDocument(QString const& path) {
 
     // Read before anything is cleared: a file the reader refuses must not
     // cost the user the field and placement on screen.
-    corvane::formats::FieldReadResult read = ReadAnyField(QFile::encodeName(path).toStdString());
+    corvane::formats::FieldReadResult read = corvane::formats::read_field(QFile::encodeName(path).toStdString());
     if (!read) {
         AfxMessageBox(QString::fromStdString(read.error));
         return false;
@@ -92,11 +74,12 @@ bool CcorvaneDoc::OnOpenDocument(QString const& path) {
     ComputeArrows();
     m_integrator = std::make_unique<corvane::StreamlineIntegrator>(m_integrationStep);
     m_fieldLoaded = true;
+    // A .vec keeps its classic status; other formats are named after the grid.
     if (read.format == "vec")
         ShowStatus("Vector field loaded.. %d x %d  grid ", m_field->x_samples(), m_field->y_samples());
     else
         ShowStatus("Vector field loaded.. %d x %d  grid (%s)", m_field->x_samples(), m_field->y_samples(),
-                   read.format.c_str());
+                   std::string(corvane::formats::format_description(read.format)).c_str());
     UpdateAllViews(nullptr, HINT_FIELD_OPENED);
     return true;
 }
@@ -124,13 +107,13 @@ void CcorvaneDoc::ComputeArrows() {
         for (int j = 0; j < n; ++j) {
             double const u = i * cell + half;
             double const v = j * cell + half;
-            corvane::Vector2 const d = m_field->direction_at({u * m_domainWidth, v * m_domainHeight});
+            corvane::Point2 const at{u * m_domainWidth, v * m_domainHeight};
+            // No arrow where the data is masked.
+            if (m_field->is_in_masked_cell(at)) continue;
+            corvane::Vector2 const d = m_field->direction_at(at);
             m_arrows.push_back({{u, v}, {u + m_arrowSize * d.x, v + m_arrowSize * d.y}});
         }
     }
-    // Outside the flow there is no direction to show.
-    if (!m_maskedCells.empty())
-        std::erase_if(m_arrows, [this](Arrow const& a) { return m_maskedCells.contains(a.tail.x, a.tail.y); });
 }
 
 void CcorvaneDoc::ShowStatus(char const* format, ...) {

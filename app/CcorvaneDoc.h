@@ -15,7 +15,7 @@
 #include "placement/streamline_placement.h"
 
 // The application's one document: the vector field of the last opened file
-// (.vec or a data format), its integrator, the current placement, the placement parameters and
+// (.vec or any format of formats/read_field.h), its integrator, the current placement, the placement parameters and
 // the arrows grid that shows the field.
 //
 // The placement keeps neither the field nor the integrator: the document
@@ -47,6 +47,7 @@ public:
     void ShowStatus(char const* format, ...) __attribute__((format(printf, 2, 3)));
 
     // Drawing, in the unit square (display/CcorvaneDocDrawing.cpp).
+    void DrawMaskedCells();
     void DrawArrows();
     void DrawTriangulation();
     void DrawStreamlines(bool tapering, double ratio, double minWidth, double maxWidth);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/field_input.h"
 #include "cli/figure_outputs.h"
 #include "cli/place_arguments.h"
 #include "cli/report_output.h"
@@ -83,20 +84,20 @@ bool write_outputs(cli::PlaceArguments const& arguments, cli::OutputContext cons
 
 int place(cli::PlaceArguments const& arguments) {
     if (arguments.max_input_bytes != 0) set_input_size_limit(arguments.max_input_bytes);
-    VecReadResult const read = read_vec_file(arguments.field_path);
-    if (!read) {
-        report(read.error);
-        return exit_file_failure;
+    cli::FieldInput const input = cli::read_field_input(arguments);
+    if (!input) {
+        report(input.error);
+        return input.exit_code;
     }
     if (!outputs_can_be_written(arguments)) return exit_file_failure;
 
     // Standard output carries only data; the log and the summary never mix into it.
     std::ostream& messages = std::cerr;
     if (arguments.outputs.empty()) report("nothing written: name an output with -o FILE (see --help)");
-    RegularGridField const& field = *read.field;
+    RegularGridField const& field = *input.field;
     StreamlineIntegrator const integrator(arguments.integration_step);
     auto const start = std::chrono::steady_clock::now();
-    StreamlinePlacement const placement(field, integrator, arguments.separating_distance, arguments.saturation_ratio,
+    StreamlinePlacement const placement(field, integrator, input.separating_distance, arguments.saturation_ratio,
                                         arguments.sampling_step, false, arguments.quiet ? nullptr : &messages,
                                         arguments.mode);
     std::chrono::duration<double> const elapsed = std::chrono::steady_clock::now() - start;
@@ -104,8 +105,10 @@ int place(cli::PlaceArguments const& arguments) {
     // On standard error, which no output file uses, even with --quiet.
     if (arguments.report) cli::write_quality_report(std::cerr, placement, field);
     PlacementGeometry const geometry = geometry_of(placement);
-    bool const written =
-        write_outputs(arguments, {geometry, field, {}, arguments.separating_distance, arguments.figure});
+    cli::OutputGeometries const coordinates(geometry, field, arguments.domain_coordinates);
+    bool const written = write_outputs(arguments, {coordinates.outputs(), coordinates.domain(), field, coordinates.to_field(),
+                                                   coordinates.in_output_units(input.separating_distance),
+                                                   arguments.figure});
     if (!arguments.quiet) {
         std::size_t points = 0;
         for (auto const& streamline : geometry.streamlines) points += streamline.size();

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "export/placement_file.h"
+#include "formats/read_field.h"
 #include "cli/figure_outputs.h"
 #include "placement/streamline_placement.h"
 
@@ -27,6 +29,16 @@ struct PlaceArguments {
     double integration_step = 1.0;
     bool quiet = false;
     std::uint64_t max_input_bytes = 0;   // 0: CORVANE_MAX_INPUT_BYTES or the default
+    // How to read the field: --format, --u, --v, --array, --index.
+    formats::ReadOptions read_options;
+    // --coordinates domain: a data field's outputs in the engine's 512-unit
+    // domain instead of its data coordinates.
+    bool domain_coordinates = false;
+    // --separating-distance as given. For a data field it is in the field's
+    // own units, so its range is checked once the field's size is known.
+    bool separating_distance_given = false;
+    double separating_distance_value = 0.0;
+    std::string separating_distance_text;
     FigureOptions figure;                // the style of PNG, PDF and SVG outputs
     PlacementMode mode = PlacementMode::classic;
     bool report = false;                 // print the quality figures of the placement

@@ -119,7 +119,7 @@ void CcorvaneView::OnPaint() {
     // unit-square or domain units shrink by the zoom to stay as many pixels.
     double const zoom = m_zoomPan.zoom();
     double pointSize = m_pointSize / zoom;
-    DrawMaskedCellsGL(doc->m_maskedCells);
+    doc->DrawMaskedCells();
     glColor3d(0, 0, 0);
     if (m_showArrows) doc->DrawArrows();
     glColor3d(0.5, 0.5, 1);

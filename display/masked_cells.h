@@ -8,9 +8,10 @@ class RegularGridField;
 }
 
 // The cells of a field that lie outside the flow: those with a masked
-// corner, a node whose sample is not finite (how a field read from data
-// stores a masked node). Kept as runs of neighbouring cells along each row,
-// so that a large masked region is a few quads rather than one per cell.
+// corner node, the cells in which the field gives no direction. Found once
+// per opened field and kept as runs of neighbouring cells along each row, so
+// that a large masked region is a few quads at every paint rather than a
+// test of every cell.
 struct MaskedCellRun {
     std::int32_t row;    // j of the cells
     std::int32_t first;  // i of the first cell
@@ -23,10 +24,9 @@ struct MaskedCells {
     std::vector<MaskedCellRun> runs;
 
     bool empty() const { return runs.empty(); }
-    // Whether unit-square point (u, v) lies in a masked cell.
-    bool contains(double u, double v) const;
 };
 
+// None for a field without a mask, such as every .vec field.
 MaskedCells FindMaskedCells(corvane::RegularGridField const& field);
 
 // Fills every masked cell in light grey, in unit-square coordinates, and

@@ -110,17 +110,13 @@ CDocument* CWinApp::OpenDocumentFile(QString const& path) {
     return m_pDocTemplate->OpenDocumentFile(path);
 }
 
-QStringList CWinApp::OpenFileFilters() const {
+void CWinApp::OnFileOpen() {
     QStringList filters;
     if (m_pDocTemplate) {
         QString const filterName = m_pDocTemplate->GetDocString(CSingleDocTemplate::filterName);
         if (!filterName.isEmpty()) filters << filterName;
+        filters << m_pDocTemplate->GetMoreOpenFilters();
     }
-    return filters;
-}
-
-void CWinApp::OnFileOpen() {
-    QStringList filters = OpenFileFilters();
     filters << QStringLiteral("All Files (*)");
     CFileDialog dialog(true, QString(), QString(), OFN_HIDEREADONLY | OFN_FILEMUSTEXIST, filters);
     if (dialog.DoModal() != IDOK) return;

@@ -58,9 +58,6 @@ public:
     virtual CDocument* OpenDocumentFile(QString const& path);
 
     void OnFileOpen();
-    // The filters of the Open dialog before "All Files (*)": the document
-    // template's one.
-    virtual QStringList OpenFileFilters() const;
     void OnAppExit();
     void OnOpenRecentFile(UINT id);
     void OnUpdateRecentFileMenu(CCmdUI* ui);

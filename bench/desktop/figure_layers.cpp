@@ -21,15 +21,17 @@ using namespace corvane;
 
 // n × n nodes of a rotation with a disc of a quarter of the side masked.
 RegularGridField masked_disc(std::int32_t n) {
-    std::vector<Vector2> samples(static_cast<std::size_t>(n) * static_cast<std::size_t>(n));
+    std::size_t const count = static_cast<std::size_t>(n) * static_cast<std::size_t>(n);
+    std::vector<Vector2> samples(count);
+    std::vector<std::uint8_t> mask(count, 0);
     double const c = (n - 1) / 2.0;
     for (std::int32_t j = 0; j < n; ++j)
         for (std::int32_t i = 0; i < n; ++i) {
-            bool const masked = std::hypot(i - c, j - c) < n / 8.0;
-            samples[static_cast<std::size_t>(j) * static_cast<std::size_t>(n) + static_cast<std::size_t>(i)] =
-                masked ? Vector2(std::nan(""), std::nan("")) : Vector2(-(j - c), i - c);
+            std::size_t const k = static_cast<std::size_t>(j) * static_cast<std::size_t>(n) + static_cast<std::size_t>(i);
+            mask[k] = std::hypot(i - c, j - c) < n / 8.0;
+            samples[k] = mask[k] ? Vector2(std::nan(""), std::nan("")) : Vector2(-(j - c), i - c);
         }
-    return RegularGridField(std::move(samples), n, n);
+    return RegularGridField(std::move(samples), n, n, DataFrame{}, std::move(mask));
 }
 
 void BM_FindMaskedCells(benchmark::State& state) {

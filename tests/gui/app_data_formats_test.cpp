@@ -13,7 +13,7 @@
 namespace corvane::testing {
 namespace {
 
-std::string Fixture(char const* name) { return std::string(CORVANE_TEST_DATA_DIR) + "/" + name; }
+std::string Fixture(std::string const& name) { return std::string(CORVANE_TEST_DATA_DIR) + "/" + name; }
 
 class DataFormats : public AppTest {};
 
@@ -29,31 +29,43 @@ TEST_F(DataFormats, OpenOffersTheFormatsAfterTheVecEntry) {
         QStringLiteral("vector field Files (*.vec)"),
         QStringLiteral("NumPy arrays (*.npy *.npz)"),
         QStringLiteral("VTK image data (*.vtk *.vti)"),
-        QStringLiteral("NetCDF files (*.nc)"),
+        QStringLiteral("NetCDF files (*.nc *.nc4 *.cdf)"),
         QStringLiteral("Column text (*.csv *.txt *.dat)"),
-        QStringLiteral("All vector fields (*.vec *.npy *.npz *.vtk *.vti *.nc *.csv *.txt *.dat)"),
+        QStringLiteral("All vector fields (*.vec *.npy *.npz *.vtk *.vti *.nc *.nc4 *.cdf *.csv *.txt *.dat)"),
         QStringLiteral("All Files (*)"),
     };
     EXPECT_EQ(offered, expected);
 }
 
-// Dropped or opened, a NumPy field loads with its grid and format in the
+// Dropped, a field of every format loads with its grid and format in the
 // status text. A .vec opens as before under any name: one that tells no
-// format, or one of column text whose reader refuses it.
+// format, or one of column text.
 TEST_F(DataFormats, AFieldOfAnyFormatOpens) {
     ASSERT_TRUE(Start());
-    QMimeData data;
-    data.setUrls({QUrl::fromLocalFile(QString::fromStdString(Fixture("formats/common_field.npy")))});
-    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(Frame(), &enter);
-    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(Frame(), &drop);
-    QCoreApplication::processEvents();
-    ASSERT_TRUE(Doc()->m_fieldLoaded) << (messages.empty() ? "" : messages[0]);
-    EXPECT_EQ(Status(), "Vector field loaded.. 21 x 21  grid (npy)");
-    EXPECT_EQ(Caption(), "common_field.npy - QUORIX - Streamline placement");
-    Run(ID_PLACEMENT);
-    EXPECT_GT(Streamlines(), 0u);
+    struct FormatCase {
+        char const* file;
+        char const* format;
+    };
+    FormatCase const cases[] = {
+        {"common_field.npy", "NumPy .npy"}, {"common_field.npz", "NumPy .npz"},
+        {"common_field.vtk", "legacy VTK"}, {"common_field.vti", "VTK XML image data"},
+        {"common_field.nc", "NetCDF"},      {"common_field.csv", "column text"},
+    };
+    for (FormatCase const& c : cases) {
+        SCOPED_TRACE(c.file);
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(QString::fromStdString(Fixture(std::string("formats/") + c.file)))});
+        QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(Frame(), &enter);
+        QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(Frame(), &drop);
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(Doc()->m_fieldLoaded) << (messages.empty() ? "" : messages[0]);
+        EXPECT_EQ(Status(), std::string("Vector field loaded.. 21 x 21  grid (") + c.format + ")");
+        EXPECT_EQ(Caption(), std::string(c.file) + " - QUORIX - Streamline placement");
+        Run(ID_PLACEMENT);
+        EXPECT_GT(Streamlines(), 0u);
+    }
 
     for (char const* name : {"field.data", "field.txt", "field.dat"}) {
         SCOPED_TRACE(name);
@@ -86,7 +98,7 @@ TEST_F(DataFormats, ABadDataFileLeavesTheOpenField) {
 // before.
 TEST_F(DataFormats, MaskedCellsAreLightGrey) {
     StartWith(Fixture("desktop/masked_middle.npy"));
-    EXPECT_EQ(Status(), "Vector field loaded.. 9 x 9  grid (npy)");
+    EXPECT_EQ(Status(), "Vector field loaded.. 9 x 9  grid (NumPy .npy)");
     QSize const extra = Frame()->size() - View()->size();
     Frame()->resize(extra + QSize(400, 400));
     QCoreApplication::processEvents();

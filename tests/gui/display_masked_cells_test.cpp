@@ -1,5 +1,5 @@
-// Masked cells: found from the non-finite samples of a field, drawn light
-// grey; a field without any draws nothing.
+// Masked cells: found from the node mask of a field, drawn light grey; a
+// field without a mask draws nothing.
 
 #include <gtest/gtest.h>
 
@@ -15,11 +15,17 @@ namespace {
 using corvane::RegularGridField;
 using corvane::Vector2;
 
-// 5 × 5 nodes (4 × 4 cells) along x, with the given nodes masked.
+// 5 × 5 nodes (4 × 4 cells) along x, with the given nodes masked as a
+// reader masks them: NaN samples marked in the node mask.
 RegularGridField FieldMasking(std::vector<std::pair<int, int>> const& nodes) {
     std::vector<Vector2> samples(25, Vector2(1.0, 0.0));
-    for (auto const& [i, j] : nodes) samples[static_cast<std::size_t>(j * 5 + i)] = Vector2(std::nan(""), std::nan(""));
-    return RegularGridField(std::move(samples), 5, 5);
+    std::vector<std::uint8_t> mask(nodes.empty() ? 0 : 25, 0);
+    for (auto const& [i, j] : nodes) {
+        std::size_t const k = static_cast<std::size_t>(j * 5 + i);
+        samples[k] = Vector2(std::nan(""), std::nan(""));
+        mask[k] = 1;
+    }
+    return RegularGridField(std::move(samples), 5, 5, corvane::DataFrame{}, std::move(mask));
 }
 
 struct MaskCase {
@@ -46,11 +52,6 @@ TEST(MaskedCells, AreTheCellsWithAMaskedCorner) {
             EXPECT_EQ(cells.runs[k].last, c.runs[k].last);
         }
     }
-    MaskedCells const middle = FindMaskedCells(FieldMasking({{2, 2}}));
-    EXPECT_TRUE(middle.contains(0.5, 0.5));
-    EXPECT_TRUE(middle.contains(0.26, 0.74));
-    EXPECT_FALSE(middle.contains(0.2, 0.5));
-    EXPECT_FALSE(middle.contains(0.5, 0.8));
 }
 
 // Node (2, 2) masks the middle square [0.25, 0.75]² of the unit square,

@@ -12,6 +12,7 @@
 #include "app/OptionDialog.h"
 #include "app/resource.h"
 #include "display/figure_layers.h"
+#include "export/data_coordinates.h"
 #include "field/domain_units.h"
 #include "formats/read_field.h"
 #include "frame/control_bars.h"
@@ -205,9 +206,17 @@ void CcorvaneDoc::SavePlacement(QString const& pattern, corvane::ExportFormat fo
     CFileDialog dialog(false, QString(), pattern, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, {pattern});
     if (dialog.DoModal() != IDOK || !m_placement) return;
     QString const path = dialog.GetPathName();
-    corvane::SaveResult const saved =
-        corvane::save_placement_file(QFile::encodeName(path).toStdString(), format, corvane::geometry_of(*m_placement));
+    // EPS has the domain for its page; the other files take a data field's
+    // own coordinates.
+    bool const page = format == corvane::ExportFormat::eps || format == corvane::ExportFormat::eps_tapered;
+    std::vector<corvane::Streamline> storage;
+    corvane::SaveResult const saved = corvane::save_placement_file(
+        QFile::encodeName(path).toStdString(), format, page ? corvane::geometry_of(*m_placement) : SavedGeometry(storage));
     if (!saved) AfxMessageBox(QStringLiteral("The placement was not saved: %1.").arg(QString::fromStdString(saved.error)));
+}
+
+corvane::PlacementGeometry CcorvaneDoc::SavedGeometry(std::vector<corvane::Streamline>& storage) const {
+    return corvane::geometry_in_data_coordinates(corvane::geometry_of(*m_placement), *m_field, storage);
 }
 
 void CcorvaneDoc::OnSaveAsStl() { SavePlacement(QStringLiteral("*.stl"), corvane::ExportFormat::ascii); }

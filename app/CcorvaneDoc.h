@@ -123,6 +123,10 @@ public:
 private:
     void RefreshStreamlineRange();
     void SavePlacement(QString const& pattern, corvane::ExportFormat format);
+    // The placement as the saves give it, as corvane-place writes them: in
+    // the data coordinates of a field read from data (converted into
+    // `storage`), in the domain of a .vec field.
+    corvane::PlacementGeometry SavedGeometry(std::vector<corvane::Streamline>& storage) const;
     bool CanSave() const { return m_placementStarted || m_placementFinished; }
     void RegisterExtendedCommands();
     // The engine in the mode of the Even placement item.

@@ -38,10 +38,16 @@ void CcorvaneDoc::SaveFigure(QString const& pattern, corvane::render::FigureForm
     CFileDialog dialog(false, QString(), pattern, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, {pattern});
     if (dialog.DoModal() != IDOK || !m_placement || !m_field) return;
     std::string const path = QFile::encodeName(dialog.GetPathName()).toStdString();
+    std::vector<corvane::Streamline> storage;
     corvane::render::FigureInput input;
-    input.geometry = corvane::geometry_of(*m_placement);
+    input.geometry = SavedGeometry(storage);
     input.field = m_field.get();
-    input.separating_distance = m_placement->separating_distance();
+    // The picture's units are the saved geometry's: data units of a data
+    // field, whose domain starts at the data point of domain (0, 0).
+    double const scale = input.geometry.data_units_per_domain_unit;
+    corvane::Point2 const origin = m_field->domain_to_data({0.0, 0.0});
+    if (input.geometry.in_data_coordinates) input.to_field = {1.0 / scale, -origin.x / scale, 1.0 / scale, -origin.y / scale};
+    input.separating_distance = m_placement->separating_distance() * scale;
     corvane::render::FigureResult const built = corvane::render::make_figure(input, style);
     corvane::SaveResult const saved = built ? corvane::render::save_figure(path, format, *built.figure)
                                             : corvane::SaveResult{false, "cannot draw '" + path + "': " + built.error};

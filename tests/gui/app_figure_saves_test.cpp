@@ -106,13 +106,15 @@ protected:
         };
     }
     // Accepts the next save dialog with `path`, answering the overwrite
-    // question with Yes; records what the dialog offered.
+    // question with Yes where there is a file to replace (an answer armed
+    // for no question would stay to answer a later one); records what the
+    // dialog offered.
     void AnswerSave(std::string const& path) {
         CFileDialog::SetModalHook([this, path](QFileDialog& dialog) {
             filters = dialog.nameFilters();
             confirms = !dialog.testOption(QFileDialog::DontConfirmOverwrite);
             dialog.selectFile(QString::fromStdString(path));
-            AnswerNextMessageBox(QMessageBox::Yes);
+            if (std::filesystem::exists(path)) AnswerNextMessageBox(QMessageBox::Yes);
             static_cast<QDialog&>(dialog).accept();
         });
     }

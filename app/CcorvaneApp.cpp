@@ -62,9 +62,7 @@ bool CcorvaneApp::InitInstance() {
     GetDocTemplate()->SetMoreOpenFilters({QStringLiteral("NumPy arrays (*.npy *.npz)"),
                                           QStringLiteral("VTK image data (*.vtk *.vti)"),
                                           QStringLiteral("NetCDF files (*.nc *.nc4 *.cdf)"),
-                                          QStringLiteral("Column text (*.csv *.txt *.dat)"),
-                                          QStringLiteral("All vector fields (*.vec *.npy *.npz *.vtk *.vti *.nc *.nc4 "
-                                                         "*.cdf *.csv *.txt *.dat)")});
+                                          QStringLiteral("Column text (*.csv *.txt *.dat)")});
 
     RegisterShellFileTypes();
 

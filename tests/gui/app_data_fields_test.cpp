@@ -1,9 +1,11 @@
-// The saves of a field read from data are the files corvane-place writes of
-// it: the placement file, VTK and the pictures in the data's coordinates,
-// EPS on the domain's page.
+// Fields read from data beside the classic .vec: the saves of a data field
+// are the files corvane-place writes of it (the placement file, VTK and the
+// pictures in the data's coordinates, EPS on the domain's page), and a .vec
+// still opens under any name.
 
 #include <QProcess>
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -17,7 +19,7 @@ std::string Contents(std::string const& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-class DataSaves : public AppTest {
+class DataFields : public AppTest {
 protected:
     void Save(UINT command, std::string const& path) {
         CFileDialog::SetModalHook([path](QFileDialog& dialog) {
@@ -32,8 +34,8 @@ protected:
 // program write of it are the same to the byte, the pictures in colour and
 // with arrows (their colours looked up and their arrows spaced through the
 // conversion back to the domain).
-TEST_F(DataSaves, AreTheFilesOfTheCommandLine) {
-    std::string const npz = std::string(CORVANE_TEST_DATA_DIR) + "/formats/common_field.npz";
+TEST_F(DataFields, SavesAreTheFilesOfTheCommandLine) {
+    std::string const npz = std::string(CORVANE_FORMATS_DATA_DIR) + "/common_field.npz";
     StartWith(npz);
     Run(ID_PLACEMENT);
     Run(ID_VIEW_COLOUR_BY_MAGNITUDE);
@@ -71,6 +73,21 @@ TEST_F(DataSaves, AreTheFilesOfTheCommandLine) {
     // The placement file starts with the size of the domain: 6 × 6 in the
     // data's units, where the .vec of the same field has 512 × 512.
     EXPECT_EQ(Contents(dir.file("desktop placement.stl")).rfind("6 6\n", 0), 0u);
+}
+
+// As the classic program read every file: a name that tells no format, and
+// the names of column text, whose first line of two whole numbers marks a
+// .vec.
+TEST_F(DataFields, AVecOpensUnderAnyName) {
+    ASSERT_TRUE(Start());
+    for (char const* name : {"field.data", "field.txt", "field.dat"}) {
+        SCOPED_TRACE(name);
+        std::string const renamed = dir.file(name);
+        std::filesystem::copy_file(field, renamed);
+        ASSERT_TRUE(Open(renamed));
+        EXPECT_EQ(Status(), "Vector field loaded.. 8 x 8  grid ");
+    }
+    EXPECT_TRUE(messages.empty());
 }
 
 } // namespace

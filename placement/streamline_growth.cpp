@@ -161,6 +161,8 @@ struct StreamlinePlacement::Pass {
         std::size_t const before = triangulation().number_of_vertices();
         VertexHandle const v = triangulation().insert(p, hint);
         created = triangulation().number_of_vertices() != before;
+        if constexpr (Even)
+            if (created) engine.created_vertices_.push_back(v);
         return v;
     }
 
@@ -169,7 +171,11 @@ struct StreamlinePlacement::Pass {
     // through `tried`.
     double fall_back(VertexHandle& v, bool& created, double clearance, Point2& tried) {
         while (clearance <= stop_distance() && !pending().empty()) {
-            if (created) triangulation().remove(v);
+            if (created) {
+                triangulation().remove(v);
+                // v was the last vertex inserted.
+                if constexpr (Even) engine.created_vertices_.pop_back();
+            }
             for (int k = 0; k <= sampling_step && !points.empty(); ++k) pop_growing<Forward>(points);
             engine.sample_count_ -= sampling_step + 1;
             tried = growing_end<Forward>(pending());
@@ -247,6 +253,13 @@ struct StreamlinePlacement::Pass {
         Point2 previous_start;
         bool has_previous = false;
         long accepted = 0;
+        // Even mode: the step direction at the last checked insertion. Held
+        // samples are not in the triangulation, so nothing sees a line that
+        // curls back onto them: round a centre, a line far from everything
+        // otherwise winds many times through its held samples. A key sample
+        // whose step has turned by more than a right angle since the last
+        // check is checked, so a line sees itself at least once per turn.
+        Vector2 checked_direction{0.0, 0.0};
         for (;;) {
             Point2 const p = integrator.step(current, field, Forward);
             // The first step of a pass has no step before it to turn back on.
@@ -267,16 +280,21 @@ struct StreamlinePlacement::Pass {
             ++accepted;
             push_growing<Forward>(points, p);
             ++engine.sample_count_;
+            Vector2 const direction = p - current;
+            if constexpr (Even)
+                if (!has_previous) checked_direction = direction;
             previous_start = current;
             has_previous = true;
             current = p;
+            bool const curled = Even && direction.x * checked_direction.x + direction.y * checked_direction.y < 0.0;
             if (plain_count != sampling_step) {
                 ++plain_count;
-            } else if (held_count != pending_budget) {
+            } else if (held_count != pending_budget && !curled) {
                 push_growing<Forward>(pending(), p);
                 ++held_count;
                 plain_count = 0;
             } else {
+                if constexpr (Even) checked_direction = direction;
                 bool const too_close = checked_insertion(current);
                 plain_count = 0;
                 held_count = 0;
@@ -312,8 +330,11 @@ void StreamlinePlacement::grow_forward(RegularGridField const& field, Streamline
     // edge may it answer the other face of that edge, which is as valid. The
     // face is only taken right after the pop that found it alive.
     bool const popped_seed = seed.x == seed_.x && seed.y == seed_.y;
+    std::size_t const vertices_before = triangulation_.number_of_vertices();
     VertexHandle const v = triangulation_.insert(seed, popped_seed ? seed_face_ : nullptr);
     seed_face_ = nullptr;
+    if (mode_ == PlacementMode::even && triangulation_.number_of_vertices() != vertices_before)
+        created_vertices_.push_back(v);
     int const budget = pending_budget_for(vertex_clearance(v), min_cavity_radius_, sampling_step);
     streamline_vertices.push_front(v);
     streamline_points.push_front(seed);

@@ -52,14 +52,15 @@ class EvenModeExample : public ::testing::TestWithParam<ExampleRun> {};
 
 // Every point in the domain, a valid triangulation, stepping equal to the
 // whole run: sound_placement checks them all. The even mode also leaves no
-// hole much wider than the separating distance on these fields.
+// hole much wider than the smallest cavity it seeds (the saturation ratio
+// times the separating distance) on these fields.
 TEST_P(EvenModeExample, IsSoundAndLeavesNoWideHole) {
     ExampleRun const& run = GetParam();
     VecReadResult const read = read_vec_file(testing::example_path(run.example));
     ASSERT_TRUE(read) << read.error;
     std::vector<Streamline> const streamlines = testing::sound_placement(*read.field, run.parameters);
     QualityReport const report = quality_report(streamlines, *read.field, run.parameters.separating_distance);
-    EXPECT_LT(report.cov_max, 1.1);
+    EXPECT_LT(report.cov_max, run.parameters.saturation_ratio + 0.1);
 }
 
 constexpr PlacementMode even = PlacementMode::even;
@@ -75,7 +76,10 @@ INSTANTIATE_TEST_SUITE_P(Examples, EvenModeExample, ::testing::ValuesIn(example_
 // that the first seed is not its zero. Every line keeps its distance to the
 // centre (a circle or, beyond the inscribed circle, an arc), and the
 // distances step outward by no more than twice the separating distance, out
-// to the corners, with no hole wider than the separating distance.
+// to the corners, with no hole wider than the separating distance. The
+// orbit through the first seed, 3.8 units off the centre, would be shorter
+// than two separating distances: it is taken back and grown from farther
+// out, so no circle that the border leaves whole is a stub.
 TEST(EvenMode, CentredVortexGetsConcentricCirclesOutToTheBorder) {
     double const c = 256.0 + 8.0 / 3.0;
     RegularGridField const field =
@@ -92,6 +96,9 @@ TEST(EvenMode, CentredVortexGetsConcentricCirclesOutToTheBorder) {
             high = std::max(high, r);
         }
         EXPECT_LT(high - low, 0.5) << "a line from radius " << low << " to " << high;
+        if (high < 256.0 - 8.0 / 3.0) {
+            EXPECT_GE(length_of(s), 2.0 * d) << "a circle of radius " << low;
+        }
         radii.push_back(low);
     }
     ASSERT_GT(radii.size(), 20u);

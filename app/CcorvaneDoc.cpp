@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/OptionDialog.h"
+#include "app/out_of_memory.h"
 #include "app/resource.h"
 #include "display/figure_layers.h"
 #include "export/data_coordinates.h"
@@ -59,7 +60,11 @@ bool CcorvaneDoc::OnOpenDocument(QString const& path) {
 
     // Read before anything is cleared: a file the reader refuses must not
     // cost the user the field and placement on screen.
-    corvane::formats::FieldReadResult read = corvane::formats::read_field(QFile::encodeName(path).toStdString());
+    corvane::formats::FieldReadResult read;
+    if (!RunUnlessOutOfMemory([&] { read = corvane::formats::read_field(QFile::encodeName(path).toStdString()); },
+                              [&] { read = {}; }, QStringLiteral("read '%1'").arg(path),
+                              QStringLiteral("The document is unchanged.")))
+        return false;
     if (!read) {
         AfxMessageBox(QString::fromStdString(read.error));
         return false;
@@ -143,7 +148,12 @@ void CcorvaneDoc::OnPlacement() {
     ShowStatus("Placement...");
     BeginWaitCursor();
     std::clock_t const t0 = std::clock();
-    m_placement = MakePlacement(false);
+    bool const placed = RunUnlessOutOfMemory([&] { m_placement = MakePlacement(false); }, [&] { ClearPlacement(); },
+                                             QStringLiteral("compute the placement"), QStringLiteral("The field is kept."));
+    if (!placed) {
+        EndWaitCursor();
+        return;
+    }
     RefreshStreamlineRange();
     UpdateAllViews(nullptr);
     m_placementFinished = true;
@@ -162,7 +172,13 @@ void CcorvaneDoc::OnFirstStreamline() {
     ShowStatus("Placement...");
     BeginWaitCursor();
     if (!m_placementFinished && m_field && m_integrator) {
-        m_placement = MakePlacement(true);
+        bool const placed = RunUnlessOutOfMemory([&] { m_placement = MakePlacement(true); }, [&] { ClearPlacement(); },
+                                                 QStringLiteral("start the placement"),
+                                                 QStringLiteral("The field is kept."));
+        if (!placed) {
+            EndWaitCursor();
+            return;
+        }
         RefreshStreamlineRange();
     }
     m_placementStarted = true;
@@ -171,22 +187,36 @@ void CcorvaneDoc::OnFirstStreamline() {
     UpdateAllViews(nullptr);
 }
 
+// A step that runs out of memory may leave the placement half changed, so
+// it is not kept.
+void CcorvaneDoc::PlaceOneStreamline() {
+    if (m_placementFinished || !m_placement) return;
+    RunUnlessOutOfMemory(
+        [&] {
+            m_placementFinished = !m_placement->place_next_streamline(*m_field, *m_integrator, m_samplingStep);
+            RefreshStreamlineRange();
+        },
+        [&] { ClearPlacement(); }, QStringLiteral("place the next streamline"),
+        QStringLiteral("The placement has been cleared; the field is kept."));
+}
+
 void CcorvaneDoc::OnOneStreamline() {
     ShowStatus("Placement...");
     BeginWaitCursor();
-    if (!m_placementFinished && m_placement) {
-        m_placementFinished = !m_placement->place_next_streamline(*m_field, *m_integrator, m_samplingStep);
-        RefreshStreamlineRange();
-    }
+    PlaceOneStreamline();
     EndWaitCursor();
     ShowPlacementDone();
     UpdateAllViews(nullptr);
 }
 
+// N Streamlines and Resume show "Placement..." for all their steps and
+// "Placement...done" once at the end: a pair of texts per step, each put on
+// the screen at once, would cost more than the step itself and flicker too
+// fast to be read.
 void CcorvaneDoc::OnNStreamlines() {
     ShowStatus("Placement...");
     BeginWaitCursor();
-    for (int i = 0; i < 10; ++i) OnOneStreamline();
+    for (int i = 0; i < 10; ++i) PlaceOneStreamline();
     EndWaitCursor();
     ShowPlacementDone();
     UpdateAllViews(nullptr);
@@ -196,7 +226,7 @@ void CcorvaneDoc::OnResume() {
     ShowStatus("Placement...");
     BeginWaitCursor();
     // Without a placement nothing could ever finish it.
-    while (!m_placementFinished && m_placement) OnOneStreamline();
+    while (!m_placementFinished && m_placement) PlaceOneStreamline();
     EndWaitCursor();
     ShowPlacementDone();
     UpdateAllViews(nullptr);
@@ -209,9 +239,16 @@ void CcorvaneDoc::SavePlacement(QString const& pattern, corvane::ExportFormat fo
     // EPS has the domain for its page; the other files take a data field's
     // own coordinates.
     bool const page = format == corvane::ExportFormat::eps || format == corvane::ExportFormat::eps_tapered;
-    std::vector<corvane::Streamline> storage;
-    corvane::SaveResult const saved = corvane::save_placement_file(
-        QFile::encodeName(path).toStdString(), format, page ? corvane::geometry_of(*m_placement) : SavedGeometry(storage));
+    corvane::SaveResult saved;
+    if (!RunUnlessOutOfMemory(
+            [&] {
+                std::vector<corvane::Streamline> storage;
+                saved = corvane::save_placement_file(QFile::encodeName(path).toStdString(), format,
+                                                     page ? corvane::geometry_of(*m_placement) : SavedGeometry(storage));
+            },
+            {}, QStringLiteral("save the placement to '%1'").arg(path),
+            QStringLiteral("The file is unchanged; the placement is kept.")))
+        return;
     if (!saved) AfxMessageBox(QStringLiteral("The placement was not saved: %1.").arg(QString::fromStdString(saved.error)));
 }
 

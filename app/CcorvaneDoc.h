@@ -122,6 +122,8 @@ public:
 
 private:
     void RefreshStreamlineRange();
+    // One step of a started placement, without the status texts of a command.
+    void PlaceOneStreamline();
     void SavePlacement(QString const& pattern, corvane::ExportFormat format);
     // The placement as the saves give it, as corvane-place writes them: in
     // the data coordinates of a field read from data (converted into

@@ -11,8 +11,11 @@
 
 #include "cli/field_input.h"
 #include "cli/figure_outputs.h"
+#include "cli/memory_exhaustion.h"
+#include "cli/output_identity.h"
 #include "cli/place_arguments.h"
 #include "cli/report_output.h"
+#include "cli/termination_cleanup.h"
 #include "export/placement_file.h"
 #include "field/bounded_read.h"
 #include "field/regular_grid_field.h"
@@ -51,13 +54,15 @@ bool outputs_can_be_written(cli::PlaceArguments const& arguments) {
 // The files are all written to temporaries first and put in place only when
 // every one of them was written, so a failing run changes none of them.
 // Standard output comes last, once the files are in place.
-bool write_outputs(cli::PlaceArguments const& arguments, cli::OutputContext const& context) {
+bool write_outputs(cli::PlaceArguments const& arguments, cli::OutputContext const& context,
+                   cli::CurrentOperation& operation) {
     std::vector<StagedFile> staged;
     staged.reserve(arguments.outputs.size());
     bool ok = true;
     for (cli::OutputRequest const& output : arguments.outputs) {
         if (output.path == "-") continue;
         StagedFile file;
+        operation.set("write '" + output.path + "'");
         if (SaveResult const result = cli::stage_output(output.path, output.format, context, file); !result) {
             report(result.error);
             ok = false;
@@ -73,6 +78,7 @@ bool write_outputs(cli::PlaceArguments const& arguments, cli::OutputContext cons
     }
     for (cli::OutputRequest const& output : arguments.outputs) {
         if (output.path != "-") continue;
+        operation.set("write standard output");
         errno = 0;
         if (!cli::write_output(std::cout, output.format, context)) {
             report(standard_output_failure());
@@ -82,8 +88,9 @@ bool write_outputs(cli::PlaceArguments const& arguments, cli::OutputContext cons
     return ok;
 }
 
-int place(cli::PlaceArguments const& arguments) {
+int place(cli::PlaceArguments const& arguments, cli::CurrentOperation& operation) {
     if (arguments.max_input_bytes != 0) set_input_size_limit(arguments.max_input_bytes);
+    operation.set("read '" + arguments.field_path + "'");
     cli::FieldInput const input = cli::read_field_input(arguments);
     if (!input) {
         report(input.error);
@@ -96,6 +103,7 @@ int place(cli::PlaceArguments const& arguments) {
     if (arguments.outputs.empty()) report("nothing written: name an output with -o FILE (see --help)");
     RegularGridField const& field = *input.field;
     StreamlineIntegrator const integrator(arguments.integration_step);
+    operation.set("place the streamlines of '" + arguments.field_path + "'");
     auto const start = std::chrono::steady_clock::now();
     StreamlinePlacement const placement(field, integrator, input.separating_distance, arguments.saturation_ratio,
                                         arguments.sampling_step, false, arguments.quiet ? nullptr : &messages,
@@ -106,9 +114,10 @@ int place(cli::PlaceArguments const& arguments) {
     if (arguments.report) cli::write_quality_report(std::cerr, placement, field);
     PlacementGeometry const geometry = geometry_of(placement);
     cli::OutputGeometries const coordinates(geometry, field, arguments.domain_coordinates);
-    bool const written = write_outputs(arguments, {coordinates.outputs(), coordinates.domain(), field, coordinates.to_field(),
-                                                   coordinates.in_output_units(input.separating_distance),
-                                                   arguments.figure});
+    bool const written = write_outputs(arguments,
+                                       {coordinates.outputs(), coordinates.domain(), field, coordinates.to_field(),
+                                        coordinates.in_output_units(input.separating_distance), arguments.figure},
+                                       operation);
     if (!arguments.quiet) {
         std::size_t points = 0;
         for (auto const& streamline : geometry.streamlines) points += streamline.size();
@@ -124,6 +133,7 @@ int place(cli::PlaceArguments const& arguments) {
 
 int main(int argc, char** argv) {
     std::ios::sync_with_stdio(false);
+    cli::remove_temporaries_on_termination_signals();
     cli::ParsedCommandLine const parsed =
         cli::parse_command_line(std::span<char const* const>(argv + 1, static_cast<std::size_t>(argc > 0 ? argc - 1 : 0)));
     if (!parsed.error.empty()) {
@@ -135,5 +145,10 @@ int main(int argc, char** argv) {
     case cli::Command::version: std::cout << "corvane-place " CORVANE_VERSION "\n"; return std::cout.flush() ? 0 : exit_file_failure;
     case cli::Command::place: break;
     }
-    return place(parsed.arguments);
+    if (std::string const clash = cli::output_clash(parsed.arguments); !clash.empty()) {
+        report(clash);
+        return exit_usage;
+    }
+    return cli::run_reporting_exhaustion(
+        [&](cli::CurrentOperation& operation) { return place(parsed.arguments, operation); }, report, exit_file_failure);
 }

@@ -4,6 +4,7 @@
 #include <GL/glu.h>
 
 #include <QOpenGLContext>
+#include <QTimer>
 
 #include "app/CcorvaneDoc.h"
 #include "app/ViewOptionDialog.h"
@@ -61,14 +62,37 @@ CcorvaneView::CcorvaneView() {
 }
 
 CcorvaneView::~CcorvaneView() {
-    // The drawing keeps no GL objects between paints; the context itself
-    // goes with the widget.
+    // The kept picture is freed while its context still exists; the context
+    // itself goes with the widget.
+    if (m_renderingContext) {
+        makeCurrent();
+        m_picture.Release();
+        doneCurrent();
+    }
     m_renderingContext = nullptr;
 }
 
 CcorvaneDoc* CcorvaneView::GetDocument() const { return static_cast<CcorvaneDoc*>(CView::GetDocument()); }
 
+// A status text is repainted at once during a long command, and Qt paints
+// every widget of the window that waits for a repaint along with it. Were
+// the view waiting, each of those texts would draw the whole scene again, so
+// the view asks for its repaint only once the command has returned to the
+// event loop. A new field has its own domain: it is shown whole.
+void CcorvaneView::OnUpdate(CView*, long hint, void*) {
+    if (hint == HINT_FIELD_OPENED) m_zoomPan.fit();
+    m_picture.Invalidate();
+    if (m_updatePosted) return;
+    m_updatePosted = true;
+    QTimer::singleShot(0, this, [this] {
+        m_updatePosted = false;
+        update();
+    });
+}
+
 void CcorvaneView::initializeGL() {
+    // A new context (the widget moved to another window) starts without a picture.
+    m_picture.Release();
     m_renderingContext = context();
     if (m_renderingContext) m_pixelFormat = m_renderingContext->format();
 }
@@ -80,6 +104,13 @@ void CcorvaneView::paintGL() { OnPaint(); }
 void CcorvaneView::OnPaint() {
     CcorvaneDoc* doc = GetDocument();
     if (!doc) return;
+    double const ratio = devicePixelRatioF();
+    QSize const size(static_cast<int>(width() * ratio), static_cast<int>(height() * ratio));
+    m_picture.Paint(PictureKey(), size, defaultFramebufferObject(), [this, doc, size] { DrawScene(doc, size); });
+    glFlush();
+}
+
+void CcorvaneView::DrawScene(CcorvaneDoc* doc, QSize size) {
     double const domainWidth = doc->m_domainWidth;
     double const domainHeight = doc->m_domainHeight;
 
@@ -100,13 +131,9 @@ void CcorvaneView::OnPaint() {
 
     // A client area of 10 pixels or less across (a minimised frame) has no
     // room for a viewport: nothing is drawn and Copy has nothing to copy.
-    double const ratio = devicePixelRatioF();
-    int const clientWidth = static_cast<int>(width() * ratio);
-    int const clientHeight = static_cast<int>(height() * ratio);
     Viewport viewport;
-    if (!ComputeViewport(clientWidth, clientHeight, domainWidth, domainHeight, viewport)) {
+    if (!ComputeViewport(size.width(), size.height(), domainWidth, domainHeight, viewport)) {
         m_viewport = Viewport{};
-        glFlush();
         return;
     }
     glViewport(viewport.left, viewport.bottom, viewport.right - viewport.left, viewport.top - viewport.bottom);
@@ -143,7 +170,6 @@ void CcorvaneView::OnPaint() {
     if (m_showQueue && placement) doc->DrawQueueElements(pointSize);
     glColor3d(0, 0.5, 0);
     if (m_showBiggestCavity && placement) doc->DrawBiggestCavity(pointSize);
-    glFlush();
 }
 
 void CcorvaneView::Toggle(bool& layer) {

@@ -3,6 +3,7 @@
 #include <QOpenGLWidget>
 #include <QSurfaceFormat>
 
+#include "display/scene_picture.h"
 #include "display/viewport.h"
 #include "display/zoom_pan.h"
 #include "frame/view.h"
@@ -22,6 +23,7 @@ public:
 
     QWidget* GetWidget() override { return this; }
     CcorvaneDoc* GetDocument() const;
+    void OnUpdate(CView* sender, long hint, void* hintObject) override;
 
     void OnViewStreamlines();
     void OnViewTriangulation();
@@ -54,7 +56,6 @@ public:
     void OnUpdateViewZoomIn(CCmdUI* pCmdUI);
     void OnUpdateViewZoomOut(CCmdUI* pCmdUI);
     void OnUpdateViewFit(CCmdUI* pCmdUI);
-    void OnUpdate(CView* sender, long hint, void* hintObject) override;
     void OnSaveAsSvg();
     void OnSaveAsPdf();
     void OnSaveAsPng();
@@ -77,6 +78,8 @@ public:
     bool m_colourByMagnitude = false;
     bool m_streamlineArrows = false;
     ZoomPan m_zoomPan;
+    ScenePicture m_picture;  // the scene as last drawn, in the view's context
+    bool m_updatePosted = false;
 
 protected:
     void initializeGL() override;
@@ -88,6 +91,8 @@ protected:
 
 private:
     void OnPaint();
+    void DrawScene(CcorvaneDoc* doc, QSize size);
+    ScenePicture::Key PictureKey() const;
     void Toggle(bool& layer);
     void RegisterExtendedCommands();
     // Zoom by `factor` about a point of the client area in device pixels

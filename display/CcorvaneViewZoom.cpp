@@ -52,12 +52,6 @@ void CcorvaneView::OnUpdateViewZoomIn(CCmdUI* pCmdUI) { pCmdUI->Enable(m_zoomPan
 void CcorvaneView::OnUpdateViewZoomOut(CCmdUI* pCmdUI) { pCmdUI->Enable(!m_zoomPan.is_fit()); }
 void CcorvaneView::OnUpdateViewFit(CCmdUI* pCmdUI) { pCmdUI->Enable(!m_zoomPan.is_fit()); }
 
-// A new field has its own domain: it is shown whole.
-void CcorvaneView::OnUpdate(CView* sender, long hint, void* hintObject) {
-    if (hint == HINT_FIELD_OPENED) m_zoomPan.fit();
-    CView::OnUpdate(sender, hint, hintObject);
-}
-
 void CcorvaneView::ZoomAbout(double factor, double x, double y) {
     int const clientHeight = static_cast<int>(height() * devicePixelRatioF());
     ViewportFraction const at = FractionOfViewport(m_viewport, clientHeight, x, y);

@@ -1,5 +1,7 @@
 #include "export/save_file.h"
 
+#include "export/staged_temporaries.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -80,18 +82,38 @@ Plan plan_for(std::string const& path) {
     return plan;
 }
 
+// The longest file name the usual Linux file systems (ext4, XFS, Btrfs,
+// tmpfs) admit, in bytes.
+constexpr std::size_t longest_file_name = 255;
+
+// The part of `name` that fits in `room` bytes, not cut inside a UTF-8
+// sequence, so that a shortened temporary still shows as text.
+std::string_view leading_part(std::string_view name, std::size_t room) {
+    if (name.size() <= room) return name;
+    std::size_t end = room;
+    while (end > 0 && (static_cast<unsigned char>(name[end]) & 0xC0) == 0x80) --end;
+    return name.substr(0, end);
+}
+
 // Creates a new, empty file with a name no other file has, in the directory
-// of `destination`; returns its path, or an empty path with errno set.
-fs::path create_temporary_beside(fs::path const& destination) {
+// of `destination`; returns its path, or an empty path with errno set. The
+// name is "." + the target's name + ".XXXXXXXX.tmp", the target's name cut
+// short where the whole would pass the file system's limit: a target with a
+// name of 255 bytes can still be written.
+fs::path create_temporary_beside(fs::path const& destination, TemporaryRegistration& registration) {
     std::random_device random;
     char suffix[16];
+    constexpr std::size_t added = 1 + 13;  // "." in front, ".XXXXXXXX.tmp" behind
+    std::string const stem(leading_part(destination.filename().native(), longest_file_name - added));
     for (int attempt = 0; attempt < 100; ++attempt) {
         std::snprintf(suffix, sizeof suffix, ".%08x.tmp", static_cast<unsigned>(random()));
         fs::path candidate = destination;
-        candidate.replace_filename("." + destination.filename().native() + suffix);
+        candidate.replace_filename("." + stem + suffix);
         errno = 0;
         // "x": fail rather than reuse a file that exists.
         if (std::FILE* file = std::fopen(candidate.c_str(), "wx")) {
+            // Listed only once it is ours, so that a signal handler never removes another's file.
+            registration = TemporaryRegistration(candidate.native());
             std::fclose(file);
             return candidate;
         }
@@ -115,7 +137,7 @@ SaveResult write_in_place(std::string const& path, std::function<bool(std::ostre
 
 StagedFile::StagedFile(StagedFile&& other) noexcept
     : path_(std::move(other.path_)), temporary_(std::move(other.temporary_)),
-      destination_(std::move(other.destination_)) {
+      destination_(std::move(other.destination_)), registration_(std::move(other.registration_)) {
     other.temporary_.clear();
 }
 
@@ -125,6 +147,7 @@ StagedFile& StagedFile::operator=(StagedFile&& other) noexcept {
         path_ = std::move(other.path_);
         temporary_ = std::move(other.temporary_);
         destination_ = std::move(other.destination_);
+        registration_ = std::move(other.registration_);
         other.temporary_.clear();
     }
     return *this;
@@ -136,6 +159,7 @@ void StagedFile::discard() {
     if (temporary_.empty()) return;
     std::error_code ec;
     fs::remove(temporary_, ec);
+    registration_.release();
     temporary_.clear();
 }
 
@@ -147,6 +171,7 @@ SaveResult StagedFile::commit() {
         discard();
         return failure(path_, ec.message());
     }
+    registration_.release();
     temporary_.clear();
     return {};
 }
@@ -158,14 +183,23 @@ SaveResult stage_text_file(std::string const& path, std::function<bool(std::ostr
     if (!plan.verdict) return plan.verdict;
     if (plan.in_place) return write_in_place(path, write);
 
-    fs::path const temporary = create_temporary_beside(plan.destination);
+    TemporaryRegistration registration;
+    fs::path const temporary = create_temporary_beside(plan.destination, registration);
     if (temporary.empty()) return failure_from_errno(path, errno);
     std::error_code ec;
     if (plan.permissions != fs::perms::unknown) fs::permissions(temporary, plan.permissions, ec);
 
     errno = 0;
     std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    bool const written = out && write(out);
+    bool written = false;
+    try {
+        written = out && write(out);
+    } catch (...) {
+        // Memory running out in the writer: the temporary must not outlive it.
+        out.close();
+        fs::remove(temporary, ec);
+        throw;
+    }
     int const write_errno = errno;
     out.close();
     if (!written || out.fail()) {
@@ -175,6 +209,7 @@ SaveResult stage_text_file(std::string const& path, std::function<bool(std::ostr
     staged.path_ = path;
     staged.temporary_ = temporary;
     staged.destination_ = plan.destination;
+    staged.registration_ = std::move(registration);
     return {};
 }
 
@@ -188,7 +223,8 @@ SaveResult check_output_path(std::string const& path) {
     Plan const plan = plan_for(path);
     if (!plan.verdict || plan.in_place) return plan.verdict;
     // Only creating a file shows that the directory exists and admits one.
-    fs::path const temporary = create_temporary_beside(plan.destination);
+    TemporaryRegistration registration;
+    fs::path const temporary = create_temporary_beside(plan.destination, registration);
     if (temporary.empty()) return failure_from_errno(path, errno);
     std::error_code ec;
     fs::remove(temporary, ec);

@@ -5,6 +5,8 @@
 #include <iosfwd>
 #include <string>
 
+#include "export/staged_temporaries.h"
+
 namespace corvane {
 
 // Outcome of writing a file; `error` names the file and the reason, e.g.
@@ -49,6 +51,7 @@ private:
     std::string path_;
     std::filesystem::path temporary_;    // empty: nothing to put in place
     std::filesystem::path destination_;
+    TemporaryRegistration registration_;  // lets a signal handler remove the temporary
 };
 
 // The first half of save_text_file: everything but the final rename. A

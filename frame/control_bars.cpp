@@ -1,6 +1,7 @@
 #include "frame/control_bars.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QLabel>
 
 #include "frame/frame_wnd.h"
@@ -76,9 +77,23 @@ bool CStatusBar::SetPaneText(int index, QString const& text, bool update) {
     if (index < 0 || index >= GetCount()) return false;
     Pane& pane = m_panes[static_cast<std::size_t>(index)];
     pane.text = text;
+    // A text shown at once is news from a command that has just started,
+    // often from the very button whose prompt is still up: it takes the pane
+    // over, and a prompt shows again only once the mouse moves to an item.
+    if (index == 0 && update) m_prompt.clear();
     if (index == 0 && !m_prompt.isEmpty()) return true;
     pane.label->setText(text);
-    if (update) pane.label->repaint();
+    if (update) {
+        pane.label->repaint();
+        // A window holding an OpenGL view is composed, and Qt turns a
+        // repaint that comes within a frame of the last composition into an
+        // update for the event loop, which a long command keeps from
+        // running: the text would show only once the work is over. The
+        // update it posted is delivered here instead; it paints only what
+        // waits for a repaint, and the view asks for its own repaints
+        // through the event loop, so the scene is not drawn again.
+        QCoreApplication::sendPostedEvents(window(), QEvent::UpdateRequest);
+    }
     return true;
 }
 

@@ -36,7 +36,8 @@ public:
     bool SetIndicators(std::span<UINT const> ids);
 
     // Sets the text of a pane; `update` repaints it at once, so the text
-    // shows even while a long command keeps the event loop busy.
+    // shows even while a long command keeps the event loop busy, and puts
+    // it in place of a menu or toolbar prompt showing in pane 0.
     bool SetPaneText(int index, QString const& text, bool update = true);
     QString GetPaneText(int index) const;
     int GetCount() const { return static_cast<int>(m_panes.size()); }

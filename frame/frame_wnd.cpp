@@ -176,6 +176,28 @@ void CFrameWnd::UpdateMenu(QMenu* menu) {
     }
 }
 
+namespace {
+
+// The longest recent-file entry the File menu shows whole, in characters:
+// about as wide as the other menus' items with a deep path. A longer one
+// (a path of megabytes takes seconds to lay out and runs off the screen)
+// keeps its beginning and its end, where the file's name is, around "...".
+constexpr qsizetype longest_menu_entry = 80;
+
+QString shortened_for_menu(QString const& path) {
+    if (path.size() <= longest_menu_entry) return path;
+    qsizetype const tail = longest_menu_entry * 2 / 3;
+    qsizetype const head = longest_menu_entry - tail - 3;
+    // Not between the halves of a character outside the basic plane.
+    qsizetype start = path.size() - tail;
+    if (path.at(start).isLowSurrogate()) ++start;
+    qsizetype end = head;
+    if (path.at(end - 1).isHighSurrogate()) --end;
+    return path.left(end) + QStringLiteral("...") + path.mid(start);
+}
+
+} // namespace
+
 void CFrameWnd::RefreshRecentFileMenu() {
     if (!m_recentFileMenu || !m_recentFilePlaceholder) return;
     for (QAction* action : m_recentFileActions) {
@@ -193,6 +215,7 @@ void CFrameWnd::RefreshRecentFileMenu() {
         UINT const id = ID_FILE_MRU_FILE1 + static_cast<UINT>(i);
         QString shown = QDir::toNativeSeparators((*list)[i]);
         if (shown.startsWith(home + QLatin1Char('/'))) shown = QStringLiteral("~") + shown.mid(home.size());
+        shown = shortened_for_menu(shown);
         QAction* action = ActionFor(id);
         action->setText(QStringLiteral("&%1 %2").arg(i + 1).arg(shown.replace(QLatin1Char('&'), QStringLiteral("&&"))));
         m_recentFileMenu->insertAction(m_recentFilePlaceholder, action);

@@ -58,6 +58,8 @@ inline ChildResult run_child(TempDir const& dir, ChildOptions const& options) {
         dup2(in, 0);
         dup2(out, 1);
         dup2(err, 2);
+        // As a shell starts it, whatever the test runner ignores.
+        for (int const signal : {SIGINT, SIGTERM, SIGHUP}) ::signal(signal, SIG_DFL);
         for (auto const& [name, value] : options.env) setenv(name.c_str(), value.c_str(), 1);
         if (options.address_space != RLIM_INFINITY) {
             rlimit const limit{options.address_space, options.address_space};

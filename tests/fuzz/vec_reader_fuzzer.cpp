@@ -14,6 +14,7 @@
 #include <system_error>
 #include <unistd.h>
 
+#include "field/bounded_read.h"
 #include "field/regular_grid_field.h"
 #include "fuzz_check.h"
 
@@ -132,6 +133,11 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
     }
 
     write_scratch(data, size);
+    // The bounded read takes a file of exactly the limit whole and refuses one byte more.
+    BoundedRead const whole = read_bounded(scratch_path(), size);
+    CORVANE_FUZZ_CHECK(whole && whole.bytes == text, "a file at the limit was not read whole: %s", whole.error.c_str());
+    if (size > 0) CORVANE_FUZZ_CHECK(!read_bounded(scratch_path(), size - 1), "a file past the limit was read");
+
     VecReadResult const read = read_vec_file(scratch_path());
     CORVANE_FUZZ_CHECK(bool(read) == bool(parsed), "file: %s; text: %s", read.error.c_str(), parsed.error.c_str());
     if (read) {

@@ -10,6 +10,7 @@
 #include <QWheelEvent>
 
 #include <cmath>
+#include <functional>
 
 #include "app_fixture.h"
 
@@ -209,6 +210,33 @@ TEST_F(Zoom, CopyCopiesWhatTheViewShows) {
     QImage const expected = shown.copy(v.left, shown.height() - v.top, v.right - v.left, v.top - v.bottom)
                                 .convertToFormat(QImage::Format_RGB32);
     EXPECT_EQ(QGuiApplication::clipboard()->image().convertToFormat(QImage::Format_RGB32), expected);
+}
+
+// The view keeps its last picture for repaints of the same scene: after
+// every zoom, pan and figure layer the next repaint shows what drawing the
+// scene afresh shows.
+TEST_F(Zoom, EveryZoomPanAndLayerIsDrawnAfresh) {
+    ASSERT_TRUE(Start());
+    ShowPlacementOf(field);
+    struct Step {
+        char const* name;
+        std::function<void()> apply;
+    };
+    Step const steps[] = {
+        {"a wheel turn", [&] { Wheel({150, 130}, 240); }},
+        {"a drag", [&] { Drag({200, 200}, {230, 260}); }},
+        {"Zoom in", [&] { Run(ID_VIEW_ZOOM_IN); }},
+        {"colour by magnitude", [&] { Run(ID_VIEW_COLOUR_BY_MAGNITUDE); }},
+        {"arrows along streamlines", [&] { Run(ID_VIEW_STREAMLINE_ARROWS); }},
+        {"Zoom out", [&] { Run(ID_VIEW_ZOOM_OUT); }},
+        {"Fit", [&] { Run(ID_VIEW_FIT); }},
+    };
+    for (Step const& step : steps) {
+        step.apply();
+        QImage const kept = Picture();
+        View()->m_picture.Invalidate();
+        EXPECT_TRUE(kept == Picture()) << "after " << step.name << " the view shows an older picture";
+    }
 }
 
 // A new field is shown whole.

@@ -105,12 +105,15 @@ void CcorvaneView::OnPaint() {
     CcorvaneDoc* doc = GetDocument();
     if (!doc) return;
     double const ratio = devicePixelRatioF();
-    QSize const size(static_cast<int>(width() * ratio), static_cast<int>(height() * ratio));
-    m_picture.Paint(PictureKey(), size, defaultFramebufferObject(), [this, doc, size] { DrawScene(doc, size); });
+    // The picture is as large as the widget's framebuffer, which Qt rounds;
+    // the client area the viewport is fitted to is truncated, as ever.
+    QSize const framebuffer = size() * ratio;
+    QSize const client(static_cast<int>(width() * ratio), static_cast<int>(height() * ratio));
+    m_picture.Paint(PictureKey(), framebuffer, defaultFramebufferObject(), [this, doc, client] { DrawScene(doc, client); });
     glFlush();
 }
 
-void CcorvaneView::DrawScene(CcorvaneDoc* doc, QSize size) {
+void CcorvaneView::DrawScene(CcorvaneDoc* doc, QSize client) {
     double const domainWidth = doc->m_domainWidth;
     double const domainHeight = doc->m_domainHeight;
 
@@ -132,7 +135,7 @@ void CcorvaneView::DrawScene(CcorvaneDoc* doc, QSize size) {
     // A client area of 10 pixels or less across (a minimised frame) has no
     // room for a viewport: nothing is drawn and Copy has nothing to copy.
     Viewport viewport;
-    if (!ComputeViewport(size.width(), size.height(), domainWidth, domainHeight, viewport)) {
+    if (!ComputeViewport(client.width(), client.height(), domainWidth, domainHeight, viewport)) {
         m_viewport = Viewport{};
         return;
     }

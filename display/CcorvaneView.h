@@ -91,7 +91,7 @@ protected:
 
 private:
     void OnPaint();
-    void DrawScene(CcorvaneDoc* doc, QSize size);
+    void DrawScene(CcorvaneDoc* doc, QSize client);
     ScenePicture::Key PictureKey() const;
     void Toggle(bool& layer);
     void RegisterExtendedCommands();

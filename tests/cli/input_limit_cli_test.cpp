@@ -98,8 +98,8 @@ TEST(InputLimitFile, RefusesAHugeSparseFileBeforeAllocating) {
     ChildOptions options;
     options.args = {big, "--stl", dir.file("out.stl")};
 #if !defined(__SANITIZE_ADDRESS__)
-    // AddressSanitizer maps terabytes of shadow memory at start, which no
-    // such limit admits: there the build without it checks the allocation.
+    // The address sanitizer's reservations exceed any such ceiling; under it
+    // the refusal alone is checked.
     options.address_space = rlim_t{200'000} * 1024;
 #endif
     ChildResult const run = run_child(dir, options);

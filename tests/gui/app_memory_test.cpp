@@ -1,8 +1,9 @@
-// Memory running out during a command: a message box says so, the document
-// keeps its field (the placement is cleared where it cannot be kept), and the
-// program goes on: the next command works. The address space is capped a
-// little above what the running program holds, as `ulimit -v` would; the
-// sanitizers reserve terabytes of it, so these tests need a plain build.
+// Memory running out during a command, and an input without an end: a
+// message box says so, the document keeps its field (the placement is
+// cleared where it cannot be kept), and the program goes on: the next
+// command works. The address space is capped a little above what the
+// running program holds, as `ulimit -v` would; the sanitizers reserve
+// terabytes of it, so these tests need a plain build.
 
 #include <sys/resource.h>
 
@@ -102,6 +103,22 @@ TEST_F(AppTest, OpeningAFieldWithoutMemoryForItKeepsTheDocument) {
     EXPECT_FALSE(opened);
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0], "There is not enough memory to read '" + big + "'. The document is unchanged.");
+    EXPECT_EQ(Doc()->m_field.get(), fieldBefore);
+    EXPECT_EQ(Doc()->GetPathName().toStdString(), field);
+}
+
+// An input without an end is stopped at the input limit, lowered here to
+// keep the test quick: the document keeps the field it had.
+TEST_F(AppTest, OpeningAnEndlessInputStopsAtTheLimitAndKeepsTheDocument) {
+    StartWith(field);
+    RegularGridField const* const fieldBefore = Doc()->m_field.get();
+    qputenv("CORVANE_MAX_INPUT_BYTES", "1M");
+    bool const opened = Open("/dev/zero");
+    qunsetenv("CORVANE_MAX_INPUT_BYTES");
+    EXPECT_FALSE(opened);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], "'/dev/zero' passes the input limit of 1048576 bytes (1 MiB); CORVANE_MAX_INPUT_BYTES "
+                           "raises the limit");
     EXPECT_EQ(Doc()->m_field.get(), fieldBefore);
     EXPECT_EQ(Doc()->GetPathName().toStdString(), field);
 }

@@ -156,7 +156,9 @@ std::size_t count_of(std::string const& text, std::string const& word) {
 // looked up where the lines are and the arrows are spaced in its units, so
 // the colours and the arrows are those of the same figure in the domain.
 TEST_F(DataFieldCli, FiguresInDataCoordinatesMatchThoseInTheDomain) {
-    std::vector<std::string> const style{"--arrows", "--color-by", "magnitude", "--colorbar"};
+    // No colour bar: its text would bring in fontconfig, whose cache the leak
+    // checker of the sanitizer build reports.
+    std::vector<std::string> const style{"--arrows", "--color-by", "magnitude"};
     std::vector<std::string> data_args{data_file("common_field.npz"), "-o", dir_.file("data.svg"), "-o",
                                        dir_.file("data.png"), "-o", dir_.file("data.pdf")};
     std::vector<std::string> domain_args{data_file("common_field.npz"), "--coordinates", "domain", "-o", dir_.file("domain.svg")};

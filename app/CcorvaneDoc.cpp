@@ -7,10 +7,12 @@
 #include <ctime>
 #include <iostream>
 #include <string>
+#include <vector>
 
 #include "app/OptionDialog.h"
 #include "app/out_of_memory.h"
 #include "app/resource.h"
+#include "display/figure_layers.h"
 #include "export/data_coordinates.h"
 #include "field/domain_units.h"
 #include "formats/read_field.h"
@@ -41,6 +43,7 @@ CcorvaneDoc::CcorvaneDoc() {
     ON_UPDATE_COMMAND_UI(ID_SAVE_AS_EPS_WITHOUT_TAPERING, &CcorvaneDoc::OnUpdateSaveAsEpsWithoutTapering);
     ON_UPDATE_COMMAND_UI(ID_CLEAR, &CcorvaneDoc::OnUpdateClear);
     ON_UPDATE_COMMAND_UI(ID_OPTIONS, &CcorvaneDoc::OnUpdateOptions);
+    RegisterExtendedCommands();
 }
 
 CcorvaneDoc::~CcorvaneDoc() {
@@ -72,6 +75,8 @@ bool CcorvaneDoc::OnOpenDocument(QString const& path) {
     m_field = std::move(read.field);
     m_domainWidth = m_field->width();
     m_domainHeight = m_field->height();
+    m_maskedCells = FindMaskedCells(*m_field);
+    m_magnitudeColouring.reset();
     ComputeArrows();
     m_integrator = std::make_unique<corvane::StreamlineIntegrator>(m_integrationStep);
     m_fieldLoaded = true;
@@ -81,6 +86,7 @@ bool CcorvaneDoc::OnOpenDocument(QString const& path) {
     else
         ShowStatus("Vector field loaded.. %d x %d  grid (%s)", m_field->x_samples(), m_field->y_samples(),
                    std::string(corvane::formats::format_description(read.format)).c_str());
+    UpdateAllViews(nullptr, HINT_FIELD_OPENED);
     return true;
 }
 
@@ -142,12 +148,8 @@ void CcorvaneDoc::OnPlacement() {
     ShowStatus("Placement...");
     BeginWaitCursor();
     std::clock_t const t0 = std::clock();
-    bool const placed = RunUnlessOutOfMemory(
-        [&] {
-            m_placement = std::make_unique<corvane::StreamlinePlacement>(
-                *m_field, *m_integrator, m_separatingDistance, m_saturationRatio, m_samplingStep, false, &std::cout);
-        },
-        [&] { ClearPlacement(); }, QStringLiteral("compute the placement"), QStringLiteral("The field is kept."));
+    bool const placed = RunUnlessOutOfMemory([&] { m_placement = MakePlacement(false); }, [&] { ClearPlacement(); },
+                                             QStringLiteral("compute the placement"), QStringLiteral("The field is kept."));
     if (!placed) {
         EndWaitCursor();
         return;
@@ -157,7 +159,11 @@ void CcorvaneDoc::OnPlacement() {
     m_placementFinished = true;
     EndWaitCursor();
     std::clock_t const t1 = std::clock();
-    ShowStatus("Placement...done (%g s)", static_cast<double>(t1 - t0) / CLOCKS_PER_SEC);
+    double const seconds = static_cast<double>(t1 - t0) / CLOCKS_PER_SEC;
+    if (m_placement->mode() == corvane::PlacementMode::even)
+        ShowStatus("Placement...done (%g s, even placement)", seconds);
+    else
+        ShowStatus("Placement...done (%g s)", seconds);
     m_placementFinished = true;
     m_placementStarted = true;
 }
@@ -166,12 +172,9 @@ void CcorvaneDoc::OnFirstStreamline() {
     ShowStatus("Placement...");
     BeginWaitCursor();
     if (!m_placementFinished && m_field && m_integrator) {
-        bool const placed = RunUnlessOutOfMemory(
-            [&] {
-                m_placement = std::make_unique<corvane::StreamlinePlacement>(
-                    *m_field, *m_integrator, m_separatingDistance, m_saturationRatio, m_samplingStep, true, &std::cout);
-            },
-            [&] { ClearPlacement(); }, QStringLiteral("start the placement"), QStringLiteral("The field is kept."));
+        bool const placed = RunUnlessOutOfMemory([&] { m_placement = MakePlacement(true); }, [&] { ClearPlacement(); },
+                                                 QStringLiteral("start the placement"),
+                                                 QStringLiteral("The field is kept."));
         if (!placed) {
             EndWaitCursor();
             return;
@@ -180,7 +183,7 @@ void CcorvaneDoc::OnFirstStreamline() {
     }
     m_placementStarted = true;
     EndWaitCursor();
-    ShowStatus("Placement...done");
+    ShowPlacementDone();
     UpdateAllViews(nullptr);
 }
 
@@ -202,7 +205,7 @@ void CcorvaneDoc::OnOneStreamline() {
     BeginWaitCursor();
     PlaceOneStreamline();
     EndWaitCursor();
-    ShowStatus("Placement...done");
+    ShowPlacementDone();
     UpdateAllViews(nullptr);
 }
 
@@ -215,7 +218,7 @@ void CcorvaneDoc::OnNStreamlines() {
     BeginWaitCursor();
     for (int i = 0; i < 10; ++i) PlaceOneStreamline();
     EndWaitCursor();
-    ShowStatus("Placement...done");
+    ShowPlacementDone();
     UpdateAllViews(nullptr);
 }
 
@@ -225,7 +228,7 @@ void CcorvaneDoc::OnResume() {
     // Without a placement nothing could ever finish it.
     while (!m_placementFinished && m_placement) PlaceOneStreamline();
     EndWaitCursor();
-    ShowStatus("Placement...done");
+    ShowPlacementDone();
     UpdateAllViews(nullptr);
 }
 
@@ -233,23 +236,24 @@ void CcorvaneDoc::SavePlacement(QString const& pattern, corvane::ExportFormat fo
     CFileDialog dialog(false, QString(), pattern, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, {pattern});
     if (dialog.DoModal() != IDOK || !m_placement) return;
     QString const path = dialog.GetPathName();
-    // As corvane-place writes them: the placement file in a data field's own
-    // coordinates, EPS on its page in the domain.
+    // EPS has the domain for its page; the other files take a data field's
+    // own coordinates.
+    bool const page = format == corvane::ExportFormat::eps || format == corvane::ExportFormat::eps_tapered;
     corvane::SaveResult saved;
     if (!RunUnlessOutOfMemory(
             [&] {
-                corvane::PlacementGeometry const domain = corvane::geometry_of(*m_placement);
-                std::vector<std::vector<corvane::Point2>> storage;
-                corvane::PlacementGeometry const geometry =
-                    format == corvane::ExportFormat::ascii && m_field
-                        ? corvane::geometry_in_data_coordinates(domain, *m_field, storage)
-                        : domain;
-                saved = corvane::save_placement_file(QFile::encodeName(path).toStdString(), format, geometry);
+                std::vector<corvane::Streamline> storage;
+                saved = corvane::save_placement_file(QFile::encodeName(path).toStdString(), format,
+                                                     page ? corvane::geometry_of(*m_placement) : SavedGeometry(storage));
             },
             {}, QStringLiteral("save the placement to '%1'").arg(path),
             QStringLiteral("The file is unchanged; the placement is kept.")))
         return;
     if (!saved) AfxMessageBox(QStringLiteral("The placement was not saved: %1.").arg(QString::fromStdString(saved.error)));
+}
+
+corvane::PlacementGeometry CcorvaneDoc::SavedGeometry(std::vector<corvane::Streamline>& storage) const {
+    return corvane::geometry_in_data_coordinates(corvane::geometry_of(*m_placement), *m_field, storage);
 }
 
 void CcorvaneDoc::OnSaveAsStl() { SavePlacement(QStringLiteral("*.stl"), corvane::ExportFormat::ascii); }

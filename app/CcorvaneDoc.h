@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/arrow.h"
+#include "display/masked_cells.h"
 #include "export/placement_file.h"
 #include "field/regular_grid_field.h"
 #include "field/streamline_integrator.h"
@@ -21,6 +22,13 @@
 // passes both to every call that grows streamlines, and clears the placement
 // whenever it replaces them, since a placement belongs to the field it was
 // started in.
+class MagnitudeColouring;
+class StreamlineArrows;
+namespace corvane::render {
+enum class FigureFormat;
+struct FigureStyle;
+}
+
 class CcorvaneDoc : public CDocument {
 public:
     using RangePosition = std::vector<corvane::StreamlineRange>::const_iterator;
@@ -45,6 +53,15 @@ public:
     void DrawStreamlines(bool tapering, double ratio, double minWidth, double maxWidth);
     void DrawQueueElements(double& pointSize);
     void DrawBiggestCavity(double& pointSize);
+    // The figure layers (display/CcorvaneDocFigureLayers.cpp). Widths are
+    // in domain units; `scale` shrinks the arrowheads to keep their pixel
+    // size under zoom.
+    void DrawStreamlinesByMagnitude(bool tapering, double ratio, double minWidth, double maxWidth);
+    void DrawStreamlineArrows(double lineWidth, double scale, bool byMagnitude);
+    // Save as svg, pdf or png: asks for the file, then writes the placement
+    // through the figure model in `style`.
+    void SaveFigure(QString const& pattern, corvane::render::FigureFormat format,
+                    corvane::render::FigureStyle const& style);
 
     // Commands.
     void OnPlacement();
@@ -69,6 +86,13 @@ public:
     void OnUpdateClear(CCmdUI* pCmdUI);
     void OnUpdateOptions(CCmdUI* pCmdUI);
 
+    // Beyond the classic commands (app/CcorvaneDocExtended.cpp): the
+    // pictures and the VTK file, and the even placement mode.
+    void OnSaveAsVtk();
+    void OnEvenPlacement();
+    void OnUpdateSaveAsFigure(CCmdUI* pCmdUI);
+    void OnUpdateEvenPlacement(CCmdUI* pCmdUI);
+
     std::unique_ptr<corvane::StreamlinePlacement> m_placement;
     std::unique_ptr<corvane::StreamlineIntegrator> m_integrator;
     std::unique_ptr<corvane::RegularGridField> m_field;
@@ -86,11 +110,30 @@ public:
     std::int32_t m_vectorFrameSize = 16;
     std::vector<Arrow> m_arrows;
     double m_arrowSize = 0.0;
+    // Used from the next Placement or First streamline on, like the
+    // separating distance.
+    bool m_evenPlacement = false;
+    // The cells of the field outside the flow, drawn light grey; none for a
+    // .vec field.
+    MaskedCells m_maskedCells;
+    // Made when first drawn, for the field that is open.
+    std::unique_ptr<MagnitudeColouring> m_magnitudeColouring;
+    std::unique_ptr<StreamlineArrows> m_streamlineArrows;
 
 private:
     void RefreshStreamlineRange();
     // One step of a started placement, without the status texts of a command.
     void PlaceOneStreamline();
     void SavePlacement(QString const& pattern, corvane::ExportFormat format);
+    // The placement as the saves give it, as corvane-place writes them: in
+    // the data coordinates of a field read from data (converted into
+    // `storage`), in the domain of a .vec field.
+    corvane::PlacementGeometry SavedGeometry(std::vector<corvane::Streamline>& storage) const;
     bool CanSave() const { return m_placementStarted || m_placementFinished; }
+    void RegisterExtendedCommands();
+    // The engine in the mode of the Even placement item.
+    std::unique_ptr<corvane::StreamlinePlacement> MakePlacement(bool firstStreamlineOnly) const;
+    // "Placement...done", naming the mode of an even placement.
+    void ShowPlacementDone();
+    MagnitudeColouring const& Colouring();
 };

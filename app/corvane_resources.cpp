@@ -3,6 +3,7 @@
 #include <array>
 
 #include "app/resource.h"
+#include "app/figure_toolbar_images.h"
 #include "app/resource_images.h"
 
 namespace {
@@ -39,6 +40,13 @@ constexpr std::array main_menu{
         item(ID_VIEW_ANTIALIASING, "&Antialiasing  \tCtrl+A"),
         separator(),
         item(ID_VIEW_OPTIONS, "Options...\tCtrl+V"),
+        separator(),
+        item(ID_VIEW_COLOUR_BY_MAGNITUDE, "Colour by magnitude"),
+        item(ID_VIEW_STREAMLINE_ARROWS, "Arrows along streamlines"),
+        separator(),
+        item(ID_VIEW_ZOOM_IN, "Zoom in\tCtrl++"),
+        item(ID_VIEW_ZOOM_OUT, "Zoom out\tCtrl+-"),
+        item(ID_VIEW_FIT, "Fit\tCtrl+0"),
     end(),
     popup("&Streamlines"),
         item(ID_PLACEMENT, "Placement\tAlt+P"),
@@ -52,11 +60,17 @@ constexpr std::array main_menu{
             item(ID_SAVE_AS_STL, "Save as stl\tCtrl+S"),
             item(ID_SAVE_AS_EPS_WITH_TAPERING, "Save as eps (with tapering)\tCtrl+E"),
             item(ID_SAVE_AS_EPS_WITHOUT_TAPERING, "Save as eps (without tapering)\tCtrl+Alt+E"),
+            item(ID_SAVE_AS_SVG, "Save as svg"),
+            item(ID_SAVE_AS_PDF, "Save as pdf"),
+            item(ID_SAVE_AS_PNG, "Save as png"),
+            item(ID_SAVE_AS_VTK, "Save as vtk"),
         end(),
         separator(),
         item(ID_CLEAR, "Clear\tCtrl+Atl+C"),
         separator(),
         item(ID_OPTIONS, "Options...\tCtrl+P"),
+        separator(),
+        item(ID_EVEN_PLACEMENT, "Even placement"),
     end(),
     popup("&Help"),
         item(ID_APP_ABOUT, "&About corvane..."),
@@ -94,12 +108,22 @@ std::array const main_accelerators{
     AcceleratorResource{QKeyCombination(none, Qt::Key_S), ID_VIEW_STREAMLINES},
     AcceleratorResource{QKeyCombination(none, Qt::Key_T), ID_VIEW_TRIANGULATION},
     AcceleratorResource{QKeyCombination(none, Qt::Key_R), ID_VIEW_TAPERING},
+    // Zoom: Ctrl with +, - and 0, as elsewhere on the desktop. "+" is typed
+    // with Shift on many keyboards and "=" shares its key, so all three
+    // forms zoom in.
+    AcceleratorResource{QKeyCombination(ctrl, Qt::Key_Plus), ID_VIEW_ZOOM_IN},
+    AcceleratorResource{QKeyCombination(ctrl | shift, Qt::Key_Plus), ID_VIEW_ZOOM_IN},
+    AcceleratorResource{QKeyCombination(ctrl, Qt::Key_Equal), ID_VIEW_ZOOM_IN},
+    AcceleratorResource{QKeyCombination(ctrl, Qt::Key_Minus), ID_VIEW_ZOOM_OUT},
+    AcceleratorResource{QKeyCombination(ctrl, Qt::Key_0), ID_VIEW_FIT},
 };
 
 constexpr UINT main_toolbar_buttons[] = {
     ID_FILE_OPEN, ID_SEPARATOR, ID_EDIT_COPY, ID_SEPARATOR, ID_VIEW_STREAMLINES, ID_VIEW_TRIANGULATION,
     ID_VIEW_PRIORITY_QUEUE, ID_VIEW_BIGGEST_CAVITY, ID_VIEW_ARROWS, ID_SEPARATOR, ID_APP_ABOUT,
 };
+
+constexpr UINT figure_toolbar_buttons[] = {ID_VIEW_COLOUR_BY_MAGNITUDE, ID_VIEW_STREAMLINE_ARROWS};
 
 constexpr StringResource string_table[] = {
     {IDR_MAINFRAME,
@@ -153,12 +177,23 @@ constexpr StringResource string_table[] = {
     {ID_INDICATOR_REC, "REC"},
     {ID_VIEW_TOOLBAR, "Show or hide the toolbar\nToggle ToolBar"},
     {ID_VIEW_STATUS_BAR, "Show or hide the status bar\nToggle StatusBar"},
+    {ID_SAVE_AS_SVG, "Save the placement as an SVG picture\nSave as SVG"},
+    {ID_SAVE_AS_PDF, "Save the placement as a PDF picture\nSave as PDF"},
+    {ID_SAVE_AS_PNG, "Save the placement as a PNG picture\nSave as PNG"},
+    {ID_SAVE_AS_VTK, "Save the placement as VTK polygonal data\nSave as VTK"},
+    {ID_EVEN_PLACEMENT, "Place evenly spaced streamlines without holes (from the next placement on)\nEven placement"},
+    {ID_VIEW_COLOUR_BY_MAGNITUDE, "Colour the streamlines by the field's magnitude\nColour by magnitude"},
+    {ID_VIEW_STREAMLINE_ARROWS, "Show the flow's direction with arrows along the streamlines\nArrows along streamlines"},
+    {ID_VIEW_ZOOM_IN, "Zoom in on the picture\nZoom in"},
+    {ID_VIEW_ZOOM_OUT, "Zoom out of the picture\nZoom out"},
+    {ID_VIEW_FIT, "Show the whole domain\nFit"},
 };
 
 } // namespace
 
 ResourceTables CorvaneResources() {
     static ToolbarResource const toolbar{QSize(16, 15), main_toolbar_buttons, &ToolbarImage};
+    static ToolbarResource const figureToolbar{QSize(16, 15), figure_toolbar_buttons, &FigureToolbarImage};
     ResourceTables tables;
     tables.menu = [](UINT id) -> std::span<MenuResourceItem const> {
         if (id == IDR_MAINFRAME) return main_menu;
@@ -168,7 +203,10 @@ ResourceTables CorvaneResources() {
         if (id == IDR_MAINFRAME) return main_accelerators;
         return {};
     };
-    tables.toolbar = [](UINT id) -> ToolbarResource const* { return id == IDR_MAINFRAME ? &toolbar : nullptr; };
+    tables.toolbar = [](UINT id) -> ToolbarResource const* {
+        if (id == IDR_MAINFRAME) return &toolbar;
+        return id == IDR_FIGURE_TOOLBAR ? &figureToolbar : nullptr;
+    };
     tables.strings = string_table;
     tables.icon = &IconImage;
     return tables;

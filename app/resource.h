@@ -47,3 +47,24 @@ inline constexpr UINT ID_VIEW_ANTIALIASING = 32786;
 inline constexpr UINT ID_VIEW_OPTIONS = 32792;
 inline constexpr UINT ID_VIEW_ARROWS = 32795;
 inline constexpr UINT ID_VIEW_TAPERING = 32804;
+
+// Beyond the classic program: commands of the document ...
+inline constexpr UINT ID_SAVE_AS_SVG = 32810;
+inline constexpr UINT ID_SAVE_AS_PDF = 32811;
+inline constexpr UINT ID_SAVE_AS_PNG = 32812;
+inline constexpr UINT ID_SAVE_AS_VTK = 32813;
+inline constexpr UINT ID_EVEN_PLACEMENT = 32814;
+
+// ... and of the view.
+inline constexpr UINT ID_VIEW_COLOUR_BY_MAGNITUDE = 32820;
+inline constexpr UINT ID_VIEW_STREAMLINE_ARROWS = 32821;
+inline constexpr UINT ID_VIEW_ZOOM_IN = 32822;
+inline constexpr UINT ID_VIEW_ZOOM_OUT = 32823;
+inline constexpr UINT ID_VIEW_FIT = 32824;
+
+// The second toolbar: the figure layers, after the buttons of the first.
+inline constexpr UINT IDR_FIGURE_TOOLBAR = 131;
+inline constexpr UINT AFX_IDW_FIGURE_TOOLBAR = 59400;
+
+// What a document update tells the view: a new field is open.
+inline constexpr long HINT_FIELD_OPENED = 1;

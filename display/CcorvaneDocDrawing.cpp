@@ -2,11 +2,12 @@
 // hands the document's data to the scene drawing.
 
 #include "app/CcorvaneDoc.h"
+#include "display/masked_cells.h"
 #include "display/scene_drawing.h"
 
 void CcorvaneDoc::DrawMaskedCells() {
-    if (!m_fieldLoaded || !m_field) return;
-    DrawMaskedCellsGL(*m_field);
+    if (!m_fieldLoaded) return;
+    DrawMaskedCellsGL(m_maskedCells);
 }
 
 void CcorvaneDoc::DrawArrows() {

@@ -58,6 +58,7 @@ CcorvaneView::CcorvaneView() {
     ON_UPDATE_COMMAND_UI(ID_VIEW_ARROWS, &CcorvaneView::OnUpdateViewArrows);
     ON_UPDATE_COMMAND_UI(ID_VIEW_TAPERING, &CcorvaneView::OnUpdateViewTapering);
     ON_UPDATE_COMMAND_UI(ID_VIEW_OPTIONS, &CcorvaneView::OnUpdateViewOptions);
+    RegisterExtendedCommands();
 }
 
 CcorvaneView::~CcorvaneView() {
@@ -77,8 +78,9 @@ CcorvaneDoc* CcorvaneView::GetDocument() const { return static_cast<CcorvaneDoc*
 // every widget of the window that waits for a repaint along with it. Were
 // the view waiting, each of those texts would draw the whole scene again, so
 // the view asks for its repaint only once the command has returned to the
-// event loop.
-void CcorvaneView::OnUpdate(CView*, long, void*) {
+// event loop. A new field has its own domain: it is shown whole.
+void CcorvaneView::OnUpdate(CView*, long hint, void*) {
+    if (hint == HINT_FIELD_OPENED) m_zoomPan.fit();
     m_picture.Invalidate();
     if (m_updatePosted) return;
     m_updatePosted = true;
@@ -139,9 +141,14 @@ void CcorvaneView::DrawScene(CcorvaneDoc* doc, QSize client) {
     }
     glViewport(viewport.left, viewport.bottom, viewport.right - viewport.left, viewport.top - viewport.bottom);
     m_viewport = viewport;
-    gluOrtho2D(-0.1, 1.1, -0.1, 1.1);
+    ZoomPan::Window const shown = m_zoomPan.window();
+    gluOrtho2D(shown.left, shown.right, shown.bottom, shown.top);
 
     bool const placement = doc->m_placement != nullptr;
+    // Zoom magnifies the drawing, not the strokes: sizes given in
+    // unit-square or domain units shrink by the zoom to stay as many pixels.
+    double const zoom = m_zoomPan.zoom();
+    double pointSize = m_pointSize / zoom;
     doc->DrawMaskedCells();
     glColor3d(0, 0, 0);
     if (m_showArrows) doc->DrawArrows();
@@ -152,11 +159,20 @@ void CcorvaneView::DrawScene(CcorvaneDoc* doc, QSize client) {
         glLineWidth(static_cast<GLfloat>(m_lineWidth));
     }
     glColor3d(0, 0, 0);
-    if (m_showStreamlines) doc->DrawStreamlines(m_tapering, m_taperingRatio, m_minLineWidth, m_maxLineWidth);
+    if (m_showStreamlines && m_colourByMagnitude)
+        doc->DrawStreamlinesByMagnitude(m_tapering, m_taperingRatio, m_minLineWidth / zoom, m_maxLineWidth / zoom);
+    else if (m_showStreamlines)
+        doc->DrawStreamlines(m_tapering, m_taperingRatio, m_minLineWidth / zoom, m_maxLineWidth / zoom);
+    // The heads are sized for the widest line at Fit, in domain units: the
+    // tapered band's widest part, or the plain line's pixels.
+    double const widestLine = m_tapering ? m_maxLineWidth
+                                         : m_lineWidth * (ZoomPan::fit_high - ZoomPan::fit_low) * domainWidth /
+                                               (viewport.right - viewport.left);
+    if (m_streamlineArrows && placement) doc->DrawStreamlineArrows(widestLine, 1.0 / zoom, m_colourByMagnitude);
     glColor3d(1, 0, 0);
-    if (m_showQueue && placement) doc->DrawQueueElements(m_pointSize);
+    if (m_showQueue && placement) doc->DrawQueueElements(pointSize);
     glColor3d(0, 0.5, 0);
-    if (m_showBiggestCavity && placement) doc->DrawBiggestCavity(m_pointSize);
+    if (m_showBiggestCavity && placement) doc->DrawBiggestCavity(pointSize);
 }
 
 void CcorvaneView::Toggle(bool& layer) {

@@ -5,6 +5,7 @@
 
 #include "display/scene_picture.h"
 #include "display/viewport.h"
+#include "display/zoom_pan.h"
 #include "frame/view.h"
 
 class CcorvaneDoc;
@@ -43,6 +44,22 @@ public:
     void OnUpdateViewTapering(CCmdUI* pCmdUI);
     void OnUpdateViewOptions(CCmdUI* pCmdUI);
 
+    // Beyond the classic view (display/CcorvaneViewZoom.cpp): the figure
+    // layers, and zoom and pan.
+    void OnViewColourByMagnitude();
+    void OnViewStreamlineArrows();
+    void OnViewZoomIn();
+    void OnViewZoomOut();
+    void OnViewFit();
+    void OnUpdateViewColourByMagnitude(CCmdUI* pCmdUI);
+    void OnUpdateViewStreamlineArrows(CCmdUI* pCmdUI);
+    void OnUpdateViewZoomIn(CCmdUI* pCmdUI);
+    void OnUpdateViewZoomOut(CCmdUI* pCmdUI);
+    void OnUpdateViewFit(CCmdUI* pCmdUI);
+    void OnSaveAsSvg();
+    void OnSaveAsPdf();
+    void OnSaveAsPng();
+
     bool m_showStreamlines = true;
     bool m_showTriangulation = false;
     bool m_showQueue = false;
@@ -58,16 +75,30 @@ public:
     double m_minLineWidth = 1.9;
     double m_taperingRatio = 0.3;
     bool m_tapering = false;
+    bool m_colourByMagnitude = false;
+    bool m_streamlineArrows = false;
+    ZoomPan m_zoomPan;
     ScenePicture m_picture;  // the scene as last drawn, in the view's context
     bool m_updatePosted = false;
 
 protected:
     void initializeGL() override;
     void paintGL() override;
+    void wheelEvent(QWheelEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     void OnPaint();
     void DrawScene(CcorvaneDoc* doc, QSize client);
     ScenePicture::Key PictureKey() const;
     void Toggle(bool& layer);
+    void RegisterExtendedCommands();
+    // Zoom by `factor` about a point of the client area in device pixels
+    // from its top left.
+    void ZoomAbout(double factor, double x, double y);
+
+    bool m_panning = false;
+    QPointF m_panFrom;  // device pixels
 };

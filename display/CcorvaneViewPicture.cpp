@@ -20,6 +20,7 @@ double flag(bool b) { return b ? 1.0 : 0.0; }
 // picture.
 ScenePicture::Key CcorvaneView::PictureKey() const {
     CcorvaneDoc const* doc = GetDocument();
+    ZoomPan::Window const shown = m_zoomPan.window();
     return {flag(m_showStreamlines),
             flag(m_showTriangulation),
             flag(m_showQueue),
@@ -42,5 +43,11 @@ ScenePicture::Key CcorvaneView::PictureKey() const {
             flag(doc->m_placementFinished),
             doc->m_domainWidth,
             doc->m_domainHeight,
-            devicePixelRatioF()};
+            devicePixelRatioF(),
+            flag(m_colourByMagnitude),
+            flag(m_streamlineArrows),
+            shown.left,
+            shown.right,
+            shown.bottom,
+            shown.top};
 }

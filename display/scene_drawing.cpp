@@ -51,7 +51,8 @@ void draw_arrow_head(Arrow const& arrow, double arrowSize, double s, double a)
 }
 
 void draw_tapered_streamline(corvane::StreamlineRange points, double ratio, double minWidth,
-                           double maxWidth, double domainWidth, double domainHeight)
+                             double maxWidth, double domainWidth, double domainHeight,
+                             PointColour const& colour)
 {
     int const n = static_cast<int>(points.size());
     if (n <= 1)
@@ -69,8 +70,12 @@ void draw_tapered_streamline(corvane::StreamlineRange points, double ratio, doub
         // wide at the first point, narrower in bends.
         Vector2 const o0 = (n01 + previousNormal) * 0.5 * 0.5 * w;
         Vector2 const o1 = (n01 + n12) * 0.5 * 0.5 * w;
+        if (colour)
+            colour(p1);
         gl_vertex(p1 - o1, domainWidth, domainHeight);
         gl_vertex(p1 + o1, domainWidth, domainHeight);
+        if (colour)
+            colour(p0);
         gl_vertex(p0 + o0, domainWidth, domainHeight);
         gl_vertex(p0 - o0, domainWidth, domainHeight);
         previousNormal = n01;
@@ -108,41 +113,6 @@ private:
 };
 
 } // namespace
-
-void DrawMaskedCellsGL(corvane::RegularGridField const& field)
-{
-    if (!field.has_mask())
-        return;
-    std::int32_t const nx = field.x_samples();
-    std::int32_t const ny = field.y_samples();
-    double const cellWidth = 1.0 / (nx - 1);
-    double const cellHeight = 1.0 / (ny - 1);
-    // Cell (i, j) has corners (i, j) to (i + 1, j + 1).
-    auto const masked = [&](std::int32_t i, std::int32_t j) {
-        return field.is_masked_node(i, j) || field.is_masked_node(i + 1, j) || field.is_masked_node(i, j + 1) ||
-               field.is_masked_node(i + 1, j + 1);
-    };
-    glColor3d(0.85, 0.85, 0.85);
-    glBegin(GL_QUADS);
-    for (std::int32_t j = 0; j + 1 < ny; ++j) {
-        for (std::int32_t i = 0; i + 1 < nx;) {
-            if (!masked(i, j)) {
-                ++i;
-                continue;
-            }
-            std::int32_t end = i + 1;
-            while (end + 1 < nx && masked(end, j))
-                ++end;
-            glVertex2d(i * cellWidth, j * cellHeight);
-            glVertex2d(end * cellWidth, j * cellHeight);
-            glVertex2d(end * cellWidth, (j + 1) * cellHeight);
-            glVertex2d(i * cellWidth, (j + 1) * cellHeight);
-            i = end;
-        }
-    }
-    glEnd();
-    glColor3d(0, 0, 0);
-}
 
 double ScreenTaperedWidth(int i, int n, double ratio, double minWidth, double maxWidth)
 {
@@ -192,16 +162,20 @@ void DrawTriangulationGL(corvane::DelaunayTriangulation const& t, double domainW
 
 void DrawStreamlinesGL(std::span<corvane::StreamlineRange const> ranges, bool tapering,
                        double ratio, double minWidth, double maxWidth, double domainWidth,
-                       double domainHeight)
+                       double domainHeight, PointColour const& colour)
 {
     for (corvane::StreamlineRange const points : ranges) {
         if (tapering) {
-            draw_tapered_streamline(points, ratio, minWidth, maxWidth, domainWidth, domainHeight);
+            draw_tapered_streamline(points, ratio, minWidth, maxWidth, domainWidth, domainHeight,
+                                    colour);
             continue;
         }
         glBegin(GL_LINE_STRIP);
-        for (Point2 const p : points)
+        for (Point2 const p : points) {
+            if (colour)
+                colour(p);
             gl_vertex(p, domainWidth, domainHeight);
+        }
         glEnd();
     }
 }

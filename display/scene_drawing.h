@@ -1,10 +1,10 @@
 #pragma once
 
+#include <functional>
 #include <span>
 #include <vector>
 
 #include "app/arrow.h"
-#include "field/regular_grid_field.h"
 #include "geometry/point.h"
 #include "placement/streamline_placement.h"
 
@@ -19,10 +19,6 @@ class DelaunayTriangulation;
 // its comment says so, and matches every matrix push with a pop on
 // whichever matrix is current.
 
-// The cells with a masked corner (outside the flow) in light grey, a run of
-// neighbouring cells of a row as one quad. Leaves the colour black.
-void DrawMaskedCellsGL(corvane::RegularGridField const& field);
-
 // Each arrow in light grey: its shaft, and a triangular head at its head
 // point sized from arrowSize (0.69 of it long, 0.52 wide). Leaves the colour
 // black for the next layer and the line width as it found it.
@@ -32,12 +28,18 @@ void DrawArrowsGL(std::vector<Arrow> const& arrows, double arrowSize);
 void DrawTriangulationGL(corvane::DelaunayTriangulation const& t, double domainWidth,
                          double domainHeight);
 
+// Sets the colour for the vertices of a streamline point (in domain units)
+// that follow.
+using PointColour = std::function<void(corvane::Point2)>;
+
 // Plain: a line strip per streamline. Tapered: a filled band per streamline
 // whose width, in domain units, grows from minWidth at the ends to maxWidth
-// over the first and last `ratio` of its points (see ScreenTaperedWidth).
+// over the first and last `ratio` of its points (see ScreenTaperedWidth). With a
+// point colour, each point's vertices get their own colour; without one, the
+// current colour draws everything.
 void DrawStreamlinesGL(std::span<corvane::StreamlineRange const> ranges, bool tapering,
                        double ratio, double minWidth, double maxWidth, double domainWidth,
-                       double domainHeight);
+                       double domainHeight, PointColour const& colour = {});
 
 // A disk of radius pointSize (unit-square units) at each centre.
 void DrawQueueElementsGL(std::vector<corvane::Point2> const& centres, double pointSize,

@@ -24,7 +24,7 @@ class QOpenGLFramebufferObject;
 // current.
 class ScenePicture {
 public:
-    using Key = std::array<double, 23>;
+    using Key = std::array<double, 29>;
 
     ScenePicture();
     ~ScenePicture();

@@ -1,9 +1,13 @@
 #include "frame/file_dialog.h"
 
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QSettings>
 #include <QTimer>
 
+#include "frame/document.h"
 #include "frame/frame_wnd.h"
+#include "frame/view.h"
 #include "frame/win_app.h"
 
 namespace {
@@ -11,6 +15,31 @@ namespace {
 CFileDialog::ModalHook& modal_hook() {
     static CFileDialog::ModalHook hook;
     return hook;
+}
+
+constexpr char const* last_folder_key = "Settings/Last Folder";
+
+// Where a dialog starts: beside the file that is open, so that its outputs
+// land with it; without one, where the user last chose a file, even in an
+// earlier session.
+QString initial_folder() {
+    if (CFrameWnd* frame = AfxGetMainWnd()) {
+        if (CView* view = frame->GetActiveView(); view && view->GetDocument()) {
+            QString const path = view->GetDocument()->GetPathName();
+            if (!path.isEmpty()) return QFileInfo(path).absolutePath();
+        }
+    }
+    if (CWinApp* app = AfxGetApp()) {
+        if (auto settings = app->OpenProfile()) return settings->value(QLatin1String(last_folder_key)).toString();
+    }
+    return {};
+}
+
+void remember_folder(QString const& path) {
+    if (CWinApp* app = AfxGetApp()) {
+        if (auto settings = app->OpenProfile())
+            settings->setValue(QLatin1String(last_folder_key), QFileInfo(path).absolutePath());
+    }
 }
 
 } // namespace
@@ -32,6 +61,8 @@ int CFileDialog::DoModal() {
     dialog.setOption(QFileDialog::DontConfirmOverwrite, (m_flags & OFN_OVERWRITEPROMPT) == 0);
     dialog.setNameFilters(m_filters);
     if (!m_defaultExtension.isEmpty()) dialog.setDefaultSuffix(m_defaultExtension);
+    if (QString const folder = initial_folder(); !folder.isEmpty() && QFileInfo(folder).isDir())
+        dialog.setDirectory(folder);
     if (!m_fileName.isEmpty()) dialog.selectFile(m_fileName);
 
     if (modal_hook()) {
@@ -42,5 +73,6 @@ int CFileDialog::DoModal() {
     }
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return IDCANCEL;
     m_pathName = dialog.selectedFiles().constFirst();
+    remember_folder(m_pathName);
     return IDOK;
 }

@@ -14,7 +14,8 @@ class QWidget;
 // ("vector field Files (*.vec)", "*.stl"); an initial file name with a
 // wildcard only narrows the listing. With OFN_OVERWRITEPROMPT an existing
 // file is replaced only after the user confirms. Without a default extension
-// the name is used exactly as typed.
+// the name is used exactly as typed. A dialog opens in the folder of the
+// document's file, else in the folder last chosen.
 class CFileDialog {
 public:
     CFileDialog(bool openFileDialog, QString defaultExtension, QString fileName, UINT flags, QStringList filters,

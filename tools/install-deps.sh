@@ -12,7 +12,7 @@ packages=(
   clang libclang-rt-14-dev
   shared-mime-info desktop-file-utils librsvg2-bin
   zlib1g-dev python3-numpy  # data formats: zlib for .npz members; NumPy writes the fixtures and benchmark fields
-  libpugixml-dev libnetcdf-dev netcdf-bin python3-vtk9 python3-netcdf4  # VTK and NetCDF readers, their fixtures
+  libpugixml-dev libnetcdf-dev netcdf-bin python3-vtk9 python3-netcdf4  # VTK and NetCDF readers, their fixtures; the desktop's Save as vtk test
   libcairo2-dev libpng-dev poppler-utils libxml2-utils fonts-dejavu-core  # figures: PNG/PDF through cairo and libpng; tests read them back
   clang-format  # the layout in .clang-format
 )

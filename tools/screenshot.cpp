@@ -1,8 +1,9 @@
-// corvane-screenshot FIELD.vec OUTPUT.png [WIDTH HEIGHT]
+// corvane-screenshot FIELD OUTPUT.png [WIDTH HEIGHT] [COMMAND...]
 //
-// Starts the desktop program with FIELD.vec, runs the whole placement, and
-// saves a picture of the main window (menu bar, toolbar, view, status bar)
-// as the program paints it. Made for the documentation; run it under an X
+// Starts the desktop program with FIELD, runs the named commands (menu items
+// of the program: colour, arrows, no-grid, tapering, even, zoom-in), runs the
+// whole placement, and saves a picture of the main window (menu bar,
+// toolbars, view, status bar) as the program paints it. Made for the documentation; run it under an X
 // server, for example `xvfb-run -a corvane-screenshot examples/turbulence.vec
 // docs/screenshot.png`.
 //
@@ -23,6 +24,8 @@
 #include <QWindow>
 
 #include <cstdio>
+#include <cstring>
+#include <vector>
 #include <iostream>
 #include <memory>
 #include <sstream>
@@ -74,18 +77,48 @@ int ParseSize(char const* text) {
     return ok && value >= 200 && value <= 4000 ? value : 0;
 }
 
+struct NamedCommand {
+    char const* name;
+    UINT id;
+};
+constexpr NamedCommand named_commands[] = {
+    {"colour", ID_VIEW_COLOUR_BY_MAGNITUDE}, {"arrows", ID_VIEW_STREAMLINE_ARROWS}, {"no-grid", ID_VIEW_ARROWS},
+    {"tapering", ID_VIEW_TAPERING},          {"even", ID_EVEN_PLACEMENT},           {"zoom-in", ID_VIEW_ZOOM_IN},
+};
+
+UINT CommandNamed(char const* name) {
+    for (NamedCommand const& command : named_commands)
+        if (std::strcmp(command.name, name) == 0) return command.id;
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
-    if (argc != 3 && argc != 5) {
-        std::fprintf(stderr, "usage: corvane-screenshot FIELD.vec OUTPUT.png [WIDTH HEIGHT]\n");
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: corvane-screenshot FIELD OUTPUT.png [WIDTH HEIGHT] [COMMAND...]\n"
+                             "commands: colour arrows no-grid tapering even zoom-in\n");
         return 2;
     }
-    int const width = argc == 5 ? ParseSize(argv[3]) : 900;
-    int const height = argc == 5 ? ParseSize(argv[4]) : 700;
+    int first_command = 3;
+    int width = 900, height = 700;
+    if (argc >= 5 && CommandNamed(argv[3]) == 0) {
+        width = ParseSize(argv[3]);
+        height = ParseSize(argv[4]);
+        first_command = 5;
+    }
     if (width == 0 || height == 0) {
         std::fprintf(stderr, "corvane-screenshot: WIDTH and HEIGHT must be whole numbers from 200 to 4000\n");
         return 2;
+    }
+    std::vector<UINT> commands;
+    for (int k = first_command; k < argc; ++k) {
+        UINT const id = CommandNamed(argv[k]);
+        if (id == 0) {
+            std::fprintf(stderr, "corvane-screenshot: unknown command '%s'\n", argv[k]);
+            return 2;
+        }
+        commands.push_back(id);
     }
 
     // Without an X server Qt would abort in the application's constructor.
@@ -128,7 +161,12 @@ int main(int argc, char* argv[]) {
     }
     frame->resize(width, height);
     Settle(300);
+    // Zoom acts on the picture of the placement; everything else before it.
+    for (UINT id : commands)
+        if (id != ID_VIEW_ZOOM_IN) frame->OnCommand(id);
     frame->OnCommand(ID_PLACEMENT);
+    for (UINT id : commands)
+        if (id == ID_VIEW_ZOOM_IN) frame->OnCommand(id);
     Settle(500);
     quiet.reset();
 

@@ -89,11 +89,15 @@ TEST_P(MemoryExhaustion, IsOneLineAndChangesNoFile) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, MemoryExhaustion,
-    ::testing::Values(ExhaustionCase{"reading", dense_field, {}, 130'000, "read"},
+    // The program with its readers' libraries (NetCDF, HDF5 and theirs)
+    // maps about 75 MB before it does anything: the limits leave 85 MB for
+    // reading (the 41 MB of text, not the 164 MB of samples) and 40 MB for
+    // placing.
+    ::testing::Values(ExhaustionCase{"reading", dense_field, {}, 160'000, "read"},
                       ExhaustionCase{"placing", swirling_field,
                                      {"--separating-distance", "0.512", "--saturation-ratio", "1",
                                       "--integration-step", "0.1"},
-                                     130'000, "place the streamlines of"}),
+                                     115'000, "place the streamlines of"}),
     [](auto const& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -1,0 +1,33 @@
+"""Builds corvane._corvane from the core's sources and the binding's, with
+the flags of the CMake build (C++20, -O2, no fused multiply-adds: the
+placement must give the same streamlines as corvane-place)."""
+
+from pathlib import Path
+
+from pybind11.setup_helpers import ParallelCompile, Pybind11Extension, build_ext
+from setuptools import setup
+
+here = Path(__file__).resolve().parent
+root = here.parent
+core_folders = ["field", "geometry", "triangulation", "placement", "export"]
+
+# Absolute paths keep the objects inside setuptools' build folder.
+sources = sorted(str(p) for p in (here / "src").glob("*.cpp"))
+for folder in core_folders:
+    sources += sorted(str(p) for p in (root / folder).glob("*.cpp"))
+
+ParallelCompile("CORVANE_BUILD_JOBS", default=8).install()
+
+setup(
+    ext_modules=[
+        Pybind11Extension(
+            "corvane._corvane",
+            sources,
+            include_dirs=[str(root)],
+            cxx_std=20,
+            define_macros=[("CORVANE_VERSION", '"1.0.0"'), ("NDEBUG", None)],
+            extra_compile_args=["-O2", "-ffp-contract=off"],
+        )
+    ],
+    cmdclass={"build_ext": build_ext},
+)

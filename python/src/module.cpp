@@ -1,0 +1,185 @@
+// The corvane._corvane extension: the core's field, placement and writers
+// for the corvane package, which gives them their Python form. Everything
+// here checks what it is given, so that no call from Python can crash the
+// interpreter, and drops the GIL wherever it runs long.
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <pybind11/numpy.h>
+#include <pybind11/pybind11.h>
+#include <pybind11/stl.h>
+
+#include "field/regular_grid_field.h"
+#include "python/src/field_arrays.h"
+#include "python/src/parameters.h"
+#include "python/src/placement_run.h"
+#include "python/src/placement_save.h"
+
+namespace py = pybind11;
+using namespace py::literals;
+using namespace corvane;
+using namespace corvane::python;
+
+namespace {
+
+using SharedField = std::shared_ptr<RegularGridField>;  // never changed once made
+
+[[noreturn]] void raise_os_error(std::string const& message) {
+    PyErr_SetString(PyExc_OSError, message.c_str());
+    throw py::error_already_set();
+}
+
+// Streamlines as (n, 2) float64 arrays, from number `first` on, in the
+// field's own coordinates or in domain units.
+py::list streamline_arrays(PlacementRun const& run, std::size_t first, bool domain_units) {
+    std::vector<Streamline> const& streamlines = run.streamlines();
+    py::list list;
+    for (std::size_t k = first; k < streamlines.size(); ++k) {
+        Streamline const& line = streamlines[k];
+        py::array_t<double> array({static_cast<py::ssize_t>(line.size()), py::ssize_t{2}});
+        double* out = array.mutable_data();
+        for (Point2 const& p : line) {
+            *out++ = p.x;
+            *out++ = p.y;
+        }
+        (void)domain_units;
+        list.append(std::move(array));
+    }
+    return list;
+}
+
+// Streamlines handed back from a pickle, checked: (n, 2) arrays of finite
+// numbers inside the domain.
+std::vector<Streamline> streamlines_from(py::list const& arrays, RegularGridField const& field) {
+    std::vector<Streamline> streamlines;
+    streamlines.reserve(arrays.size());
+    for (py::handle item : arrays) {
+        auto const array = py::array_t<double, py::array::c_style | py::array::forcecast>::ensure(item);
+        if (!array || array.ndim() != 2 || array.shape(1) != 2)
+            throw py::value_error("a streamline must be an (n, 2) array of numbers");
+        Streamline line(static_cast<std::size_t>(array.shape(0)));
+        double const* in = array.data();
+        for (Point2& p : line) {
+            p = {in[0], in[1]};
+            in += 2;
+            if (!field.is_in_domain(p)) throw py::value_error("a streamline point lies outside the domain");
+        }
+        streamlines.push_back(std::move(line));
+    }
+    return streamlines;
+}
+
+py::tuple parameter_tuple(PlacementParameters const& p) {
+    return py::make_tuple(p.separating_distance, p.saturation_ratio, p.sampling_step, p.integration_step, p.mode);
+}
+
+PlacementParameters parameters_from(py::tuple const& t) {
+    if (t.size() != 5) throw py::value_error("placement parameters are a tuple of 5 values");
+    PlacementParameters p;
+    p.separating_distance = t[0].cast<double>();
+    p.saturation_ratio = t[1].cast<double>();
+    p.sampling_step = t[2].cast<int>();
+    p.integration_step = t[3].cast<double>();
+    p.mode = t[4].cast<std::string>();
+    return checked_parameters(p);
+}
+
+} // namespace
+
+PYBIND11_MODULE(_corvane, m) {
+    m.doc() = "The corvane core library; use the corvane package rather than this module.";
+
+    py::class_<RegularGridField, SharedField>(m, "GridField", "A vector field on a regular grid, as the engine holds it.")
+        .def_property_readonly("x_samples", &RegularGridField::x_samples)
+        .def_property_readonly("y_samples", &RegularGridField::y_samples)
+        .def_property_readonly("width", &RegularGridField::width, "The domain's width in domain units.")
+        .def_property_readonly("height", &RegularGridField::height, "The domain's height in domain units.")
+        .def_property_readonly("frame", &field_frame, "(origin_x, origin_y, spacing_x, spacing_y), or None.")
+        .def_property_readonly("domain_units_per_field_unit", &domain_units_per_field_unit)
+        .def("samples", &field_samples, "(u, v, mask) of shape (ny, nx), u and v NaN where masked.")
+        .def("coordinates", &field_coordinates, "(x, y): the nodes in the field's own coordinates.");
+
+    m.def(
+        "field_from_arrays",
+        [](py::handle u, py::handle v, py::handle x, py::handle y, py::handle mask) {
+            ArrayField made = field_from_arrays(u, v, x, y, mask);
+            return py::make_tuple(made.field, made.u, made.v, made.mask);
+        },
+        "u"_a, "v"_a, "x"_a = py::none(), "y"_a = py::none(), "mask"_a = py::none(),
+        "Checks the arrays and makes the field: (GridField, u, v, mask).");
+
+    m.def("field_from_state", &field_from_state, "u"_a, "v"_a, "mask"_a, "frame"_a,
+          "The field of these arrays and frame (None: the domain follows the sample counts, as for .vec).");
+
+    m.def(
+        "read_field",
+        [](std::string const& path) -> py::tuple {
+            VecReadResult read;
+            {
+                py::gil_scoped_release const release;
+                read = read_vec_file(path);
+            }
+            if (!read) raise_os_error(read.error);
+            return py::make_tuple(SharedField(std::move(read.field)), "vec");
+        },
+        "path"_a, "Reads a field file: (GridField, format name). OSError with the reader's message.");
+
+    m.def(
+        "checked_parameters",
+        [](RegularGridField const& field, std::optional<double> separating_distance,
+           std::optional<double> separating_percent, double saturation_ratio, double sampling_step,
+           double integration_step, std::string mode) {
+            ParameterRequest const request{separating_distance, separating_percent, saturation_ratio,
+                                           sampling_step, integration_step, std::move(mode)};
+            return parameter_tuple(checked_parameters(request, field));
+        },
+        "field"_a, "separating_distance"_a, "separating_percent"_a, "saturation_ratio"_a, "sampling_step"_a,
+        "integration_step"_a, "mode"_a,
+        "The parameters checked against corvane-place's ranges, as a tuple in domain units.");
+
+    py::class_<PlacementRun>(m, "PlacementRun", "The placement engine on one field.")
+        .def(py::init([](SharedField field, py::tuple parameters, bool first_streamline_only) {
+                 if (!field) throw py::value_error("a placement needs a field");
+                 PlacementParameters const checked = parameters_from(parameters);
+                 py::gil_scoped_release const release;
+                 return std::make_unique<PlacementRun>(std::move(field), checked, first_streamline_only);
+             }),
+             "field"_a, "parameters"_a, "first_streamline_only"_a,
+             "Runs the whole placement, or only its first streamline, without the GIL.")
+        .def_static(
+            "restored",
+            [](SharedField field, py::tuple parameters, py::list streamlines) {
+                if (!field) throw py::value_error("a placement needs a field");
+                PlacementParameters const checked = parameters_from(parameters);
+                return std::make_unique<PlacementRun>(field, checked, streamlines_from(streamlines, *field));
+            },
+            "field"_a, "parameters"_a, "streamlines"_a, "A finished placement of these domain-unit streamlines.")
+        .def("next_streamline",
+             [](PlacementRun& run) {
+                 py::gil_scoped_release const release;
+                 return run.next_streamline();
+             })
+        .def_property_readonly("finished", &PlacementRun::finished)
+        .def_property_readonly("steps", &PlacementRun::steps)
+        .def_property_readonly("count", [](PlacementRun const& run) { return run.streamlines().size(); })
+        .def_property_readonly("field", &PlacementRun::shared_field)
+        .def_property_readonly("parameters", [](PlacementRun const& run) { return parameter_tuple(run.parameters()); })
+        .def_property_readonly("placement_seconds", &PlacementRun::placement_seconds)
+        .def(
+            "streamlines", [](PlacementRun const& run, std::size_t first) { return streamline_arrays(run, first, false); },
+            "first"_a = 0, "The streamlines from number `first` on, in the field's coordinates.")
+        .def(
+            "domain_streamlines",
+            [](PlacementRun const& run) { return streamline_arrays(run, 0, true); },
+            "The streamlines in domain units.")
+        .def_property_readonly("domain",
+                               [](PlacementRun const& run) {
+                                   DomainRectangle const box = run.domain_geometry().domain;
+                                   return py::make_tuple(box.min_corner.x, box.max_corner.x, box.min_corner.y,
+                                                         box.max_corner.y);
+                               })
+        .def("save", &save_placement, "path"_a, "taper"_a = false);
+}

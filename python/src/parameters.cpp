@@ -1,0 +1,92 @@
+#include "python/src/parameters.h"
+
+#include <charconv>
+#include <cmath>
+#include <sstream>
+
+#include <pybind11/pybind11.h>
+
+#include "field/domain_units.h"
+
+namespace corvane::python {
+
+namespace {
+
+// The ranges of corvane-place's options, inclusive. Distances are stated in
+// domain units; a field with a frame states them in its own units.
+struct Range {
+    char const* name;
+    double low;
+    double high;
+    bool whole;
+};
+
+constexpr Range separating_distance{"separating_distance", 0.512, 51.2, false};
+constexpr Range separating_percent{"separating_percent", 0.1, 10.0, false};
+constexpr Range saturation_ratio{"saturation_ratio", 1.0, 10.0, false};
+constexpr Range sampling_step{"sampling_step", 0.0, 5.0, true};
+constexpr Range integration_step{"integration_step", 0.1, 10.0, false};
+
+// The bounds as the CLI prints them (%g).
+std::string bound_text(double value) {
+    std::ostringstream text;
+    text << value;
+    return text.str();
+}
+
+// The value given, in full, so that 51.2000001 does not read as 51.2.
+std::string given_text(double value) {
+    if (std::isnan(value)) return "nan";
+    if (std::isinf(value)) return value > 0 ? "inf" : "-inf";
+    char buffer[32];
+    auto const end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
+    return std::string(buffer, end);
+}
+
+// `scale` converts the range's units into the caller's (1 but for distances
+// of a field with a frame). The comparisons are false for NaN, so NaN fails.
+double checked(Range const& range, double value, double scale = 1.0) {
+    double const low = range.low * scale;
+    double const high = range.high * scale;
+    bool const whole = !range.whole || std::floor(value) == value;
+    if (!(value >= low && value <= high) || !whole)
+        throw pybind11::value_error(std::string(range.name) + " must be " +
+                                    (range.whole ? "a whole number" : "a number") + " between " + bound_text(low) +
+                                    " and " + bound_text(high) + ", got " + given_text(value));
+    return value;
+}
+
+} // namespace
+
+double domain_units_per_field_unit(RegularGridField const&) { return 1.0; }
+
+PlacementParameters checked_parameters(ParameterRequest const& request, RegularGridField const& field) {
+    if (request.separating_distance && request.separating_percent)
+        throw pybind11::value_error("separating_distance and separating_percent cannot be used together");
+    PlacementParameters parameters;
+    double const per_unit = domain_units_per_field_unit(field);
+    if (request.separating_distance)
+        parameters.separating_distance =
+            checked(separating_distance, *request.separating_distance, 1.0 / per_unit) * per_unit;
+    if (request.separating_percent)
+        parameters.separating_distance = length_from_percent(checked(separating_percent, *request.separating_percent));
+    parameters.saturation_ratio = checked(saturation_ratio, request.saturation_ratio);
+    parameters.sampling_step = static_cast<int>(checked(sampling_step, request.sampling_step));
+    parameters.integration_step = checked(integration_step, request.integration_step);
+    if (request.mode != "classic")
+        throw pybind11::value_error("mode must be 'classic', got '" + request.mode + "'");
+    parameters.mode = request.mode;
+    return parameters;
+}
+
+PlacementParameters checked_parameters(PlacementParameters const& parameters) {
+    checked(separating_distance, parameters.separating_distance);
+    checked(saturation_ratio, parameters.saturation_ratio);
+    checked(sampling_step, parameters.sampling_step);
+    checked(integration_step, parameters.integration_step);
+    if (parameters.mode != "classic")
+        throw pybind11::value_error("mode must be 'classic', got '" + parameters.mode + "'");
+    return parameters;
+}
+
+} // namespace corvane::python

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "field/regular_grid_field.h"
+
+namespace corvane::python {
+
+// The placement's parameters as Python passes them, before any check.
+// Lengths are in the field's own units: data units for a field with a frame,
+// domain units (the longer side measures 512) for one without.
+struct ParameterRequest {
+    std::optional<double> separating_distance;
+    std::optional<double> separating_percent;
+    double saturation_ratio = 1.6;
+    double sampling_step = 1.0;
+    double integration_step = 1.0;
+    std::string mode = "classic";
+};
+
+// Checked parameters in the engine's domain units; the default distance is
+// corvane-place's, 12 units (2.34375 % of the longer side).
+struct PlacementParameters {
+    double separating_distance = 12.0;
+    double saturation_ratio = 1.6;
+    int sampling_step = 1;
+    double integration_step = 1.0;
+    std::string mode = "classic";
+};
+
+// Checks every value against the range corvane-place accepts and converts
+// the lengths to domain units. Throws pybind11::value_error with the CLI's
+// message, the option named as the keyword argument.
+PlacementParameters checked_parameters(ParameterRequest const& request, RegularGridField const& field);
+
+// The same checks on parameters already in domain units (as unpickled).
+PlacementParameters checked_parameters(PlacementParameters const& parameters);
+
+// Domain units per unit of the field's own coordinates (1 without a frame).
+double domain_units_per_field_unit(RegularGridField const& field);
+
+} // namespace corvane::python

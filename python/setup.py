@@ -11,14 +11,16 @@ here = Path(__file__).resolve().parent
 root = here.parent
 core_folders = ["field", "geometry", "triangulation", "placement", "export"]
 
-# Absolute paths keep the objects inside setuptools' build folder.
-sources = sorted(str(p) for p in (here / "src").glob("*.cpp"))
+# setuptools takes only paths relative to this folder; the core's objects
+# then land in build/<folder>/, still inside setuptools' build folder.
+sources = sorted(str(p.relative_to(here)) for p in (here / "src").glob("*.cpp"))
 for folder in core_folders:
-    sources += sorted(str(p) for p in (root / folder).glob("*.cpp"))
+    sources += sorted("../" + str(p.relative_to(root)) for p in (root / folder).glob("*.cpp"))
 
 ParallelCompile("CORVANE_BUILD_JOBS", default=8).install()
 
 setup(
+    packages=["corvane"],
     ext_modules=[
         Pybind11Extension(
             "corvane._corvane",

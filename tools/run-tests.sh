@@ -15,8 +15,20 @@ run_ctest() { ctest "$@" 2>&1 | tee -a "$summary"; }
 bash tools/install-deps.sh
 
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DCORVANE_BUILD_GUI=ON -DCORVANE_BUILD_TESTS=ON -DCORVANE_BUILD_BENCH=ON >/dev/null
+cmake -S . -B build -DCORVANE_BUILD_PYTHON=ON >/dev/null  # the Python module too
 cmake --build build -j"$jobs"
 xvfb-run -a -s "-screen 0 1280x1024x24" ctest --test-dir build --output-on-failure -j"$jobs" 2>&1 | tee -a "$summary"
+
+# The Python package's tests on the module just built, with Debian's
+# interpreter. A failure stops the script; so does pytest's exit 5 (no tests
+# collected). Their count joins the total in ctest's words.
+python_log=$(mktemp)
+PYTHONPATH=build/python CORVANE_PLACE=build/cli/corvane-place \
+  /usr/bin/python3 -m pytest -q -p no:cacheprovider python/tests 2>&1 | tee "$python_log"
+python_passed=$(grep -oE '[0-9]+ passed' "$python_log" | tail -1 | awk '{ print $1 }')
+rm -f "$python_log"
+[[ -n "$python_passed" && "$python_passed" -gt 0 ]] || { echo "pytest: no test passed"; exit 1; }
+echo "pytest: 0 tests failed out of $python_passed" >> "$summary"
 
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCORVANE_SANITIZE=ON \
   -DCORVANE_BUILD_GUI=OFF -DCORVANE_BUILD_BENCH=OFF >/dev/null

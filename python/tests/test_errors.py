@@ -1,0 +1,114 @@
+"""Every refusal raises with the message corvane-place gives for the same
+mistake, or, for what only Python can get wrong, one naming the argument."""
+
+import re
+
+import numpy as np
+import pytest
+
+import corvane
+from conftest import EXAMPLES, cli_message, swirl, write_vec
+
+U, V = swirl(8, 6)
+
+
+def as_keyword(cli_text):
+    """The CLI's message as Python states it: options become keyword
+    arguments, and the value given is not quoted."""
+    text = re.sub(r"--([a-z-]+)", lambda m: m.group(1).replace("-", "_"), cli_text)
+    return re.sub(r"got '(.*)'$", r"got \1", text)
+
+
+@pytest.mark.parametrize("keywords, options", [
+    ({"separating_distance": 100}, ["--separating-distance", "100"]),
+    ({"separating_distance": 0.5}, ["--separating-distance", "0.5"]),
+    ({"separating_distance": float("nan")}, ["--separating-distance", "nan"]),
+    ({"separating_percent": 10.5}, ["--separating-percent", "10.5"]),
+    ({"saturation_ratio": 0.99}, ["--saturation-ratio", "0.99"]),
+    ({"sampling_step": 6}, ["--sampling-step", "6"]),
+    ({"sampling_step": 1.5}, ["--sampling-step", "1.5"]),
+    ({"integration_step": 0.05}, ["--integration-step", "0.05"]),
+    ({"separating_distance": 10, "separating_percent": 2}, ["--separating-distance", "10", "--separating-percent", "2"]),
+])
+def test_parameters_out_of_range_raise_the_clis_message(keywords, options):
+    expected = as_keyword(cli_message(EXAMPLES / "vortex.vec", *options))
+    with pytest.raises(ValueError) as raised:
+        corvane.place(U, V, **keywords)
+    assert str(raised.value) == expected
+    with pytest.raises(ValueError, match=re.escape(expected)):
+        corvane.Placement.start(U, V, **keywords)
+
+
+def test_too_few_nodes_raise_the_vec_readers_message(tmp_path):
+    write_vec(tmp_path / "thin.vec", U[:1], V[:1])
+    expected = cli_message(tmp_path / "thin.vec")
+    with pytest.raises(ValueError) as raised:
+        corvane.place(U[:1], V[:1])
+    assert expected == f"{tmp_path / 'thin.vec'}: {raised.value}"
+
+
+@pytest.mark.parametrize("arguments, message", [
+    ((U[0], V[0]), "u must be a 2-D array of shape (ny, nx), got shape (8,)"),
+    ((U, V[:5]), "v must have the shape of u, (6, 8), got (5, 8)"),
+    ((U[:, :1], V[:, :1]), "the number of columns is 1, but a field needs at least 2 columns and 2 rows"),
+    ((U, V, np.arange(7)), "x must be 1-D with one value per column of u (8), got shape (7,)"),
+    ((U, V, None, np.zeros((6, 1))), "y must be 1-D with one value per row of u (6), got shape (6, 1)"),
+    ((U, V, np.array([0, 1, 2, np.inf, 4, 5, 6, 7])), "x[3] is not a finite number (inf)"),
+    ((U, V, np.arange(8.0)[::-1]), "x must increase from x[0] = 7 to x[7] = 0"),
+    ((U, V, np.arange(8.0) ** 2), "x is not evenly spaced: x[3] = 9 lies 12 from the uniform grid's 21 (spacing 7)"),
+    ((np.where(np.arange(48).reshape(6, 8) == 13, np.inf, U), V),
+     "u[1, 5] is not a finite number (inf); NaN or mask marks a masked node"),
+])
+def test_bad_arrays_raise_value_error_naming_them(arguments, message):
+    with pytest.raises(ValueError) as raised:
+        corvane.place(*arguments)
+    assert str(raised.value) == message
+
+
+def test_wrong_mask_shape():
+    with pytest.raises(ValueError, match=re.escape("mask must have the shape of u, (6, 8), got (8, 6)")):
+        corvane.place(U, V, mask=np.zeros((8, 6), bool))
+
+
+@pytest.mark.parametrize("call, message", [
+    (lambda: corvane.place(U + 1j, V), "u must hold real numbers, got dtype complex128"),
+    (lambda: corvane.place(U, np.full(V.shape, None)), "v must hold real numbers, got dtype object"),
+    (lambda: corvane.place(U, V, mask=np.full(U.shape, 0.5)), "mask must hold booleans, got dtype float64"),
+    (lambda: corvane.place(U, V, separating_distance="12"), "separating_distance must be a number, got '12'"),
+    (lambda: corvane.place(U, V, sampling_step=True), "sampling_step must be a number, got True"),
+    (lambda: corvane.place(U, V, mode=1), "mode must be a string, got 1"),
+])
+def test_what_is_not_a_number_raises_type_error(call, message):
+    with pytest.raises(TypeError) as raised:
+        call()
+    assert str(raised.value) == message
+
+
+def test_unknown_mode():
+    with pytest.raises(ValueError, match="^mode must be "):
+        corvane.place(U, V, mode="fast")
+
+
+@pytest.mark.parametrize("content", [None, "3 3\n1 0 1 0\n", "2 x\n"])
+def test_reading_raises_os_error_with_the_clis_message(tmp_path, content):
+    path = tmp_path / "field.vec"
+    if content is not None:
+        path.write_text(content)
+    expected = cli_message(path)
+    with pytest.raises(OSError) as raised:
+        corvane.read(path)
+    assert str(raised.value) == expected
+
+
+def test_saving_where_no_file_can_be_written_raises_the_clis_message(turbulence, tmp_path):
+    target = tmp_path / "missing" / "out.svg"
+    expected = cli_message(EXAMPLES / "turbulence.vec", "--svg", target)
+    with pytest.raises(OSError) as raised:
+        turbulence.place(separating_percent=5).save(target)
+    assert str(raised.value) == expected
+
+
+def test_saving_with_an_unknown_extension(turbulence, tmp_path):
+    with pytest.raises(ValueError, match=r"cannot tell the format of '.*out\.doc' from its extension"):
+        turbulence.place(separating_percent=5).save(tmp_path / "out.doc")
+    assert not (tmp_path / "out.doc").exists()

@@ -1,0 +1,34 @@
+"""The README's example: flow past a cylinder with some circulation, the
+cylinder masked, placed with corvane and drawn with matplotlib.
+
+    PYTHONPATH=build/python /usr/bin/python3 python/examples/cylinder.py docs/python_cylinder.png
+"""
+
+import sys
+
+import matplotlib
+
+matplotlib.use("Agg")
+
+import matplotlib.pyplot as plt  # noqa: E402
+import numpy as np  # noqa: E402
+
+import corvane  # noqa: E402
+
+x = np.linspace(-3, 3, 241)
+y = np.linspace(-1.5, 1.5, 121)
+X, Y = np.meshgrid(x, y)  # X[j, i] = x[i], Y[j, i] = y[j]: u[j, i] is the flow at (x[i], y[j])
+r2 = X**2 + Y**2
+a, circulation = 0.6, 2.0
+u = 1 - a**2 * (X**2 - Y**2) / r2**2 + circulation * Y / (2 * np.pi * r2)
+v = -2 * a**2 * X * Y / r2**2 - circulation * X / (2 * np.pi * r2)
+
+placement = corvane.place(u, v, x, y, mask=r2 < a**2, separating_percent=1.2)
+
+fig, ax = plt.subplots(figsize=(9, 4.8))
+lines = corvane.plot(ax, placement, color_by="magnitude", cmap="viridis", linewidth=1.2, arrows=True)
+fig.colorbar(lines, ax=ax, label="speed", shrink=0.8)
+ax.add_patch(plt.Circle((0, 0), a, color="0.85"))
+ax.set_aspect("equal")
+ax.set_title(f"{len(placement)} streamlines")
+fig.savefig(sys.argv[1] if len(sys.argv) > 1 else "cylinder.png", dpi=110, bbox_inches="tight")

@@ -11,6 +11,7 @@
 
 #include "cli/place_arguments.h"
 #include "export/placement_file.h"
+#include "field/bounded_read.h"
 #include "field/regular_grid_field.h"
 #include "field/streamline_integrator.h"
 #include "placement/streamline_placement.h"
@@ -79,6 +80,7 @@ bool write_outputs(cli::PlaceArguments const& arguments, PlacementGeometry const
 }
 
 int place(cli::PlaceArguments const& arguments) {
+    if (arguments.max_input_bytes != 0) set_input_size_limit(arguments.max_input_bytes);
     VecReadResult const read = read_vec_file(arguments.field_path);
     if (!read) {
         report(read.error);

@@ -1,6 +1,9 @@
 #include "cli/place_arguments.h"
 
+#include "field/bounded_read.h"
+
 #include <charconv>
+#include <cstdlib>
 #include <optional>
 #include <sstream>
 #include <string_view>
@@ -133,6 +136,11 @@ private:
             result_.arguments.quiet = true;
             return;
         }
+        if (name == "--max-input-bytes") {
+            if (!seen(name)) return;
+            if (auto const text = value_of(name, attached, "a size")) store_input_limit(*text);
+            return;
+        }
         for (OutputOption const& output : output_options) {
             if (name != output.name) continue;
             if (!seen(name)) return;
@@ -176,9 +184,20 @@ private:
         if (&option == &integration_step) arguments.integration_step = *value;
     }
 
+    void store_input_limit(std::string_view text) {
+        std::optional<std::uint64_t> const bytes = parse_byte_size(text);
+        if (!bytes) return fail("--max-input-bytes must be a size in bytes such as 8589934592 or 8G, got " + in_quotes(text));
+        result_.arguments.max_input_bytes = *bytes;
+    }
+
     void finish() {
         PlaceArguments const& arguments = result_.arguments;
         if (arguments.field_path.empty()) return fail("no field file given (try --help)");
+        // The reader would quietly fall back to the default on a mistyped size.
+        if (char const* const limit = std::getenv("CORVANE_MAX_INPUT_BYTES");
+            limit && arguments.max_input_bytes == 0 && !parse_byte_size(limit))
+            return fail(std::string("CORVANE_MAX_INPUT_BYTES must be a size in bytes such as 8589934592 or 8G, got ") +
+                        in_quotes(limit));
         bool distance = false, percent = false;
         for (std::string const& name : seen_) {
             distance = distance || name == separating_distance.name;
@@ -226,6 +245,8 @@ std::string usage_text() {
            "  --sampling-step N          plain samples between two key samples, 0 to 5 (1)\n"
            "  --integration-step H       length of one integration step, 0.1 to 10 (1)\n"
            "\n"
+           "  --max-input-bytes SIZE     read fields of up to SIZE bytes, a number with an\n"
+           "                             optional K, M, G or T (4G; CORVANE_MAX_INPUT_BYTES)\n"
            "  --quiet                    print neither the progress log nor the summary\n"
            "  --help                     print this help and exit\n"
            "  --version                  print the version and exit\n"

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <span>
 #include <string>
 #include <vector>
@@ -24,6 +25,7 @@ struct PlaceArguments {
     int sampling_step = 1;
     double integration_step = 1.0;
     bool quiet = false;
+    std::uint64_t max_input_bytes = 0;   // 0: CORVANE_MAX_INPUT_BYTES or the default
 
     bool writes_to_standard_output() const {
         for (OutputRequest const& output : outputs)

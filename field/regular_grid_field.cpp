@@ -1,5 +1,7 @@
 #include "field/regular_grid_field.h"
 
+#include "field/domain_units.h"
+
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
@@ -53,15 +55,51 @@ RegularGridField::RegularGridField(std::vector<Vector2> samples, std::int32_t x_
     }
 }
 
+RegularGridField::RegularGridField(std::vector<Vector2> samples, std::int32_t x_samples, std::int32_t y_samples,
+                                   DataFrame frame, std::vector<std::uint8_t> node_mask)
+    : samples_(std::move(samples)), x_samples_(x_samples), y_samples_(y_samples), frame_(frame), has_frame_(true),
+      node_mask_(std::move(node_mask)) {
+    // The longer side is set to exactly domain_long_side and the other is the
+    // ratio of the extents times it, as the .vec rule does with the counts:
+    // a square grid with square cells so gets the .vec field's very domain.
+    double const extent_x = static_cast<double>(x_samples - 1) * frame.spacing_x;
+    double const extent_y = static_cast<double>(y_samples - 1) * frame.spacing_y;
+    if (extent_x >= extent_y) {
+        width_ = domain_long_side;
+        height_ = extent_y / extent_x * domain_long_side;
+        data_per_domain_ = extent_x / domain_long_side;
+    } else {
+        height_ = domain_long_side;
+        width_ = extent_x / extent_y * domain_long_side;
+        data_per_domain_ = extent_y / domain_long_side;
+    }
+}
+
+namespace {
+
+// The cell that holds grid coordinate g on an axis of n nodes. On the right
+// and top borders it is the cell before the border, so that column i + 1
+// (row j + 1) stays inside the grid: there tx (ty) is 1.
+std::int32_t cell_index(double g, std::int32_t n) {
+    std::int32_t const i = static_cast<std::int32_t>(g);
+    return i >= n - 1 ? n - 2 : i;
+}
+
+} // namespace
+
+bool RegularGridField::cell_has_masked_corner(Point2 p) const {
+    if (!is_in_domain(p)) return false;
+    std::int32_t const i = cell_index(p.x / width_ * static_cast<double>(x_samples_ - 1), x_samples_);
+    std::int32_t const j = cell_index(p.y / height_ * static_cast<double>(y_samples_ - 1), y_samples_);
+    return is_masked_node(i, j) || is_masked_node(i + 1, j) || is_masked_node(i, j + 1) ||
+           is_masked_node(i + 1, j + 1);
+}
+
 Vector2 RegularGridField::direction_at(Point2 p) const {
     double const gx = p.x / width_ * static_cast<double>(x_samples_ - 1);
     double const gy = p.y / height_ * static_cast<double>(y_samples_ - 1);
-    std::int32_t i = static_cast<std::int32_t>(gx);
-    std::int32_t j = static_cast<std::int32_t>(gy);
-    // On the right and top borders use the cell before the border, so that
-    // column i + 1 (row j + 1) stays inside the grid: there tx (ty) is 1.
-    if (i >= x_samples_ - 1) i = x_samples_ - 2;
-    if (j >= y_samples_ - 1) j = y_samples_ - 2;
+    std::int32_t const i = cell_index(gx, x_samples_);
+    std::int32_t const j = cell_index(gy, y_samples_);
     double const tx = gx - static_cast<double>(i);
     double const ty = gy - static_cast<double>(j);
 

@@ -13,7 +13,9 @@
 // Grid layout: sample (column i, row j) is samples[j * x_samples + i]; rows of
 // constant j are contiguous. Column 0 lies on the left edge of the domain,
 // row 0 on the bottom edge. The longer side of the domain measures 512
-// domain units; the other follows from the ratio of the sample counts.
+// domain units; the other follows from the ratio of the sample counts (a
+// .vec field) or from the physical extents of the grid (a field read from
+// data, which keeps its frame: where its nodes lie in its own coordinates).
 
 namespace corvane {
 
@@ -22,11 +24,28 @@ struct DomainRectangle {
     Point2 max_corner;
 };
 
+// Where the nodes of a field read from data lie in that data's coordinates.
+struct DataFrame {
+    double origin_x = 0.0, origin_y = 0.0;    // data coordinates of node (0, 0)
+    double spacing_x = 1.0, spacing_y = 1.0;  // data units between neighbouring nodes, > 0
+};
+
 class RegularGridField {
 public:
     // Takes the samples in storage order (row by row); x_samples and
     // y_samples must both be at least 2 and samples.size() their product.
     RegularGridField(std::vector<Vector2> samples, std::int32_t x_samples, std::int32_t y_samples);
+
+    // A field read from data. Its domain is (nx - 1) * dx by (ny - 1) * dy,
+    // scaled by one factor so that the longer side measures domain_long_side:
+    // the physical aspect ratio survives, so non-square cells come out right.
+    // node_mask is empty (nothing masked) or one byte per sample in the
+    // samples' order, 1 = masked. Masked samples must be stored as NaN: the
+    // interpolation then gives NaN in every cell with a masked corner, and
+    // the integrator ends a pass there. The frame's spacings must be
+    // positive and the extents finite (the readers check both).
+    RegularGridField(std::vector<Vector2> samples, std::int32_t x_samples, std::int32_t y_samples,
+                     DataFrame frame, std::vector<std::uint8_t> node_mask);
 
     // The unit field direction at p, for 0 <= p.x <= width and 0 <= p.y <= height.
     // A zero interpolated vector gives NaN components.
@@ -48,12 +67,43 @@ public:
     }
     std::vector<Vector2> const& samples() const { return samples_; }
 
+    // The data frame; without one (a .vec field) the default frame, the
+    // identity conversions and a factor of 1.
+    bool has_frame() const { return has_frame_; }
+    DataFrame const& frame() const { return frame_; }
+    double data_units_per_domain_unit() const { return data_per_domain_; }
+    Point2 domain_to_data(Point2 p) const {
+        if (!has_frame_) return p;
+        return {frame_.origin_x + p.x * data_per_domain_, frame_.origin_y + p.y * data_per_domain_};
+    }
+    Point2 data_to_domain(Point2 p) const {
+        if (!has_frame_) return p;
+        return {(p.x - frame_.origin_x) / data_per_domain_, (p.y - frame_.origin_y) / data_per_domain_};
+    }
+
+    bool has_mask() const { return !node_mask_.empty(); }
+    bool is_masked_node(std::int32_t i, std::int32_t j) const {
+        return has_mask() &&
+               node_mask_[static_cast<std::size_t>(j) * static_cast<std::size_t>(x_samples_) + static_cast<std::size_t>(i)] != 0;
+    }
+    // True when p (domain units, in the domain) lies in a cell with a masked
+    // corner: the cell that direction_at interpolates in, so the two agree on
+    // cell borders too. False without a mask.
+    bool is_in_masked_cell(Point2 p) const { return has_mask() && cell_has_masked_corner(p); }
+    std::vector<std::uint8_t> const& node_mask() const { return node_mask_; }
+
 private:
+    bool cell_has_masked_corner(Point2 p) const;
+
     std::vector<Vector2> samples_;
     std::int32_t x_samples_;
     std::int32_t y_samples_;
     double width_;
     double height_;
+    DataFrame frame_;
+    double data_per_domain_ = 1.0;
+    bool has_frame_ = false;
+    std::vector<std::uint8_t> node_mask_;
 };
 
 // Result of reading a .vec file: a complete field, or a message naming the

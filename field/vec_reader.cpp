@@ -10,26 +10,25 @@
 // Numbers are separated by any mix of blanks, tabs, CR, LF, VT and FF; what
 // follows the last pair is not read.
 //
-// The whole file is read into one buffer and parsed in place with
-// std::from_chars: no per-number allocation and no locale dependence (the
-// desktop program sets the user's locale, which would change strtod's
-// decimal point). Every rejection names the file and the place.
+// The whole file is read into one buffer, no larger than the input limit of
+// field/bounded_read.h, and parsed in place with std::from_chars: no
+// per-number allocation and no locale dependence (the desktop program sets
+// the user's locale, which would change strtod's decimal point). Every
+// rejection names the file and the place.
 
 #include <algorithm>
-#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <filesystem>
 #include <limits>
 #include <memory>
 #include <string>
 #include <string_view>
-#include <system_error>
 #include <utility>
 #include <vector>
 
+#include "field/bounded_read.h"
 #include "field/regular_grid_field.h"
 
 namespace corvane {
@@ -132,6 +131,14 @@ CountResult read_count(Scanner& scanner, char const* what) {
 // the usual decimal reading rounds it; only a too large one is refused. The
 // two are told apart by the decimal exponent of the first significant digit,
 // since out-of-range values lie beyond 1e308 or below 1e-323.
+std::int64_t saturating_add(std::int64_t a, std::int64_t b) {
+    constexpr std::int64_t highest = std::numeric_limits<std::int64_t>::max();
+    constexpr std::int64_t lowest = std::numeric_limits<std::int64_t>::min();
+    if (b > 0 && a > highest - b) return highest;
+    if (b < 0 && a < lowest - b) return lowest;
+    return a + b;
+}
+
 bool is_too_small(std::string_view number) {
     if (!number.empty() && number.front() == '-') number.remove_prefix(1);
     std::size_t const exponent_at = number.find_first_of("eE");
@@ -149,7 +156,10 @@ bool is_too_small(std::string_view number) {
         auto const [ptr, ec] = std::from_chars(exponent.data(), exponent.data() + exponent.size(), e);
         (void)ptr;
         if (ec != std::errc()) return minus;  // an exponent beyond int64 decides alone
-        magnitude += minus ? -e : e;
+        // e is not negative (its one sign was taken off above), so -e exists.
+        // A hostile exponent near the int64 bound would overflow the sum; held
+        // at the bound it still decides the comparison the right way.
+        magnitude = saturating_add(magnitude, minus ? -e : e);
     }
     return magnitude < 0;
 }
@@ -197,50 +207,6 @@ std::string value_problem(ValueStatus status, char const* component, std::string
         case ValueStatus::too_large: return subject + " is too large for a double";
         default: return {};
     }
-}
-
-// --- reading the file -------------------------------------------------------
-
-struct FileCloser {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-};
-
-std::string system_message(int error) { return std::generic_category().message(error); }
-
-struct FileText {
-    std::unique_ptr<char[]> data;
-    std::size_t size = 0;
-    std::string error;
-};
-
-// One read for a regular file, whose size is known; files of unknown size
-// (pipes, devices) are read in growing chunks.
-FileText read_whole_file(std::string const& path) {
-    std::error_code ec;
-    auto const status = std::filesystem::status(path, ec);
-    if (!ec && std::filesystem::is_directory(status))
-        return {nullptr, 0, "cannot open '" + path + "': " + system_message(EISDIR)};
-    std::unique_ptr<std::FILE, FileCloser> const file(std::fopen(path.c_str(), "rb"));
-    if (!file) return {nullptr, 0, "cannot open '" + path + "': " + system_message(errno)};
-
-    std::size_t capacity = 1 << 16;
-    if (!ec && std::filesystem::is_regular_file(status)) {
-        auto const size = std::filesystem::file_size(path, ec);
-        if (!ec) capacity = static_cast<std::size_t>(size) + 1;  // + 1 to see the end in the first read
-    }
-    FileText text{std::make_unique_for_overwrite<char[]>(capacity), 0, {}};
-    for (;;) {
-        std::size_t const got = std::fread(text.data.get() + text.size, 1, capacity - text.size, file.get());
-        text.size += got;
-        if (text.size < capacity) break;
-        std::size_t const larger = capacity * 2;
-        auto grown = std::make_unique_for_overwrite<char[]>(larger);
-        std::copy(text.data.get(), text.data.get() + text.size, grown.get());
-        text.data = std::move(grown);
-        capacity = larger;
-    }
-    if (std::ferror(file.get())) return {nullptr, 0, "cannot read '" + path + "': " + system_message(errno)};
-    return text;
 }
 
 } // namespace
@@ -302,9 +268,9 @@ VecReadResult parse_vec_text(std::string_view text, std::string const& name) {
 }
 
 VecReadResult read_vec_file(std::string const& path) {
-    FileText const text = read_whole_file(path);
-    if (!text.error.empty()) return failure(text.error);
-    return parse_vec_text(std::string_view(text.data.get(), text.size), path);
+    BoundedRead const text = read_bounded(path);
+    if (!text) return failure(text.error);
+    return parse_vec_text(text.bytes, path == "-" ? "standard input" : path);
 }
 
 } // namespace corvane

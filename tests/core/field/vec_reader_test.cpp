@@ -86,7 +86,11 @@ INSTANTIATE_TEST_SUITE_P(
         // 123e-330 = 1.23e-328 and -0.0001e-320 = -1e-324 lie below the smallest
         // double (4.9e-324) and read as zero; 1e-320 is a subnormal and kept.
         AcceptedCase{"below_double_range_reads_as_zero", "2 2 123e-330 -0.0001e-320 1e-320 1 1 0 0 1",
-                     {{0, -0.0}, {1, 0}, {1e-320, 1}, {0, 1}}}),
+                     {{0, -0.0}, {1, 0}, {1e-320, 1}, {0, 1}}},
+        // 0.0001e-9223372036854775807: -4 plus the most negative exponent would
+        // pass the int64 bound; held there, the value is still far below range.
+        AcceptedCase{"below_double_range_at_the_exponent_bound", "2 2 1 2 3 4 5 6 7 0.0001e-9223372036854775807",
+                     {{1, 2}, {5, 6}, {3, 4}, {7, 0}}}),
     [](auto const& info) { return std::string(info.param.name); });
 
 // --- rejected files ---------------------------------------------------------
@@ -161,6 +165,11 @@ INSTANTIATE_TEST_SUITE_P(
         // 1000e306 = 1e309, beyond the largest double (1.8e308).
         RejectedCase{"beyond_double_range", "2 2 1 0 1 0 1 0 1 1000e306",
                      "x.vec: pair 4 of 4 (column 1, row 1): the y component '1000e306' is too large for a double"},
+        // 10000 has 4 digits after its first, so the exponent's int64 maximum
+        // plus 4 would wrap to a negative magnitude and read the value as zero.
+        RejectedCase{"beyond_double_range_at_the_exponent_bound", "2 2 1 0 1 0 1 0 1 10000e0009223372036854775807",
+                     "x.vec: pair 4 of 4 (column 1, row 1): the y component '10000e0009223372036854775807' is too "
+                     "large for a double"},
         RejectedCase{"control_byte_shown_escaped", std::string("2 2 1 0 1 0 1 0 1 \x01\x7f"),
                      "x.vec: pair 4 of 4 (column 1, row 1): the y component '\\x01\\x7f' is not a number"},
         RejectedCase{"long_token_cut_short", "2 2 " + std::string(100, '7') + "z 0 1 0 1 0 1 0",

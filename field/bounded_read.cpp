@@ -1,0 +1,151 @@
+#include "field/bounded_read.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <charconv>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <new>
+#include <system_error>
+
+namespace corvane {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// 0: not set, the environment or the default decides.
+std::atomic<std::uint64_t> limit_override{0};
+
+// The first read of an input of unknown size; doubled from there.
+constexpr std::size_t first_chunk = std::size_t{1} << 16;
+
+struct FileCloser {
+    void operator()(std::FILE* f) const { std::fclose(f); }
+};
+
+std::string system_message(int error) { return std::generic_category().message(error != 0 ? error : EIO); }
+
+std::string shown_name(std::string const& path) { return path == "-" ? "standard input" : "'" + path + "'"; }
+
+// "4294967296 bytes (4 GiB)": the exact figure, and one a reader takes in at a glance.
+std::string size_text(std::uint64_t bytes) {
+    std::string text = std::to_string(bytes) + " bytes";
+    static char const* const units[] = {"KiB", "MiB", "GiB", "TiB", "PiB", "EiB"};
+    int unit = -1;
+    double scaled = static_cast<double>(bytes);
+    while (scaled >= 1024.0 && unit < 5) {
+        scaled /= 1024.0;
+        ++unit;
+    }
+    if (unit >= 0) {
+        char shown[32];
+        std::snprintf(shown, sizeof shown, " (%.4g %s)", scaled, units[unit]);
+        text += shown;
+    }
+    return text;
+}
+
+std::string limit_advice() { return "; CORVANE_MAX_INPUT_BYTES raises the limit"; }
+
+BoundedRead failure(std::string message) { return {{}, std::move(message)}; }
+
+BoundedRead out_of_memory(std::string const& path, std::uint64_t bytes) {
+    return failure("cannot read " + shown_name(path) + ": not enough memory for " + size_text(bytes));
+}
+
+// A buffer of exactly `capacity` bytes holding the first `size` bytes of
+// `bytes`. Growing the string itself could round the request up to twice the
+// old capacity, which at the limit would be twice the memory it allows.
+std::string regrown(std::string const& bytes, std::size_t size, std::size_t capacity) {
+    std::string grown;
+    grown.reserve(capacity);
+    grown.assign(bytes.data(), size);
+    grown.resize(capacity);
+    return grown;
+}
+
+// Reads until the end or until more than `limit` bytes came; `expected` sizes
+// the first read (a regular file's size, so one read and one more to see the end).
+BoundedRead read_stream(std::FILE* file, std::string const& path, std::uint64_t limit, std::uint64_t expected) {
+    // One byte beyond the limit shows that the input passes it.
+    std::uint64_t const ceiling = limit == UINT64_MAX ? limit : limit + 1;
+    BoundedRead read;
+    std::uint64_t capacity = std::min<std::uint64_t>(ceiling, std::max<std::uint64_t>(expected + 1, first_chunk));
+    std::size_t size = 0;
+    try {
+        for (;;) {
+            read.bytes = regrown(read.bytes, size, static_cast<std::size_t>(capacity));
+            size += std::fread(read.bytes.data() + size, 1, read.bytes.size() - size, file);
+            if (size < read.bytes.size() || size >= ceiling) break;
+            capacity = std::min<std::uint64_t>(ceiling, capacity * 2);
+        }
+    } catch (std::bad_alloc const&) {
+        return out_of_memory(path, capacity);
+    } catch (std::length_error const&) {
+        return out_of_memory(path, capacity);
+    }
+    if (size > limit)
+        return failure(shown_name(path) + " passes the input limit of " + size_text(limit) + limit_advice());
+    if (std::ferror(file)) return failure("cannot read " + shown_name(path) + ": " + system_message(errno));
+    read.bytes.resize(size);
+    return read;
+}
+
+} // namespace
+
+std::uint64_t input_size_limit() {
+    if (std::uint64_t const set = limit_override.load(std::memory_order_relaxed); set != 0) return set;
+    if (char const* const text = std::getenv("CORVANE_MAX_INPUT_BYTES"))
+        if (std::optional<std::uint64_t> const bytes = parse_byte_size(text)) return *bytes;
+    return default_input_size_limit;
+}
+
+void set_input_size_limit(std::uint64_t bytes) { limit_override.store(bytes, std::memory_order_relaxed); }
+
+std::optional<std::uint64_t> parse_byte_size(std::string_view text) {
+    std::uint64_t value = 0;
+    auto const [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || end == text.data() || value == 0) return std::nullopt;
+    std::string_view unit(end, static_cast<std::size_t>(text.data() + text.size() - end));
+    int shift = 0;
+    if (!unit.empty()) {
+        switch (unit.front()) {
+        case 'k': case 'K': shift = 10; break;
+        case 'm': case 'M': shift = 20; break;
+        case 'g': case 'G': shift = 30; break;
+        case 't': case 'T': shift = 40; break;
+        default: return std::nullopt;
+        }
+        unit.remove_prefix(1);
+        if (unit != "" && unit != "B" && unit != "iB") return std::nullopt;
+    }
+    if (value > (UINT64_MAX >> shift)) return std::nullopt;
+    return value << shift;
+}
+
+BoundedRead read_bounded(std::string const& path, std::uint64_t limit) {
+    if (path == "-") return read_stream(stdin, path, limit, 0);
+
+    std::error_code ec;
+    fs::file_status const status = fs::status(path, ec);
+    if (!ec && fs::is_directory(status)) return failure("cannot open '" + path + "': " + system_message(EISDIR));
+    std::uint64_t expected = 0;
+    if (!ec && fs::is_regular_file(status)) {
+        std::uintmax_t const size = fs::file_size(path, ec);
+        if (!ec && size > limit)
+            return failure("'" + path + "' is " + size_text(size) + ", more than the input limit of " +
+                           size_text(limit) + limit_advice());
+        if (!ec) expected = size;
+    }
+    errno = 0;
+    std::unique_ptr<std::FILE, FileCloser> const file(std::fopen(path.c_str(), "rb"));
+    if (!file) return failure("cannot open '" + path + "': " + system_message(errno));
+    // A regular file that grows while it is read is still stopped at the limit.
+    return read_stream(file.get(), path, limit, expected);
+}
+
+} // namespace corvane

@@ -1,7 +1,9 @@
-"""Builds corvane._corvane from the core's sources and the binding's, with
-the flags of the CMake build (C++20, -O2, no fused multiply-adds: the
-placement must give the same streamlines as corvane-place)."""
+"""Builds corvane._corvane from the sources of the core, the readers and the
+binding, with the flags of the CMake build (C++20, -O2, no fused
+multiply-adds: the placement must give the same streamlines as
+corvane-place), linked to the Debian libraries the readers use."""
 
+import subprocess
 from pathlib import Path
 
 from pybind11.setup_helpers import ParallelCompile, Pybind11Extension, build_ext
@@ -9,7 +11,15 @@ from setuptools import setup
 
 here = Path(__file__).resolve().parent
 root = here.parent
-core_folders = ["field", "geometry", "triangulation", "placement", "export"]
+core_folders = ["field", "geometry", "triangulation", "placement", "export", "formats"]
+# pkg-config names of the libraries the readers link.
+libraries = ["zlib"]
+
+
+def pkg_config(option):
+    return subprocess.run(["pkg-config", option, *libraries], check=True, capture_output=True,
+                          text=True).stdout.split()
+
 
 # setuptools takes only paths relative to this folder; the core's objects
 # then land in build/<folder>/, still inside setuptools' build folder.
@@ -28,7 +38,8 @@ setup(
             include_dirs=[str(root)],
             cxx_std=20,
             define_macros=[("CORVANE_VERSION", '"1.0.0"'), ("NDEBUG", None)],
-            extra_compile_args=["-O2", "-ffp-contract=off"],
+            extra_compile_args=["-O2", "-ffp-contract=off", *pkg_config("--cflags")],
+            extra_link_args=pkg_config("--libs"),
         )
     ],
     cmdclass={"build_ext": build_ext},

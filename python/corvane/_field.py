@@ -84,13 +84,19 @@ class Field:
         self._adopt(core, np.asarray(state["u"]), np.asarray(state["v"]), np.asarray(state["mask"]), state["format"])
 
 
-def read(path, **options):
-    """Reads a field file into a `Field`.
+def read(path, *, format=None, u=None, v=None, array=None, index=None):
+    """Reads a field file into a `Field`, with corvane-place's readers.
 
-    The format follows the extension (``.vec``). Raises OSError with the
+    The format follows the extension (``.vec``, ``.npy``, ``.npz``, ``.vtk``,
+    ``.vti``, ``.nc``, ``.csv``/``.txt``/``.dat``, as far as this build reads
+    them) unless ``format`` names one. ``u`` and ``v`` name the arrays,
+    variables or columns of the two components, ``array`` the VTK vector
+    array, ``index`` a dict of the index to take on each other NetCDF
+    dimension (``{"time": 3}``). A field read from data keeps its frame, so
+    its placements come out in its own coordinates; a ``.vec`` field has
+    none (its coordinates are the 512-unit domain's). Raises OSError with the
     reader's message, which names the file and what is wrong with it.
     """
-    if options:
-        raise TypeError(f"read() got unexpected options: {', '.join(sorted(options))}")
-    core, format = _corvane.read_field(str(path))
-    return Field._from_core(core, format)
+    indices = sorted((str(k), int(i)) for k, i in (index or {}).items())
+    core, read_format = _corvane.read_field(str(path), format or "", u or "", v or "", array or "", indices)
+    return Field._from_core(core, read_format)

@@ -122,9 +122,8 @@ class Placement:
         """The parameters the placement ran with: lengths in the field's own
         units, the separating distance also in per cent of the longer side."""
         distance, ratio, sampling_step, integration_step, mode = self._run.parameters
-        per_unit = self.field._core.domain_units_per_field_unit
         return {
-            "separating_distance": distance / per_unit,
+            "separating_distance": distance * self.field._core.data_units_per_domain_unit,
             "separating_percent": distance / 512.0 * 100.0,
             "saturation_ratio": ratio,
             "sampling_step": sampling_step,

@@ -103,7 +103,7 @@ def plot(ax, placement, *, color="k", linewidth=1.0, taper=False, arrows=False, 
         raise ValueError(f"color_by must be None or 'magnitude', got {color_by!r}")
     lines = [line for line in placement.streamlines if len(line) >= 2]
     field = placement.field
-    per_domain_unit = 1.0 / field._core.domain_units_per_field_unit
+    per_domain_unit = field._core.data_units_per_domain_unit
     values = None
 
     if color_by is None and not taper:

@@ -11,7 +11,7 @@ namespace corvane::python {
 
 // A field made from NumPy arrays, with the arrays it was made from: u and v
 // as float64 in C order (the caller's own arrays when they were already so,
-// else one converted copy), the mask as booleans (NaN nodes included).
+// else one converted copy), and the field's mask (NaN nodes included).
 // Fields are shared with Python through a shared_ptr (pybind11 holds them so)
 // and never changed once made.
 struct ArrayField {
@@ -22,9 +22,11 @@ struct ArrayField {
 };
 
 // Checks u, v, x, y and mask as corvane.place documents them and builds the
-// field; throws pybind11::value_error (or type_error for what is not an array
-// of real numbers) naming the argument and what is wrong. None for x and y
-// means node indices; None for mask means only NaN nodes are masked.
+// field with its frame, through the checks the file readers make, so that
+// the messages are theirs; throws pybind11::value_error (type_error for what
+// is not an array of real numbers) naming the argument and what is wrong.
+// None for x and y means node indices; None for mask means only NaN nodes
+// are masked.
 ArrayField field_from_arrays(pybind11::handle u, pybind11::handle v, pybind11::handle x, pybind11::handle y,
                              pybind11::handle mask);
 

@@ -13,6 +13,7 @@
 #include <pybind11/stl.h>
 
 #include "field/regular_grid_field.h"
+#include "formats/read_field.h"
 #include "python/src/field_arrays.h"
 #include "python/src/parameters.h"
 #include "python/src/placement_run.h"
@@ -41,11 +42,12 @@ py::list streamline_arrays(PlacementRun const& run, std::size_t first, bool doma
         Streamline const& line = streamlines[k];
         py::array_t<double> array({static_cast<py::ssize_t>(line.size()), py::ssize_t{2}});
         double* out = array.mutable_data();
+        RegularGridField const& field = run.field();
         for (Point2 const& p : line) {
-            *out++ = p.x;
-            *out++ = p.y;
+            Point2 const q = domain_units ? p : field.domain_to_data(p);
+            *out++ = q.x;
+            *out++ = q.y;
         }
-        (void)domain_units;
         list.append(std::move(array));
     }
     return list;
@@ -76,15 +78,19 @@ py::tuple parameter_tuple(PlacementParameters const& p) {
     return py::make_tuple(p.separating_distance, p.saturation_ratio, p.sampling_step, p.integration_step, p.mode);
 }
 
+// Parameters handed back from a pickle, checked as if they were new. The
+// conversions raise TypeError for what is not a number or a string.
 PlacementParameters parameters_from(py::tuple const& t) {
     if (t.size() != 5) throw py::value_error("placement parameters are a tuple of 5 values");
-    PlacementParameters p;
-    p.separating_distance = t[0].cast<double>();
-    p.saturation_ratio = t[1].cast<double>();
-    p.sampling_step = t[2].cast<int>();
-    p.integration_step = t[3].cast<double>();
-    p.mode = t[4].cast<std::string>();
-    return checked_parameters(p);
+    if (!py::isinstance<py::int_>(t[2]) || !py::isinstance<py::str>(t[4]))
+        throw py::type_error("placement parameters are (distance, ratio, sampling step, integration step, mode)");
+    ParameterRequest request;
+    request.separating_distance = py::float_(t[0]).cast<double>();
+    request.saturation_ratio = py::float_(t[1]).cast<double>();
+    request.sampling_step = py::float_(t[2]).cast<double>();
+    request.integration_step = py::float_(t[3]).cast<double>();
+    request.mode = t[4].cast<std::string>();
+    return checked_parameters(request, 1.0);
 }
 
 } // namespace
@@ -98,7 +104,8 @@ PYBIND11_MODULE(_corvane, m) {
         .def_property_readonly("width", &RegularGridField::width, "The domain's width in domain units.")
         .def_property_readonly("height", &RegularGridField::height, "The domain's height in domain units.")
         .def_property_readonly("frame", &field_frame, "(origin_x, origin_y, spacing_x, spacing_y), or None.")
-        .def_property_readonly("domain_units_per_field_unit", &domain_units_per_field_unit)
+        .def_property_readonly("data_units_per_domain_unit", &RegularGridField::data_units_per_domain_unit,
+                               "The field's own units per domain unit (1 without a frame).")
         .def("samples", &field_samples, "(u, v, mask) of shape (ny, nx), u and v NaN where masked.")
         .def("coordinates", &field_coordinates, "(x, y): the nodes in the field's own coordinates.");
 
@@ -116,16 +123,20 @@ PYBIND11_MODULE(_corvane, m) {
 
     m.def(
         "read_field",
-        [](std::string const& path) -> py::tuple {
-            VecReadResult read;
+        [](std::string const& path, std::string format, std::string u_name, std::string v_name,
+           std::string array_name, std::vector<std::pair<std::string, long>> indices) -> py::tuple {
+            formats::ReadOptions const options{std::move(format), std::move(u_name), std::move(v_name),
+                                               std::move(array_name), std::move(indices)};
+            formats::FieldReadResult read;
             {
                 py::gil_scoped_release const release;
-                read = read_vec_file(path);
+                read = formats::read_field(path, options);
             }
             if (!read) raise_os_error(read.error);
-            return py::make_tuple(SharedField(std::move(read.field)), "vec");
+            return py::make_tuple(SharedField(std::move(read.field)), read.format);
         },
-        "path"_a, "Reads a field file: (GridField, format name). OSError with the reader's message.");
+        "path"_a, "format"_a = "", "u"_a = "", "v"_a = "", "array"_a = "", "indices"_a = py::list(),
+        "Reads a field file: (GridField, format name). OSError with the reader's message.");
 
     m.def(
         "checked_parameters",
@@ -134,7 +145,7 @@ PYBIND11_MODULE(_corvane, m) {
            double integration_step, std::string mode) {
             ParameterRequest const request{separating_distance, separating_percent, saturation_ratio,
                                            sampling_step, integration_step, std::move(mode)};
-            return parameter_tuple(checked_parameters(request, field));
+            return parameter_tuple(checked_parameters(request, field.data_units_per_domain_unit()));
         },
         "field"_a, "separating_distance"_a, "separating_percent"_a, "saturation_ratio"_a, "sampling_step"_a,
         "integration_step"_a, "mode"_a,
@@ -178,8 +189,9 @@ PYBIND11_MODULE(_corvane, m) {
         .def_property_readonly("domain",
                                [](PlacementRun const& run) {
                                    DomainRectangle const box = run.domain_geometry().domain;
-                                   return py::make_tuple(box.min_corner.x, box.max_corner.x, box.min_corner.y,
-                                                         box.max_corner.y);
+                                   Point2 const low = run.field().domain_to_data(box.min_corner);
+                                   Point2 const high = run.field().domain_to_data(box.max_corner);
+                                   return py::make_tuple(low.x, high.x, low.y, high.y);
                                })
         .def("save", &save_placement, "path"_a, "taper"_a = false);
 }

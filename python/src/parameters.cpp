@@ -58,16 +58,14 @@ double checked(Range const& range, double value, double scale = 1.0) {
 
 } // namespace
 
-double domain_units_per_field_unit(RegularGridField const&) { return 1.0; }
-
-PlacementParameters checked_parameters(ParameterRequest const& request, RegularGridField const& field) {
+PlacementParameters checked_parameters(ParameterRequest const& request, double data_units_per_domain_unit) {
     if (request.separating_distance && request.separating_percent)
         throw pybind11::value_error("separating_distance and separating_percent cannot be used together");
     PlacementParameters parameters;
-    double const per_unit = domain_units_per_field_unit(field);
+    // A field with a frame takes its distance in its own units.
+    double const k = data_units_per_domain_unit;
     if (request.separating_distance)
-        parameters.separating_distance =
-            checked(separating_distance, *request.separating_distance, 1.0 / per_unit) * per_unit;
+        parameters.separating_distance = checked(separating_distance, *request.separating_distance, k) / k;
     if (request.separating_percent)
         parameters.separating_distance = length_from_percent(checked(separating_percent, *request.separating_percent));
     parameters.saturation_ratio = checked(saturation_ratio, request.saturation_ratio);
@@ -76,16 +74,6 @@ PlacementParameters checked_parameters(ParameterRequest const& request, RegularG
     if (request.mode != "classic")
         throw pybind11::value_error("mode must be 'classic', got '" + request.mode + "'");
     parameters.mode = request.mode;
-    return parameters;
-}
-
-PlacementParameters checked_parameters(PlacementParameters const& parameters) {
-    checked(separating_distance, parameters.separating_distance);
-    checked(saturation_ratio, parameters.saturation_ratio);
-    checked(sampling_step, parameters.sampling_step);
-    checked(integration_step, parameters.integration_step);
-    if (parameters.mode != "classic")
-        throw pybind11::value_error("mode must be 'classic', got '" + parameters.mode + "'");
     return parameters;
 }
 

@@ -30,14 +30,11 @@ struct PlacementParameters {
 };
 
 // Checks every value against the range corvane-place accepts and converts
-// the lengths to domain units. Throws pybind11::value_error with the CLI's
-// message, the option named as the keyword argument.
-PlacementParameters checked_parameters(ParameterRequest const& request, RegularGridField const& field);
+// the separating distance to domain units, given the field's own units per
+// domain unit (1 for a field without a frame, or for a request already in
+// domain units). Throws pybind11::value_error with the CLI's message, the
+// option named as the keyword argument.
+PlacementParameters checked_parameters(ParameterRequest const& request, double data_units_per_domain_unit);
 
-// The same checks on parameters already in domain units (as unpickled).
-PlacementParameters checked_parameters(PlacementParameters const& parameters);
-
-// Domain units per unit of the field's own coordinates (1 without a frame).
-double domain_units_per_field_unit(RegularGridField const& field);
 
 } // namespace corvane::python

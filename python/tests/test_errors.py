@@ -32,32 +32,53 @@ def as_keyword(cli_text):
 ])
 def test_parameters_out_of_range_raise_the_clis_message(keywords, options):
     expected = as_keyword(cli_message(EXAMPLES / "vortex.vec", *options))
+    field = corvane.read(EXAMPLES / "vortex.vec")
     with pytest.raises(ValueError) as raised:
-        corvane.place(U, V, **keywords)
+        corvane.place(field, **keywords)
     assert str(raised.value) == expected
     with pytest.raises(ValueError, match=re.escape(expected)):
-        corvane.Placement.start(U, V, **keywords)
+        corvane.Placement.start(field, **keywords)
 
 
-def test_too_few_nodes_raise_the_vec_readers_message(tmp_path):
-    write_vec(tmp_path / "thin.vec", U[:1], V[:1])
-    expected = cli_message(tmp_path / "thin.vec")
+def test_a_distance_in_data_units_has_its_range_in_them():
+    # 7 columns' spacing of 0.5 make the longer side 3.5 units: 512 domain
+    # units, so the CLI's 0.512 to 51.2 become 0.0035 to 0.35.
     with pytest.raises(ValueError) as raised:
-        corvane.place(U[:1], V[:1])
-    assert expected == f"{tmp_path / 'thin.vec'}: {raised.value}"
+        corvane.place(U, V, np.arange(8) * 0.5, np.arange(6) * 0.5, separating_distance=1)
+    assert str(raised.value) == "separating_distance must be a number between 0.0035 and 0.35, got 1"
+    placement = corvane.place(U, V, np.arange(8) * 0.5, np.arange(6) * 0.5, separating_distance=0.35)
+    assert placement.parameters["separating_percent"] == pytest.approx(10)
+
+
+@pytest.mark.parametrize("u, v", [
+    (U[:1], V[:1]),
+    (np.where(np.arange(48).reshape(6, 8) == 13, np.inf, U), V),
+    (np.full(U.shape, np.nan), V),
+])
+def test_arrays_are_checked_as_the_npy_reader_checks_them(tmp_path, u, v):
+    # The same samples as a .npy file and as arguments: the reader's message,
+    # but for the file's name.
+    path = tmp_path / "field.npy"
+    np.save(path, np.stack((u, v), axis=-1))
+    with pytest.raises(OSError) as read:
+        corvane.read(path)
+    with pytest.raises(ValueError) as placed:
+        corvane.place(u, v)
+    assert str(read.value) == f"{path}: {str(placed.value).removeprefix('u and v: ')}"
 
 
 @pytest.mark.parametrize("arguments, message", [
     ((U[0], V[0]), "u must be a 2-D array of shape (ny, nx), got shape (8,)"),
     ((U, V[:5]), "v must have the shape of u, (6, 8), got (5, 8)"),
-    ((U[:, :1], V[:, :1]), "the number of columns is 1, but a field needs at least 2 columns and 2 rows"),
+    ((U[:, :1], V[:, :1]), "u and v: the grid has 1 columns by 6 rows, but a field needs at least 2 columns and 2 rows"),
     ((U, V, np.arange(7)), "x must be 1-D with one value per column of u (8), got shape (7,)"),
     ((U, V, None, np.zeros((6, 1))), "y must be 1-D with one value per row of u (6), got shape (6, 1)"),
-    ((U, V, np.array([0, 1, 2, np.inf, 4, 5, 6, 7])), "x[3] is not a finite number (inf)"),
-    ((U, V, np.arange(8.0)[::-1]), "x must increase from x[0] = 7 to x[7] = 0"),
-    ((U, V, np.arange(8.0) ** 2), "x is not evenly spaced: x[3] = 9 lies 12 from the uniform grid's 21 (spacing 7)"),
-    ((np.where(np.arange(48).reshape(6, 8) == 13, np.inf, U), V),
-     "u[1, 5] is not a finite number (inf); NaN or mask marks a masked node"),
+    ((U, V, np.array([0, 1, 2, np.inf, 4, 5, 6, 7])), "x[3] = inf is not a finite number"),
+    ((U, V, np.arange(8.0)[::-1]), "the x coordinates do not increase: x[0] = 7, x[1] = 6"),
+    ((U, V, np.arange(8.0) ** 2), "the x coordinates are not uniformly spaced: x[3] = 9 lies 12 from the uniform 21 "
+                                  "(spacing 7), the largest deviation; only uniform grids can be read"),
+    ((np.where(np.arange(48).reshape(6, 8) == 13, np.inf, U), np.ones(U.shape)),
+     "u and v: the node at column 5, row 1 has the infinite sample (inf, 1); mark missing values with NaN"),
 ])
 def test_bad_arrays_raise_value_error_naming_them(arguments, message):
     with pytest.raises(ValueError) as raised:

@@ -23,12 +23,13 @@ def test_place_on_arrays_equals_the_cli_on_the_same_vec(tmp_path, nx, ny, option
 
     placement = corvane.place(u, v, **options)
     # The CLI's VTK file is in the 512-unit domain; the placement is in node
-    # indices, which on a square grid are the domain scaled by (n - 1) / 512.
-    scale = placement.field._core.domain_units_per_field_unit
-    got = [line * scale for line in placement.streamlines]
-    assert len(got) == len(expected) > 10
-    for a, b in zip(got, expected):
-        np.testing.assert_allclose(a, b, rtol=0, atol=1e-9)
+    # indices, which on a square grid are the domain scaled by (n - 1) / 512:
+    # the same placement, point for point, once in the same frame.
+    assert placement.field.frame == (0.0, 0.0, 1.0, 1.0)
+    scale = placement.field._core.data_units_per_domain_unit
+    assert scale == (nx - 1) / 512
+    assert len(expected) > 10
+    assert same_streamlines(placement.streamlines, [line * scale for line in expected])
 
 
 def test_read_vec_places_as_the_cli_does(tmp_path):

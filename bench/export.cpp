@@ -71,8 +71,6 @@ void BM_write(benchmark::State& state, ExportFormat format) {
 BENCHMARK_CAPTURE(BM_write, ascii_2000x200, ExportFormat::ascii)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_write, eps_2000x200, ExportFormat::eps)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_write, eps_tapered_2000x200, ExportFormat::eps_tapered)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_write, svg_2000x200, ExportFormat::svg)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_write, svg_tapered_2000x200, ExportFormat::svg_tapered)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_write, vtk_2000x200, ExportFormat::vtk)->Unit(benchmark::kMillisecond);
 
 // The same through a real file: temporary, close, rename.

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "cli/place_arguments.h"
-#include "export/placement_file.h"
+#include "cli/figure_outputs.h"
 #include "field/bounded_read.h"
 #include "field/regular_grid_field.h"
 #include "field/streamline_integrator.h"
@@ -48,14 +48,14 @@ bool outputs_can_be_written(cli::PlaceArguments const& arguments) {
 // The files are all written to temporaries first and put in place only when
 // every one of them was written, so a failing run changes none of them.
 // Standard output comes last, once the files are in place.
-bool write_outputs(cli::PlaceArguments const& arguments, PlacementGeometry const& geometry) {
+bool write_outputs(cli::PlaceArguments const& arguments, cli::OutputContext const& context) {
     std::vector<StagedFile> staged;
     staged.reserve(arguments.outputs.size());
     bool ok = true;
     for (cli::OutputRequest const& output : arguments.outputs) {
         if (output.path == "-") continue;
         StagedFile file;
-        if (SaveResult const result = stage_placement_file(output.path, output.format, geometry, file); !result) {
+        if (SaveResult const result = cli::stage_output(output.path, output.format, context, file); !result) {
             report(result.error);
             ok = false;
         }
@@ -71,7 +71,7 @@ bool write_outputs(cli::PlaceArguments const& arguments, PlacementGeometry const
     for (cli::OutputRequest const& output : arguments.outputs) {
         if (output.path != "-") continue;
         errno = 0;
-        if (!write_placement(std::cout, output.format, geometry)) {
+        if (!cli::write_output(std::cout, output.format, context)) {
             report(standard_output_failure());
             ok = false;
         }
@@ -88,8 +88,9 @@ int place(cli::PlaceArguments const& arguments) {
     }
     if (!outputs_can_be_written(arguments)) return exit_file_failure;
 
-    // Standard output may carry a file; the log and the summary must not mix into it.
-    std::ostream& messages = arguments.writes_to_standard_output() ? std::cerr : std::cout;
+    // Standard output carries only data; the log and the summary never mix into it.
+    std::ostream& messages = std::cerr;
+    if (arguments.outputs.empty()) report("nothing written: name an output with -o FILE (see --help)");
     RegularGridField const& field = *read.field;
     StreamlineIntegrator const integrator(arguments.integration_step);
     auto const start = std::chrono::steady_clock::now();
@@ -98,7 +99,8 @@ int place(cli::PlaceArguments const& arguments) {
     std::chrono::duration<double> const elapsed = std::chrono::steady_clock::now() - start;
 
     PlacementGeometry const geometry = geometry_of(placement);
-    bool const written = write_outputs(arguments, geometry);
+    bool const written =
+        write_outputs(arguments, {geometry, field, {}, arguments.separating_distance, arguments.figure});
     if (!arguments.quiet) {
         std::size_t points = 0;
         for (auto const& streamline : geometry.streamlines) points += streamline.size();
@@ -106,13 +108,7 @@ int place(cli::PlaceArguments const& arguments) {
         messages << "placed " << geometry.streamlines.size() << " streamlines, " << points << " points in "
                  << elapsed.count() << " s\n";
     }
-    errno = 0;
     messages.flush();
-    // When a file went to standard output, its writer has already checked it.
-    if (&messages == &std::cout && !std::cout) {
-        report(standard_output_failure());
-        return exit_file_failure;
-    }
     return written ? 0 : exit_file_failure;
 }
 

@@ -14,16 +14,28 @@ namespace {
 
 struct OutputOption {
     std::string_view name;
-    ExportFormat format;
+    OutputFormat format;
 };
 
 constexpr OutputOption output_options[] = {
-    {"--stl", ExportFormat::ascii},
-    {"--eps", ExportFormat::eps},
-    {"--eps-tapered", ExportFormat::eps_tapered},
-    {"--svg", ExportFormat::svg},
-    {"--svg-tapered", ExportFormat::svg_tapered},
-    {"--vtk", ExportFormat::vtk},
+    {"--stl", OutputFormat::ascii},
+    {"--eps", OutputFormat::eps},
+    {"--eps-tapered", OutputFormat::eps_tapered},
+    {"--svg", OutputFormat::svg},
+    {"--svg-tapered", OutputFormat::svg_tapered},
+    {"--vtk", OutputFormat::vtk},
+};
+
+// The figures' style options (cli/figure_outputs.cpp reads their values),
+// with the number of values each takes.
+struct FigureOption {
+    std::string_view name;
+    int values;
+};
+
+constexpr FigureOption figure_options[] = {
+    {"--width", 1},   {"--background", 1}, {"--line-width", 1}, {"--color", 1},  {"--taper", 0},         {"--color-by", 1},
+    {"--colormap", 1}, {"--range", 2},     {"--colorbar", 0},   {"--arrows", 0}, {"--arrow-spacing", 1},
 };
 
 // The ranges are those the desktop program's Options dialog accepts (the
@@ -141,6 +153,39 @@ private:
             if (auto const text = value_of(name, attached, "a size")) store_input_limit(*text);
             return;
         }
+        // -o FILE, as often as wanted, in the format of its extension.
+        if (name == "-o") {
+            if (auto const path = value_of(name, attached, "a file name")) {
+                std::optional<OutputFormat> const format = format_of_path(*path);
+                if (!format)
+                    return fail("-o " + in_quotes(*path) + ": unknown file type; the known extensions are " +
+                                std::string(known_extensions));
+                result_.arguments.outputs.push_back({*format, std::string(*path), "-o"});
+            }
+            return;
+        }
+        for (FigureOption const& figure : figure_options) {
+            if (name != figure.name) continue;
+            if (!seen(name)) return;
+            std::vector<std::string_view> values;
+            if (figure.values == 0 && attached) return fail(std::string(name) + " takes no value");
+            // "--range=1,2" or "--range 1 2".
+            if (figure.values == 2 && attached) {
+                std::size_t const comma = attached->find(',');
+                if (comma == std::string_view::npos) return fail("--range needs two numbers MIN MAX");
+                values = {attached->substr(0, comma), attached->substr(comma + 1)};
+            } else {
+                for (int k = 0; k < figure.values; ++k) {
+                    auto const value = value_of(name, k == 0 ? attached : std::nullopt,
+                                                figure.values == 2 ? "two numbers MIN MAX" : "a value");
+                    if (!value) return;
+                    values.push_back(*value);
+                }
+            }
+            if (std::string const error = apply_figure_option(name, values, result_.arguments.figure); !error.empty())
+                return fail(error);
+            return;
+        }
         for (OutputOption const& output : output_options) {
             if (name != output.name) continue;
             if (!seen(name)) return;
@@ -204,6 +249,9 @@ private:
             percent = percent || name == separating_percent.name;
         }
         if (distance && percent) return fail("--separating-distance and --separating-percent cannot be used together");
+        if (std::string const error = check_figure_options(arguments.figure); !error.empty()) return fail(error);
+        for (OutputRequest& output : result_.arguments.outputs)
+            if (output.option == "-o") output.format = tapered_if_asked(output.format, arguments.figure);
         // Two outputs into one file would leave only the last of them.
         for (std::size_t i = 0; i < arguments.outputs.size(); ++i)
             for (std::size_t j = 0; j < i; ++j)
@@ -236,6 +284,9 @@ std::string usage_text() {
            "  --svg FILE                 SVG, one polyline per streamline\n"
            "  --svg-tapered FILE         SVG with the widths of --eps-tapered\n"
            "  --vtk FILE                 legacy VTK polydata, one polyline per streamline\n"
+           "  -o FILE                    any of these, or a PNG or PDF picture, in the format\n"
+           "                             of the extension: .png .pdf .svg .eps .vtk, and .stl\n"
+           "                             or .txt for the placement file; may be repeated\n"
            "\n"
            "Placement:\n"
            "  --separating-distance D    distance between streamlines, 0.512 to 51.2 (12)\n"
@@ -247,13 +298,16 @@ std::string usage_text() {
            "\n"
            "  --max-input-bytes SIZE     read fields of up to SIZE bytes, a number with an\n"
            "                             optional K, M, G or T (4G; CORVANE_MAX_INPUT_BYTES)\n"
+           + std::string(figure_usage_text()) +
+           "\n"
            "  --quiet                    print neither the progress log nor the summary\n"
            "  --help                     print this help and exit\n"
            "  --version                  print the version and exit\n"
            "\n"
-           "Prints 'placed N streamlines, M points in T s' when done; the log and this line\n"
-           "go to standard error instead when an output is standard output. Exit status: 0\n"
-           "on success, 1 when a file cannot be read or written, 2 for a usage error.\n";
+           "Prints the progress log and 'placed N streamlines, M points in T s' on standard\n"
+           "error; standard output carries only a file named '-'. Exit status: 0 on\n"
+           "success, also when no output was named, 1 when a file cannot be read or\n"
+           "written, 2 for a usage error.\n";
 }
 
 } // namespace corvane::cli

@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "export/placement_file.h"
+#include "cli/figure_outputs.h"
 
 namespace corvane::cli {
 
 // One file to write; `path` "-" stands for standard output.
 struct OutputRequest {
-    ExportFormat format;
+    OutputFormat format;
     std::string path;
     std::string option;  // as typed, for messages
 };
@@ -26,6 +26,7 @@ struct PlaceArguments {
     double integration_step = 1.0;
     bool quiet = false;
     std::uint64_t max_input_bytes = 0;   // 0: CORVANE_MAX_INPUT_BYTES or the default
+    FigureOptions figure;                // the style of PNG, PDF and SVG outputs
 
     bool writes_to_standard_output() const {
         for (OutputRequest const& output : outputs)

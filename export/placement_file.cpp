@@ -2,7 +2,6 @@
 
 #include "export/ascii_export.h"
 #include "export/eps_export.h"
-#include "export/svg_export.h"
 #include "export/vtk_export.h"
 
 namespace corvane {
@@ -12,8 +11,6 @@ bool write_placement(std::ostream& stream, ExportFormat format, PlacementGeometr
     case ExportFormat::ascii: return write_ascii(stream, geometry);
     case ExportFormat::eps: return write_eps(stream, geometry);
     case ExportFormat::eps_tapered: return write_eps_tapered(stream, geometry);
-    case ExportFormat::svg: return write_svg(stream, geometry);
-    case ExportFormat::svg_tapered: return write_svg_tapered(stream, geometry);
     case ExportFormat::vtk: return write_vtk(stream, geometry);
     }
     return false;

@@ -12,8 +12,6 @@ enum class ExportFormat {
     ascii,        // write_ascii
     eps,          // write_eps
     eps_tapered,  // write_eps_tapered
-    svg,          // write_svg
-    svg_tapered,  // write_svg_tapered
     vtk,          // write_vtk
 };
 

@@ -1,5 +1,5 @@
-"""Builds corvane._corvane from the sources of the core, the readers and the
-binding, with the flags of the CMake build (C++20, -O2, no fused
+"""Builds corvane._corvane from the sources of the core, the readers, the
+figures and the binding, with the flags of the CMake build (C++20, -O2, no fused
 multiply-adds: the placement must give the same streamlines as
 corvane-place), linked to the Debian libraries the readers use."""
 
@@ -11,9 +11,9 @@ from setuptools import setup
 
 here = Path(__file__).resolve().parent
 root = here.parent
-core_folders = ["field", "geometry", "triangulation", "placement", "export", "formats"]
-# pkg-config names of the libraries the readers link.
-libraries = ["zlib"]
+core_folders = ["field", "geometry", "triangulation", "placement", "export", "formats", "render"]
+# pkg-config names of the libraries the readers and the figures link.
+libraries = ["zlib", "cairo", "cairo-pdf", "cairo-png"]
 
 
 def pkg_config(option):
@@ -26,6 +26,8 @@ def pkg_config(option):
 sources = sorted(str(p.relative_to(here)) for p in (here / "src").glob("*.cpp"))
 for folder in core_folders:
     sources += sorted("../" + str(p.relative_to(root)) for p in (root / folder).glob("*.cpp"))
+# corvane-place's outputs and their options, for Placement.save.
+sources.append("../cli/figure_outputs.cpp")
 
 ParallelCompile("CORVANE_BUILD_JOBS", default=8).install()
 

@@ -64,6 +64,7 @@ void print_usage(std::FILE* out) {
                  "Writes an analytic vector field as a .vec file (NX columns by NY rows, at least 2 each).\n"
                  "The random kinds use --seed S (default 1): the same seed gives the same file.\n"
                  "The centred kinds put their centre at fractions FX FY of the sides (--centre, default 0.5 0.5).\n"
+                 "--version prints the version and exits.\n"
                  "\n"
                  "kinds, with their default size:\n",
                  program);
@@ -233,6 +234,9 @@ int main(int argc, char** argv) {
         if (arg == "--help" || arg == "-h") {
             print_usage(stdout);
             return 0;
+        } else if (arg == "--version") {
+            std::printf("corvane-make-field " CORVANE_VERSION "\n");
+            return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
         } else if (arg == "--size") {
             if (!needs(2) || !parse_number(argv[k + 1], options.nx) || !parse_number(argv[k + 2], options.ny))
                 return usage_error("--size needs two whole numbers, NX and NY");

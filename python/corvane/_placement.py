@@ -21,6 +21,12 @@ def _number(name, value, optional=False):
         return float("inf") if value > 0 else float("-inf")
 
 
+def _number_text(name, value):
+    """A number as the CLI's parser reads it back exactly."""
+    number = _number(name, value)
+    return str(int(number)) if number.is_integer() else repr(number)
+
+
 def _checked_parameters(field, separating_distance=None, separating_percent=None, saturation_ratio=1.6,
                         sampling_step=1, integration_step=1.0, mode="classic"):
     if not isinstance(mode, str):
@@ -131,14 +137,41 @@ class Placement:
             "mode": mode,
         }
 
-    def save(self, path, *, taper=False):
-        """Writes the placement in the format the extension names: ``.stl``
-        or ``.txt`` (the ASCII placement file), ``.eps``, ``.svg``, ``.vtk``;
-        ``taper`` gives EPS and SVG the tapered widths. The file is written
-        whole or not at all. Raises ValueError for an unknown extension and
-        OSError with corvane-place's message when the file cannot be written.
+    def save(self, path, *, taper=False, width=None, background=None, line_width=None, color=None,
+             color_by=None, colormap=None, range=None, colorbar=False, arrows=False, arrow_spacing=None):
+        """Writes the placement as ``corvane-place -o path`` does, in the format
+        the extension names: ``.png``, ``.pdf``, ``.svg`` (figures), ``.eps``,
+        ``.vtk``, ``.stl`` or ``.txt`` (the ASCII placement file).
+
+        The keywords are corvane-place's figure options (``line_width`` is
+        ``--line-width``, and so on): ``width`` in PNG pixels, ``background``
+        (a colour, ``"none"`` or ``"magnitude"``), ``line_width``, ``color``,
+        ``color_by="magnitude"`` with ``colormap``, ``range=(low, high)`` and
+        ``colorbar``, ``arrows`` with ``arrow_spacing``; ``taper`` tapers the
+        lines of figures and makes ``.eps`` and ``.svg`` files the tapered
+        ones. An SVG without style keywords (``taper`` aside) is the plain
+        file of ``corvane-place --svg``. The file is written whole or not at
+        all. Raises ValueError with the CLI's message for an unknown
+        extension or a bad style value, and OSError with its message when the
+        file cannot be written.
         """
-        self._run.save(str(path), taper)
+        style = []
+        for name, flag in (("taper", taper), ("colorbar", colorbar), ("arrows", arrows)):
+            if flag:
+                style.append((name, []))
+        for name, value in (("width", width), ("line_width", line_width), ("arrow_spacing", arrow_spacing)):
+            if value is not None:
+                style.append((name, [_number_text(name, value)]))
+        for name, value in (("background", background), ("color", color), ("color_by", color_by),
+                            ("colormap", colormap)):
+            if value is not None:
+                if not isinstance(value, str):
+                    raise TypeError(f"{name} must be a string, got {value!r}")
+                style.append((name, [value]))
+        if range is not None:
+            low, high = range
+            style.append(("range", [_number_text("range", low), _number_text("range", high)]))
+        self._run.save(str(path), style)
 
     def __repr__(self):
         state = "finished" if self.finished else "started"

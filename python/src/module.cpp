@@ -193,5 +193,6 @@ PYBIND11_MODULE(_corvane, m) {
                                    Point2 const high = run.field().domain_to_data(box.max_corner);
                                    return py::make_tuple(low.x, high.x, low.y, high.y);
                                })
-        .def("save", &save_placement, "path"_a, "taper"_a = false);
+        .def("save", &save_placement, "path"_a, "style"_a,
+             "Writes the file `path` as corvane-place -o would, with (keyword, [values]) style options.");
 }

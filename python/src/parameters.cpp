@@ -52,7 +52,7 @@ double checked(Range const& range, double value, double scale = 1.0) {
     if (!(value >= low && value <= high) || !whole)
         throw pybind11::value_error(std::string(range.name) + " must be " +
                                     (range.whole ? "a whole number" : "a number") + " between " + bound_text(low) +
-                                    " and " + bound_text(high) + ", got " + given_text(value));
+                                    " and " + bound_text(high) + ", got '" + given_text(value) + "'");
     return value;
 }
 

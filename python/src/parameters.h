@@ -33,7 +33,7 @@ struct PlacementParameters {
 // the separating distance to domain units, given the field's own units per
 // domain unit (1 for a field without a frame, or for a request already in
 // domain units). Throws pybind11::value_error with the CLI's message, the
-// option named as the keyword argument.
+// option named as the keyword argument, the value in full.
 PlacementParameters checked_parameters(ParameterRequest const& request, double data_units_per_domain_unit);
 
 

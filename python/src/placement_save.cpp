@@ -1,13 +1,12 @@
 #include "python/src/placement_save.h"
 
-#include <algorithm>
 #include <cctype>
-#include <filesystem>
 #include <optional>
 
 #include <pybind11/pybind11.h>
+#include <pybind11/stl.h>
 
-#include "export/placement_file.h"
+#include "cli/figure_outputs.h"
 
 namespace corvane::python {
 
@@ -15,48 +14,53 @@ namespace py = pybind11;
 
 namespace {
 
-struct Extension {
-    char const* name;
-    ExportFormat plain;
-    ExportFormat tapered;
-};
-
-// The CLI's writers by the extensions its outputs take. The ASCII placement
-// file has no tapered form.
-constexpr Extension extensions[] = {
-    {".eps", ExportFormat::eps, ExportFormat::eps_tapered},
-    {".stl", ExportFormat::ascii, ExportFormat::ascii},
-    {".svg", ExportFormat::svg, ExportFormat::svg_tapered},
-    {".txt", ExportFormat::ascii, ExportFormat::ascii},
-    {".vtk", ExportFormat::vtk, ExportFormat::vtk},
-};
-
-std::optional<ExportFormat> format_of(std::string const& path, bool taper) {
-    std::string extension = std::filesystem::path(path).extension().string();
-    std::transform(extension.begin(), extension.end(), extension.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    for (Extension const& known : extensions)
-        if (extension == known.name) return taper ? known.tapered : known.plain;
-    return std::nullopt;
+// The CLI's option for a keyword: color_by is --color-by.
+std::string option_of(std::string keyword) {
+    for (char& c : keyword)
+        if (c == '_') c = '-';
+    return "--" + keyword;
 }
 
-std::string known_extensions() {
-    std::string list;
-    for (Extension const& known : extensions) list += std::string(list.empty() ? "" : ", ") + known.name;
-    return list;
+// The CLI's message with its options named as the keywords they came from.
+std::string keyword_message(std::string message) {
+    for (std::size_t at = message.find("--"); at != std::string::npos; at = message.find("--", at)) {
+        message.erase(at, 2);
+        for (std::size_t k = at; k < message.size() && (std::isalnum(static_cast<unsigned char>(message[k])) || message[k] == '-'); ++k)
+            if (message[k] == '-') message[k] = '_';
+    }
+    return message;
+}
+
+cli::FigureOptions figure_options(std::vector<StyleOption> const& style) {
+    cli::FigureOptions options;
+    for (auto const& [keyword, values] : style) {
+        std::string const name = option_of(keyword);
+        std::vector<std::string_view> const views(values.begin(), values.end());
+        if (std::string const error = cli::apply_figure_option(name, views, options); !error.empty())
+            throw py::value_error(keyword_message(error));
+    }
+    if (std::string const error = cli::check_figure_options(options); !error.empty())
+        throw py::value_error(keyword_message(error));
+    return options;
 }
 
 } // namespace
 
-void save_placement(PlacementRun const& run, std::string const& path, bool taper) {
-    std::optional<ExportFormat> const format = format_of(path, taper);
-    if (!format)
-        throw py::value_error("cannot tell the format of '" + path + "' from its extension; the known ones are " +
-                              known_extensions());
+void save_placement(PlacementRun const& run, std::string const& path, std::vector<StyleOption> const& style) {
+    std::optional<cli::OutputFormat> const known = cli::format_of_path(path);
+    if (!known)
+        throw py::value_error("'" + path + "': unknown file type; the known extensions are " +
+                              std::string(cli::known_extensions));
+    cli::FigureOptions const options = figure_options(style);
+    cli::OutputFormat const format = cli::tapered_if_asked(*known, options);
     SaveResult result;
     {
         py::gil_scoped_release const release;
-        result = save_placement_file(path, *format, run.domain_geometry());
+        cli::OutputContext const context{run.domain_geometry(), run.field(), {}, run.parameters().separating_distance,
+                                         options};
+        StagedFile staged;
+        result = cli::stage_output(path, format, context, staged);
+        if (result) result = staged.commit();
     }
     if (!result) {
         PyErr_SetString(PyExc_OSError, result.error.c_str());

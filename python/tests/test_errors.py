@@ -13,10 +13,8 @@ U, V = swirl(8, 6)
 
 
 def as_keyword(cli_text):
-    """The CLI's message as Python states it: options become keyword
-    arguments, and the value given is not quoted."""
-    text = re.sub(r"--([a-z-]+)", lambda m: m.group(1).replace("-", "_"), cli_text)
-    return re.sub(r"got '(.*)'$", r"got \1", text)
+    """The CLI's message as Python states it: options become keywords."""
+    return re.sub(r"--([a-z-]+)", lambda m: m.group(1).replace("-", "_"), cli_text)
 
 
 @pytest.mark.parametrize("keywords, options", [
@@ -45,7 +43,7 @@ def test_a_distance_in_data_units_has_its_range_in_them():
     # units, so the CLI's 0.512 to 51.2 become 0.0035 to 0.35.
     with pytest.raises(ValueError) as raised:
         corvane.place(U, V, np.arange(8) * 0.5, np.arange(6) * 0.5, separating_distance=1)
-    assert str(raised.value) == "separating_distance must be a number between 0.0035 and 0.35, got 1"
+    assert str(raised.value) == "separating_distance must be a number between 0.0035 and 0.35, got '1'"
     placement = corvane.place(U, V, np.arange(8) * 0.5, np.arange(6) * 0.5, separating_distance=0.35)
     assert placement.parameters["separating_percent"] == pytest.approx(10)
 
@@ -129,7 +127,20 @@ def test_saving_where_no_file_can_be_written_raises_the_clis_message(turbulence,
     assert str(raised.value) == expected
 
 
-def test_saving_with_an_unknown_extension(turbulence, tmp_path):
-    with pytest.raises(ValueError, match=r"cannot tell the format of '.*out\.doc' from its extension"):
-        turbulence.place(separating_percent=5).save(tmp_path / "out.doc")
-    assert not (tmp_path / "out.doc").exists()
+@pytest.mark.parametrize("name, style, options", [
+    ("out.doc", {}, []),
+    ("out.png", {"width": 5}, ["--width", "5"]),
+    ("out.png", {"line_width": 1000}, ["--line-width", "1000"]),
+    ("out.svg", {"color": "blurple"}, ["--color", "blurple"]),
+    ("out.png", {"colormap": "jet", "color_by": "magnitude"}, ["--color-by", "magnitude", "--colormap", "jet"]),
+    ("out.png", {"colorbar": True}, ["--colorbar"]),
+    ("out.pdf", {"range": (2, 1), "color_by": "magnitude"}, ["--color-by", "magnitude", "--range", "2", "1"]),
+    ("out.pdf", {"arrow_spacing": 10}, ["--arrow-spacing", "10"]),
+])
+def test_saving_with_a_bad_name_or_style_raises_the_clis_message(turbulence, tmp_path, name, style, options):
+    path = tmp_path / name
+    expected = as_keyword(cli_message(EXAMPLES / "turbulence.vec", "-o", path, *options)).removeprefix("-o ")
+    with pytest.raises(ValueError) as raised:
+        turbulence.place(separating_percent=5).save(path, **style)
+    assert str(raised.value) == expected
+    assert not path.exists()

@@ -255,14 +255,14 @@ TEST_F(PlaceCli, WritesEveryFormatAndSummarises) {
                                      dir_.file("t.eps"), "--svg", dir_.file("p.svg"), "--svg-tapered", dir_.file("t.svg"),
                                      "--vtk", dir_.file("p.vtk")});
     ASSERT_EQ(run.exit_code, 0) << run.err;
-    EXPECT_EQ(run.err, "");
-    auto const log = lines_of(run.out);
+    EXPECT_EQ(run.out, "");
+    auto const log = lines_of(run.err);
     ASSERT_GE(log.size(), 3u);
     // The centre of the 512 x 512 domain is the first seed.
     EXPECT_EQ(log[0], "256 256 first seed point");
     EXPECT_EQ(log[1], "creating the placement..");
-    Summary const summary = summary_in(run.out);
-    ASSERT_TRUE(summary.found) << run.out;
+    Summary const summary = summary_in(run.err);
+    ASSERT_TRUE(summary.found) << run.err;
     EXPECT_GT(summary.streamlines, 0u);
 
     Summary const ascii = counts_of_ascii(read_file(dir_.file("p.stl")));
@@ -288,7 +288,7 @@ TEST_F(PlaceCli, QuietPrintsNothing) {
 TEST_F(PlaceCli, WithoutOutputsOnlySummarises) {
     ProcessResult const run = run_place(dir_, {field_});
     EXPECT_EQ(run.exit_code, 0);
-    EXPECT_TRUE(summary_in(run.out).found) << run.out;
+    EXPECT_TRUE(summary_in(run.err).found) << run.err;
     EXPECT_EQ(files_in(dir_.path()), std::vector<std::string>{"uniform.vec"});
 }
 
@@ -324,7 +324,7 @@ TEST_F(PlaceCli, ParametersChangeThePlacement) {
                                         "--sampling-step", "0", "--integration-step", "0.5"});
     ASSERT_EQ(wide.exit_code, 0);
     ASSERT_EQ(narrow.exit_code, 0) << narrow.err;
-    EXPECT_GT(summary_in(narrow.out).streamlines, summary_in(wide.out).streamlines);
+    EXPECT_GT(summary_in(narrow.err).streamlines, summary_in(wide.err).streamlines);
 }
 
 TEST(PlaceCliExamples, EveryExampleFieldPlaces) {
@@ -337,7 +337,7 @@ TEST(PlaceCliExamples, EveryExampleFieldPlaces) {
     for (fs::path const& field : fields) {
         ProcessResult const run = run_place(dir, {field.string(), "--stl", dir.file("p.stl")});
         ASSERT_EQ(run.exit_code, 0) << field << ": " << run.err;
-        Summary const summary = summary_in(run.out);
+        Summary const summary = summary_in(run.err);
         Summary const ascii = counts_of_ascii(read_file(dir.file("p.stl")));
         EXPECT_TRUE(summary.found && ascii.found) << field;
         EXPECT_GT(summary.streamlines, 0u) << field;

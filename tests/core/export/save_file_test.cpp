@@ -167,9 +167,6 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(FormatCase{"ascii", ExportFormat::ascii, "512 256"},
                       FormatCase{"eps", ExportFormat::eps, "%!PS-Adobe-2.0 EPSF-2.0"},
                       FormatCase{"eps_tapered", ExportFormat::eps_tapered, "%!PS-Adobe-2.0 EPSF-2.0"},
-                      FormatCase{"svg", ExportFormat::svg, "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\"?>"},
-                      FormatCase{"svg_tapered", ExportFormat::svg_tapered,
-                                 "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\"?>"},
                       FormatCase{"vtk", ExportFormat::vtk, "# vtk DataFile Version 3.0"}),
     [](auto const& info) { return std::string(info.param.name); });
 

@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <sstream>
 #include <string>
@@ -5,10 +7,10 @@
 
 #include <gtest/gtest.h>
 
-#include "export/svg_export.h"
-#include "export_test_helpers.h"
+#include "core/export/export_test_helpers.h"
+#include "core/export/tiny_xml.h"
+#include "render/figure.h"
 #include "support/temp_dir.h"
-#include "tiny_xml.h"
 
 namespace corvane {
 namespace {
@@ -18,6 +20,14 @@ using testing::XmlElement;
 using testing::domain_of_size;
 using testing::straight_streamline;
 using testing::written_by;
+
+// The SVG files of a placement without a field, in today's styles.
+bool write_svg(std::ostream& stream, PlacementGeometry const& geometry) {
+    return render::write_plain_svg(stream, geometry, false);
+}
+bool write_svg_tapered(std::ostream& stream, PlacementGeometry const& geometry) {
+    return render::write_plain_svg(stream, geometry, true);
+}
 
 XmlElement parsed(std::string const& svg) {
     testing::TinyXmlParser parser(svg);
@@ -98,51 +108,106 @@ TEST(SvgExport, EmptyPlacementIsAnEmptyDrawing) {
 struct TaperedSvgCase {
     char const* name;
     std::size_t points;
-    // Widths of the segments in order: those of the tapered PostScript file,
-    // where the segment into point k uses the width reached at point k - 1.
-    std::vector<std::string> segment_widths;
+    // The full width of the outline at each point: the width the tapered
+    // PostScript file strokes the segment leaving that point with, and for
+    // the last point the width reached there.
+    std::vector<double> point_widths;
 };
 
 class TaperedSvg : public ::testing::TestWithParam<TaperedSvgCase> {};
 
-TEST_P(TaperedSvg, OneGroupPerStreamlineOneLinePerSegment) {
+// "M l0 l1 .. A r,r 0 0 0 R(n-1) L R(n-2) .. R0 A r,r 0 0 0 l0 Z": the left
+// side forwards, a half circle, the right side backwards, a half circle.
+struct OutlineSides {
+    std::vector<Point2> left, right;
+    std::vector<double> radii;
+};
+
+OutlineSides sides_of(std::string const& d) {
+    OutlineSides sides;
+    std::istringstream in(d);
+    std::string token;
+    std::vector<Point2>* side = &sides.left;
+    auto pair = [](std::string const& t) {
+        std::size_t const comma = t.find(',');
+        return Point2{std::stod(t.substr(0, comma)), std::stod(t.substr(comma + 1))};
+    };
+    while (in >> token) {
+        if (token.starts_with('M')) token.erase(0, 1);
+        if (token.ends_with('Z')) break;
+        if (token.starts_with('A')) {
+            sides.radii.push_back(pair(token.substr(1)).x);
+            std::string flags;
+            in >> flags >> flags >> flags >> token;  // rotation, large arc, sweep, end point
+            if (token.ends_with('Z')) break;
+            if (side == &sides.left) sides.right.push_back(pair(token));
+            side = &sides.right;
+            continue;
+        }
+        if (token == "L") continue;
+        side->push_back(pair(token));
+    }
+    std::reverse(sides.right.begin(), sides.right.end());
+    return sides;
+}
+
+TEST_P(TaperedSvg, OneFilledOutlinePerStreamline) {
     TaperedSvgCase const& c = GetParam();
     std::vector<Point2> const streamline = straight_streamline(c.points);
     PlacementData const data{domain_of_size(512.0, 512.0), {streamline, {{1.0, 2.0}}}};
     XmlElement const root = parsed(written_by(write_svg_tapered, data));
-    XmlElement const& group = drawing_group(root, "512", "512");
-    EXPECT_EQ(group.attribute("stroke-linecap"), "round");
-    ASSERT_EQ(group.children.size(), 2u);
-    EXPECT_TRUE(group.children[1].children.empty()) << "a one-point streamline has no segment";
-
-    XmlElement const& lines = group.children[0];
-    EXPECT_EQ(lines.name, "g");
-    ASSERT_EQ(lines.children.size(), c.points - 1);
-    std::vector<std::string> widths;
-    for (std::size_t k = 0; k < lines.children.size(); ++k) {
-        XmlElement const& line = lines.children[k];
-        EXPECT_EQ(line.name, "line");
-        EXPECT_EQ(std::stod(line.attribute("x1")), streamline[k].x);
-        EXPECT_EQ(std::stod(line.attribute("y1")), streamline[k].y);
-        EXPECT_EQ(std::stod(line.attribute("x2")), streamline[k + 1].x);
-        EXPECT_EQ(std::stod(line.attribute("y2")), streamline[k + 1].y);
-        widths.push_back(line.attribute("stroke-width"));
+    ASSERT_EQ(root.children.size(), 1u);
+    XmlElement const& group = root.children.front();
+    EXPECT_EQ(group.attribute("transform"), "translate(0,512) scale(1,-1)");
+    EXPECT_EQ(group.attribute("fill"), "black");
+    EXPECT_EQ(group.attribute("stroke"), "none");
+    ASSERT_EQ(group.children.size(), 1u) << "a one-point streamline has nothing to fill";
+    XmlElement const& path = group.children[0];
+    EXPECT_EQ(path.name, "path");
+    OutlineSides const sides = sides_of(path.attribute("d"));
+    ASSERT_EQ(sides.left.size(), c.points);
+    ASSERT_EQ(sides.right.size(), c.points);
+    for (std::size_t k = 0; k < c.points; ++k) {
+        // Both sides lie across the line, half the width away, to 6 digits.
+        double const width = std::hypot(sides.left[k].x - sides.right[k].x, sides.left[k].y - sides.right[k].y);
+        EXPECT_NEAR(width, c.point_widths[k], 2e-4) << "point " << k + 1;
+        EXPECT_NEAR(0.5 * (sides.left[k].x + sides.right[k].x), streamline[k].x, 1e-4);
+        EXPECT_NEAR(0.5 * (sides.left[k].y + sides.right[k].y), streamline[k].y, 1e-4);
     }
-    EXPECT_EQ(widths, c.segment_widths);
+    ASSERT_EQ(sides.radii.size(), 2u);
+    EXPECT_NEAR(sides.radii[0], 0.5 * c.point_widths.back(), 1e-6);
+    EXPECT_NEAR(sides.radii[1], 0.5 * c.point_widths.front(), 1e-6);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, TaperedSvg,
     ::testing::Values(
-        TaperedSvgCase{"three_points", 3, {"0.1", "0.1"}},
+        TaperedSvgCase{"three_points", 3, {0.1, 0.1, 0.1}},
         // q = 1: nothing climbs.
-        TaperedSvgCase{"four_points", 4, {"0.1", "0.1", "0.1"}},
-        // q = 2, inc = 0.9: widths reached at points 1..7 are 0.1, 1, 1, 1, 1, 1, 0.1.
-        TaperedSvgCase{"eight_points", 8, {"0.1", "1", "1", "1", "1", "1", "0.1"}},
-        // q = 3, inc = 0.6: 0.1, 0.7, then 1.3 for points 3..9, then 0.7, 0.1.
-        TaperedSvgCase{"twelve_points", 12,
-                       {"0.1", "0.7", "1.3", "1.3", "1.3", "1.3", "1.3", "1.3", "1.3", "0.7", "0.1"}}),
+        TaperedSvgCase{"four_points", 4, {0.1, 0.1, 0.1, 0.1}},
+        // q = 2, inc = 0.9: widths reached at points 1..8 are 0.1, 1, 1, 1, 1, 1, 0.1, 0.1.
+        TaperedSvgCase{"eight_points", 8, {0.1, 1, 1, 1, 1, 1, 0.1, 0.1}},
+        // q = 3, inc = 0.6: 0.1, 0.7, then 1.3 for points 3..9, then 0.7, 0.1, 0.1.
+        TaperedSvgCase{"twelve_points", 12, {0.1, 0.7, 1.3, 1.3, 1.3, 1.3, 1.3, 1.3, 1.3, 0.7, 0.1, 0.1}}),
     [](auto const& info) { return std::string(info.param.name); });
+
+// The exact bytes of the plain file as it has always been written: styles
+// added to the figures must leave it alone.
+TEST(SvgExport, PlainFileKeepsItsBytes) {
+    PlacementData const data{domain_of_size(512.0, 2.0 / 3.0 * 512.0),
+                             {{{10.0, 20.0}, {11.0, 20.5}, {12.125, 21.0}}, {{300.0, 100.25}}, {}}};
+    EXPECT_EQ(written_by(write_svg, data),
+              "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\"?>\n"
+              "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"512\" height=\"341.333\" "
+              "viewBox=\"0 0 512 341.333\">\n"
+              "<g transform=\"translate(0,341.333) scale(1,-1)\" fill=\"none\" stroke=\"black\" stroke-width=\"0.5\" "
+              "stroke-linejoin=\"round\">\n"
+              "<polyline points=\"10,20 11,20.5 12.125,21\"/>\n"
+              "<polyline points=\"300,100.25\"/>\n"
+              "<polyline points=\"\"/>\n"
+              "</g>\n"
+              "</svg>\n");
+}
 
 // librsvg is the reference renderer here: it must accept both files and
 // size the picture from the domain.

@@ -1,0 +1,307 @@
+// The PNG and PDF backends: the same drawing on a cairo image surface or
+// PDF surface. Cairo's user space is the geometry's coordinates with y up, so
+// every size of the figure model is used as it is.
+//
+// Lines are gathered by colour and each colour is stroked (or, tapered,
+// filled) as one path: far fewer calls than one per streamline, and where
+// lines of one colour touch, their antialiased edges merge instead of
+// darkening each other.
+
+#include <cairo-pdf.h>
+#include <cairo.h>
+
+#include <array>
+#include <cmath>
+#include <memory>
+#include <numbers>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "render/figure.h"
+#include "render/line_runs.h"
+#include "render/taper_outline.h"
+
+namespace corvane::render {
+
+namespace {
+
+using detail::LineRun;
+
+struct SurfaceDeleter {
+    void operator()(cairo_surface_t* s) const { cairo_surface_destroy(s); }
+};
+struct ContextDeleter {
+    void operator()(cairo_t* c) const { cairo_destroy(c); }
+};
+using Surface = std::unique_ptr<cairo_surface_t, SurfaceDeleter>;
+using Context = std::unique_ptr<cairo_t, ContextDeleter>;
+
+cairo_status_t write_to_stream(void* closure, unsigned char const* data, unsigned int length) {
+    auto& stream = *static_cast<std::ostream*>(closure);
+    stream.write(reinterpret_cast<char const*>(data), static_cast<std::streamsize>(length));
+    return stream ? CAIRO_STATUS_SUCCESS : CAIRO_STATUS_WRITE_ERROR;
+}
+
+cairo_status_t append_to_string(void* closure, unsigned char const* data, unsigned int length) {
+    static_cast<std::string*>(closure)->append(reinterpret_cast<char const*>(data), length);
+    return CAIRO_STATUS_SUCCESS;
+}
+
+void set_colour(cairo_t* cr, Colour c) { cairo_set_source_rgba(cr, c.r / 255.0, c.g / 255.0, c.b / 255.0, c.a / 255.0); }
+
+// The field's magnitude over the domain, one pixel per `columns` x `rows`
+// cell, sampled at the pixels' centres; masked cells stay transparent.
+Surface magnitude_raster(Figure const& figure, int columns, int rows) {
+    Surface surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, columns, rows));
+    cairo_surface_flush(surface.get());
+    unsigned char* data = cairo_image_surface_get_data(surface.get());
+    int const stride = cairo_image_surface_get_stride(surface.get());
+    DomainRectangle const& domain = figure.geometry().domain;
+    double const dx = (domain.max_corner.x - domain.min_corner.x) / columns;
+    double const dy = (domain.max_corner.y - domain.min_corner.y) / rows;
+    Colormap const map = figure.style().colormap;
+    for (int j = 0; j < rows; ++j) {
+        auto* row = reinterpret_cast<std::uint32_t*>(data + static_cast<std::ptrdiff_t>(j) * stride);
+        double const y = domain.max_corner.y - (j + 0.5) * dy;  // row 0 is the top
+        for (int i = 0; i < columns; ++i) {
+            double const t = figure.colormap_position(figure.magnitude_at({domain.min_corner.x + (i + 0.5) * dx, y}));
+            if (std::isnan(t)) {
+                row[i] = 0;
+                continue;
+            }
+            Colour const c = colormap_colour(map, t);
+            row[i] = 0xff000000u | (std::uint32_t{c.r} << 16) | (std::uint32_t{c.g} << 8) | c.b;
+        }
+    }
+    cairo_surface_mark_dirty(surface.get());
+    return surface;
+}
+
+class CairoPainter {
+public:
+    CairoPainter(cairo_t* cr, Figure const& figure, double scale)
+        : cr_(cr), figure_(figure), style_(figure.style()), scale_(scale) {}
+
+    void paint() {
+        DomainRectangle const& canvas = figure_.canvas();
+        cairo_matrix_t matrix;
+        cairo_matrix_init(&matrix, scale_, 0.0, 0.0, -scale_, -canvas.min_corner.x * scale_, canvas.max_corner.y * scale_);
+        cairo_set_matrix(cr_, &matrix);
+        background();
+        lines();
+        arrows();
+        colour_bar();
+    }
+
+private:
+    void rectangle(DomainRectangle const& r) {
+        cairo_rectangle(cr_, r.min_corner.x, r.min_corner.y, r.max_corner.x - r.min_corner.x, r.max_corner.y - r.min_corner.y);
+    }
+
+    void background() {
+        Colour const paper = style_.magnitude_background ? white : style_.background;
+        if (!paper.is_none()) {
+            set_colour(cr_, paper);
+            rectangle(figure_.canvas());
+            cairo_fill(cr_);
+        }
+        if (!style_.magnitude_background) return;
+        DomainRectangle const& domain = figure_.geometry().domain;
+        double const width = domain.max_corner.x - domain.min_corner.x;
+        double const height = domain.max_corner.y - domain.min_corner.y;
+        double const pixels = figure_.pixels_per_unit();
+        int const columns = std::max(1, static_cast<int>(std::lround(width * pixels)));
+        int const rows = std::max(1, static_cast<int>(std::lround(height * pixels)));
+        Surface const raster = magnitude_raster(figure_, columns, rows);
+        cairo_save(cr_);
+        // Raster row 0 is the top of the domain.
+        cairo_translate(cr_, domain.min_corner.x, domain.max_corner.y);
+        cairo_scale(cr_, width / columns, -height / rows);
+        cairo_set_source_surface(cr_, raster.get(), 0.0, 0.0);
+        cairo_pattern_set_filter(cairo_get_source(cr_), CAIRO_FILTER_BILINEAR);
+        cairo_pattern_set_extend(cairo_get_source(cr_), CAIRO_EXTEND_PAD);
+        cairo_rectangle(cr_, 0.0, 0.0, columns, rows);
+        cairo_fill(cr_);
+        cairo_restore(cr_);
+    }
+
+    // Every run of every streamline, sorted into one list per colour.
+    struct Stretch {
+        std::size_t streamline;
+        LineRun run;
+    };
+
+    void lines() {
+        auto const& streamlines = figure_.geometry().streamlines;
+        std::array<std::vector<Stretch>, 257> by_colour;  // index + 1: 0 is the plain colour
+        std::vector<LineRun> runs;
+        for (std::size_t s = 0; s < streamlines.size(); ++s) {
+            detail::line_runs(figure_, streamlines[s], runs);
+            for (LineRun const& run : runs) by_colour[static_cast<std::size_t>(run.colour_index + 1)].push_back({s, run});
+        }
+        cairo_set_line_join(cr_, CAIRO_LINE_JOIN_ROUND);
+        cairo_set_line_cap(cr_, style_.round_caps ? CAIRO_LINE_CAP_ROUND : CAIRO_LINE_CAP_BUTT);
+        cairo_set_line_width(cr_, style_.line_width * figure_.unit());
+        double const taper_scale = style_.line_width / 0.5 * figure_.unit();
+        std::vector<double> widths;
+        std::vector<Point2> left, right;
+        std::size_t widths_of = static_cast<std::size_t>(-1);
+        for (std::size_t c = 0; c < by_colour.size(); ++c) {
+            if (by_colour[c].empty()) continue;
+            set_colour(cr_, figure_.colour_of_index(static_cast<int>(c) - 1));
+            for (Stretch const& stretch : by_colour[c]) {
+                std::vector<Point2> const& points = streamlines[stretch.streamline];
+                if (!style_.taper) {
+                    cairo_move_to(cr_, points[stretch.run.first].x, points[stretch.run.first].y);
+                    for (std::size_t k = stretch.run.first + 1; k <= stretch.run.last; ++k)
+                        cairo_line_to(cr_, points[k].x, points[k].y);
+                    continue;
+                }
+                if (widths_of != stretch.streamline) {
+                    widths = tapered_point_widths(points.size(), taper_scale);
+                    widths_of = stretch.streamline;
+                }
+                std::size_t const count = stretch.run.last - stretch.run.first + 1;
+                std::span<double const> const part_widths(widths.data() + stretch.run.first, count);
+                outline_sides(std::span<Point2 const>(points.data() + stretch.run.first, count), part_widths, left, right);
+                outline(points[stretch.run.first], points[stretch.run.last], part_widths, left, right);
+            }
+            if (style_.taper) cairo_fill(cr_);
+            else cairo_stroke(cr_);
+        }
+    }
+
+    // Left side forwards, clockwise (with y up) round the end, right side
+    // back, clockwise round the start.
+    void outline(Point2 start, Point2 end, std::span<double const> widths, std::vector<Point2> const& left,
+                 std::vector<Point2> const& right) {
+        cairo_move_to(cr_, left.front().x, left.front().y);
+        for (Point2 const p : left) cairo_line_to(cr_, p.x, p.y);
+        half_circle(end, left.back(), 0.5 * widths.back());
+        for (std::size_t k = right.size(); k-- > 0;) cairo_line_to(cr_, right[k].x, right[k].y);
+        half_circle(start, right.front(), 0.5 * widths.front());
+        cairo_close_path(cr_);
+    }
+
+    void half_circle(Point2 centre, Point2 from, double radius) {
+        double const angle = std::atan2(from.y - centre.y, from.x - centre.x);
+        cairo_arc_negative(cr_, centre.x, centre.y, radius, angle, angle - std::numbers::pi);
+    }
+
+    void arrows() {
+        for (Arrow const& arrow : figure_.arrows()) {
+            if (style_.colour_by_magnitude) set_colour(cr_, figure_.colour_at(arrow.centre));
+            else set_colour(cr_, style_.colour);
+            cairo_move_to(cr_, arrow.tip.x, arrow.tip.y);
+            cairo_line_to(cr_, arrow.left.x, arrow.left.y);
+            cairo_line_to(cr_, arrow.right.x, arrow.right.y);
+            cairo_close_path(cr_);
+            // One fill per arrow keeps each arrow's own colour.
+            if (style_.colour_by_magnitude) cairo_fill(cr_);
+        }
+        if (!style_.colour_by_magnitude) cairo_fill(cr_);
+    }
+
+    void colour_bar() {
+        if (!figure_.colour_bar()) return;
+        Figure::ColourBar const& bar = *figure_.colour_bar();
+        double const unit = figure_.unit();
+        double const height = bar.bar.max_corner.y - bar.bar.min_corner.y;
+        // One band per table entry, without antialiasing so that neighbouring
+        // bands leave no seam.
+        cairo_save(cr_);
+        cairo_set_antialias(cr_, CAIRO_ANTIALIAS_NONE);
+        for (int k = 0; k < 256; ++k) {
+            set_colour(cr_, colormap_entry(style_.colormap, k));
+            cairo_rectangle(cr_, bar.bar.min_corner.x, bar.bar.min_corner.y + k * height / 256.0,
+                            bar.bar.max_corner.x - bar.bar.min_corner.x, height / 256.0 * (k < 255 ? 1.5 : 1.0));
+            cairo_fill(cr_);
+        }
+        cairo_restore(cr_);
+        set_colour(cr_, black);
+        cairo_set_line_width(cr_, 0.5 * unit);
+        cairo_set_line_cap(cr_, CAIRO_LINE_CAP_BUTT);
+        rectangle(bar.bar);
+        for (Figure::ColourBar::Label const& label : bar.labels) {
+            cairo_move_to(cr_, bar.bar.max_corner.x, label.y);
+            cairo_line_to(cr_, bar.bar.max_corner.x + 4.0 * unit, label.y);
+        }
+        cairo_stroke(cr_);
+        // Text upright: in device space, where y points down.
+        cairo_select_font_face(cr_, "sans-serif", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+        for (Figure::ColourBar::Label const& label : bar.labels) {
+            double x = bar.bar.max_corner.x + 6.0 * unit, y = label.y;
+            cairo_user_to_device(cr_, &x, &y);
+            cairo_save(cr_);
+            cairo_identity_matrix(cr_);
+            cairo_set_font_size(cr_, bar.text_size * scale_);
+            cairo_font_extents_t extents;
+            cairo_font_extents(cr_, &extents);
+            cairo_move_to(cr_, x, y + 0.5 * (extents.ascent - extents.descent));
+            cairo_show_text(cr_, label.text.c_str());
+            cairo_restore(cr_);
+        }
+    }
+
+    cairo_t* cr_;
+    Figure const& figure_;
+    FigureStyle const& style_;
+    double scale_;  // device units per picture unit
+};
+
+bool paint_png(std::ostream& stream, Figure const& figure) {
+    // An opaque picture needs no alpha channel, which makes the file smaller
+    // and quicker to compress.
+    bool const opaque = !figure.style().background.is_none() || figure.style().magnitude_background;
+    Surface const surface(
+        cairo_image_surface_create(opaque ? CAIRO_FORMAT_RGB24 : CAIRO_FORMAT_ARGB32, figure.pixel_width(), figure.pixel_height()));
+    if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) return false;
+    {
+        Context const cr(cairo_create(surface.get()));
+        CairoPainter(cr.get(), figure, figure.pixels_per_unit()).paint();
+        if (cairo_status(cr.get()) != CAIRO_STATUS_SUCCESS) return false;
+    }
+    cairo_surface_flush(surface.get());
+    return cairo_surface_write_to_png_stream(surface.get(), write_to_stream, &stream) == CAIRO_STATUS_SUCCESS;
+}
+
+bool paint_pdf(std::ostream& stream, Figure const& figure) {
+    DomainRectangle const& canvas = figure.canvas();
+    double const unit = figure.unit();
+    Surface const surface(cairo_pdf_surface_create_for_stream(write_to_stream, &stream,
+                                                              (canvas.max_corner.x - canvas.min_corner.x) / unit,
+                                                              (canvas.max_corner.y - canvas.min_corner.y) / unit));
+    if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) return false;
+    {
+        Context const cr(cairo_create(surface.get()));
+        CairoPainter(cr.get(), figure, 1.0 / unit).paint();
+        cairo_show_page(cr.get());
+        if (cairo_status(cr.get()) != CAIRO_STATUS_SUCCESS) return false;
+    }
+    cairo_surface_finish(surface.get());
+    return cairo_surface_status(surface.get()) == CAIRO_STATUS_SUCCESS;
+}
+
+} // namespace
+
+bool write_cairo_figure(std::ostream& stream, FigureFormat format, Figure const& figure) {
+    bool const painted = format == FigureFormat::png ? paint_png(stream, figure) : paint_pdf(stream, figure);
+    stream.flush();
+    return painted && static_cast<bool>(stream);
+}
+
+// The magnitude background as a PNG, at the resolution the PNG backend would
+// paint it, for the SVG backend to embed.
+std::string magnitude_background_png(Figure const& figure) {
+    DomainRectangle const& domain = figure.geometry().domain;
+    double const pixels = figure.pixels_per_unit();
+    int const columns = std::max(1, static_cast<int>(std::lround((domain.max_corner.x - domain.min_corner.x) * pixels)));
+    int const rows = std::max(1, static_cast<int>(std::lround((domain.max_corner.y - domain.min_corner.y) * pixels)));
+    Surface const raster = magnitude_raster(figure, columns, rows);
+    std::string bytes;
+    cairo_surface_write_to_png_stream(raster.get(), append_to_string, &bytes);
+    return bytes;
+}
+
+} // namespace corvane::render

@@ -1,0 +1,47 @@
+#include "render/field_magnitude.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace corvane::render {
+
+FieldMagnitude::FieldMagnitude(RegularGridField const& field)
+    : x_samples_(field.x_samples()),
+      y_samples_(field.y_samples()),
+      width_(field.width()),
+      height_(field.height()),
+      minimum_(std::numeric_limits<double>::quiet_NaN()),
+      maximum_(std::numeric_limits<double>::quiet_NaN()) {
+    std::vector<Vector2> const& samples = field.samples();
+    lengths_.reserve(samples.size());
+    for (Vector2 const v : samples) {
+        double const length = std::hypot(v.x, v.y);
+        // hypot of an infinity is infinite even beside a NaN: both are masked.
+        bool const masked = !std::isfinite(v.x) || !std::isfinite(v.y) || !std::isfinite(length);
+        lengths_.push_back(masked ? std::numeric_limits<double>::quiet_NaN() : length);
+        if (masked) continue;
+        // fmin/fmax skip the NaN the extremes start from.
+        minimum_ = std::fmin(minimum_, length);
+        maximum_ = std::fmax(maximum_, length);
+    }
+}
+
+double FieldMagnitude::at(Point2 p) const {
+    if (!(p.x >= 0.0 && p.x <= width_ && p.y >= 0.0 && p.y <= height_)) return std::numeric_limits<double>::quiet_NaN();
+    double const gx = p.x / width_ * (x_samples_ - 1);
+    double const gy = p.y / height_ * (y_samples_ - 1);
+    // The last column and row are reached from the cell before them.
+    std::int32_t const i = std::min(static_cast<std::int32_t>(gx), x_samples_ - 2);
+    std::int32_t const j = std::min(static_cast<std::int32_t>(gy), y_samples_ - 2);
+    double const tx = gx - i;
+    double const ty = gy - j;
+    std::size_t const row = static_cast<std::size_t>(j) * static_cast<std::size_t>(x_samples_) + static_cast<std::size_t>(i);
+    std::size_t const above = row + static_cast<std::size_t>(x_samples_);
+    double const bottom = lengths_[row] + tx * (lengths_[row + 1] - lengths_[row]);
+    double const top = lengths_[above] + tx * (lengths_[above + 1] - lengths_[above]);
+    // A masked corner is NaN and makes the whole cell NaN, even with weight 0.
+    return bottom + ty * (top - bottom);
+}
+
+} // namespace corvane::render

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "field/regular_grid_field.h"
+
+namespace corvane::render {
+
+// The field's speed for colouring: the lengths of the raw samples,
+// interpolated bilinearly in the cells of the grid in the same way as the
+// field's direction (so that the two agree at the nodes and along the
+// borders). A non-finite sample marks its node as masked: any cell with a
+// masked corner has no magnitude (NaN), and is left blank.
+class FieldMagnitude {
+public:
+    explicit FieldMagnitude(RegularGridField const& field);
+
+    // At a point of the field's domain; NaN outside it or in a masked cell.
+    double at(Point2 p) const;
+
+    // The smallest and largest length over the unmasked nodes; both NaN when
+    // every node is masked.
+    double minimum() const { return minimum_; }
+    double maximum() const { return maximum_; }
+
+private:
+    std::vector<double> lengths_;  // the grid's node order, NaN = masked
+    std::int32_t x_samples_;
+    std::int32_t y_samples_;
+    double width_;
+    double height_;
+    double minimum_;
+    double maximum_;
+};
+
+// A per-axis scale and shift from the picture's coordinates to the field's
+// domain: the identity when the picture is drawn in domain units, the
+// inverse of the data frame when it is drawn in the data's own coordinates.
+struct PictureToField {
+    double scale_x = 1.0, offset_x = 0.0;
+    double scale_y = 1.0, offset_y = 0.0;
+
+    Point2 operator()(Point2 p) const { return {p.x * scale_x + offset_x, p.y * scale_y + offset_y}; }
+};
+
+} // namespace corvane::render

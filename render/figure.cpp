@@ -1,0 +1,162 @@
+#include "render/figure.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <sstream>
+
+#include "field/domain_units.h"
+
+namespace corvane::render {
+
+FigureStyle FigureStyle::plain_svg() {
+    FigureStyle style;
+    style.margin = 0.0;
+    style.background = no_colour;
+    style.round_caps = false;
+    return style;
+}
+
+namespace {
+
+// The colour bar's panel, in figure units: a gap after the margin, the bar,
+// its ticks and room for labels of about six characters.
+constexpr double bar_gap = 10.0;
+constexpr double bar_width = 14.0;
+constexpr double tick_length = 4.0;
+constexpr double label_size = 10.0;
+constexpr double label_room = 60.0;
+
+std::string label_text(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.3g", value);
+    return text;
+}
+
+} // namespace
+
+double Figure::magnitude_at(Point2 p) const {
+    if (!magnitude_) return std::nan("");
+    return magnitude_->at(to_field_(p));
+}
+
+double Figure::colormap_position(double magnitude) const {
+    if (std::isnan(magnitude)) return magnitude;
+    // An empty range maps everything to its low end.
+    if (!(range_high_ > range_low_)) return 0.0;
+    return (magnitude - range_low_) / (range_high_ - range_low_);
+}
+
+int Figure::colour_index_at(Point2 p) const {
+    if (!style_.colour_by_magnitude) return -1;
+    double const t = colormap_position(magnitude_at(p));
+    return std::isnan(t) ? -1 : colormap_index(t);
+}
+
+Colour Figure::colour_at(Point2 p) const { return colour_of_index(colour_index_at(p)); }
+
+FigureResult make_figure(FigureInput const& input, FigureStyle const& style) {
+    FigureResult result;
+    DomainRectangle const& domain = input.geometry.domain;
+    double const width = domain.max_corner.x - domain.min_corner.x;
+    double const height = domain.max_corner.y - domain.min_corner.y;
+    if (!(width > 0.0 && height > 0.0 && std::isfinite(width) && std::isfinite(height))) {
+        result.error = "the picture's domain is empty";
+        return result;
+    }
+    if (style.needs_field() && input.field == nullptr) {
+        result.error = "colouring by magnitude needs the field";
+        return result;
+    }
+    if (style.range && !(style.range->first < style.range->second)) {
+        result.error = "the magnitude range must have its low end below its high end";
+        return result;
+    }
+    if (!(style.width >= 1) || !(style.line_width > 0.0) || !(style.margin >= 0.0)) {
+        result.error = "the width, line width and margin must be positive";
+        return result;
+    }
+
+    Figure figure;
+    figure.geometry_ = input.geometry;
+    figure.style_ = style;
+    figure.unit_ = std::max(width, height) / domain_long_side;
+    figure.to_field_ = input.to_field;
+    if (style.needs_field()) {
+        figure.magnitude_ = std::make_shared<FieldMagnitude const>(*input.field);
+        if (style.range) {
+            figure.range_low_ = style.range->first;
+            figure.range_high_ = style.range->second;
+        } else if (!std::isnan(figure.magnitude_->minimum())) {
+            figure.range_low_ = figure.magnitude_->minimum();
+            figure.range_high_ = figure.magnitude_->maximum();
+        }
+    }
+
+    double const unit = figure.unit_;
+    double const margin = style.margin * unit;
+    double const panel = style.colorbar ? (bar_gap + bar_width + tick_length + label_room) * unit : 0.0;
+    figure.canvas_ = {{domain.min_corner.x - margin, domain.min_corner.y - margin},
+                      {domain.max_corner.x + margin + panel, domain.max_corner.y + margin}};
+    figure.pixels_per_unit_ = style.width / std::max(width + 2.0 * margin, height + 2.0 * margin);
+    auto const pixels = [&](double extent) { return std::max(1, static_cast<int>(std::lround(extent * figure.pixels_per_unit_))); };
+    figure.pixel_width_ = pixels(figure.canvas_.max_corner.x - figure.canvas_.min_corner.x);
+    figure.pixel_height_ = pixels(figure.canvas_.max_corner.y - figure.canvas_.min_corner.y);
+
+    if (style.arrows) {
+        ArrowRule const rule =
+            arrow_rule(input.separating_distance, style.line_width * unit, domain, style.arrow_spacing);
+        figure.arrows_ = place_arrows(input.geometry.streamlines, rule);
+    }
+
+    if (style.colorbar) {
+        Figure::ColourBar bar;
+        double const left = domain.max_corner.x + margin + bar_gap * unit;
+        bar.bar = {{left, domain.min_corner.y}, {left + bar_width * unit, domain.max_corner.y}};
+        bar.text_size = label_size * unit;
+        for (double const f : {0.0, 0.5, 1.0}) {
+            double const value = figure.range_low_ + f * (figure.range_high_ - figure.range_low_);
+            bar.labels.push_back({value, domain.min_corner.y + f * height, label_text(value)});
+        }
+        figure.colour_bar_ = std::move(bar);
+    }
+    result.figure = std::move(figure);
+    return result;
+}
+
+bool write_svg_figure(std::ostream& stream, Figure const& figure);
+bool write_cairo_figure(std::ostream& stream, FigureFormat format, Figure const& figure);
+
+bool write_figure(std::ostream& stream, FigureFormat format, Figure const& figure) {
+    if (format == FigureFormat::svg) return write_svg_figure(stream, figure);
+    return write_cairo_figure(stream, format, figure);
+}
+
+std::string figure_bytes(FigureFormat format, Figure const& figure) {
+    std::ostringstream out;
+    write_figure(out, format, figure);
+    return std::move(out).str();
+}
+
+SaveResult save_figure(std::string const& path, FigureFormat format, Figure const& figure) {
+    return save_text_file(path, [&](std::ostream& stream) { return write_figure(stream, format, figure); });
+}
+
+SaveResult stage_figure(std::string const& path, FigureFormat format, Figure const& figure, StagedFile& staged) {
+    return stage_text_file(
+        path, [&](std::ostream& stream) { return write_figure(stream, format, figure); }, staged);
+}
+
+bool write_plain_svg(std::ostream& stream, PlacementGeometry const& geometry, bool tapered) {
+    FigureStyle style = FigureStyle::plain_svg();
+    style.taper = tapered;
+    // Round ends, as the tapered file's segments always had.
+    style.round_caps = tapered;
+    FigureInput input;
+    input.geometry = geometry;
+    FigureResult const built = make_figure(input, style);
+    if (!built) return false;
+    return write_svg_figure(stream, *built.figure);
+}
+
+} // namespace corvane::render

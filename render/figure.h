@@ -1,0 +1,171 @@
+#pragma once
+
+// Figures of a placement: the streamlines, styled, as SVG, PDF or PNG.
+//
+// One model, three backends. A caller (the CLI, the desktop program, the
+// Python package) describes what to draw with a FigureInput (the placement's
+// geometry, optionally the field for colouring by magnitude) and a
+// FigureStyle, builds the Figure once with make_figure, and hands it to any
+// backend:
+//
+//     render::FigureInput input;
+//     input.geometry = geometry_of(placement);          // or data coordinates
+//     input.field = &field;                             // for magnitude only
+//     input.separating_distance = distance;             // sizes the arrows
+//     render::FigureStyle style;
+//     style.arrows = true;
+//     style.colour_by_magnitude = true;
+//     render::FigureResult built = render::make_figure(input, style);
+//     if (!built) { report(built.error); return; }
+//     render::save_figure("out.png", render::FigureFormat::png, *built.figure);   // a path
+//     render::write_figure(std::cout, render::FigureFormat::svg, *built.figure);  // a stream
+//     std::string pdf = render::figure_bytes(render::FigureFormat::pdf, *built.figure);  // memory
+//
+// Coordinates. The picture is drawn in the geometry's own coordinates (the
+// 512-unit domain, or the data's coordinates: any rectangle), y pointing up.
+// Sizes that are about looks rather than the data (line width, margin, text)
+// are in figure units, in which the longer side of the domain measures 512
+// whatever its coordinates, so that a style looks the same on every field.
+// A PDF page has one point per figure unit; an SVG has one user unit per
+// figure unit, its viewBox in the geometry's coordinates relative to the
+// domain's lower-left corner; a PNG has FigureStyle::width pixels on the
+// longer side of the domain plus its margins.
+//
+// The field is looked up in its own domain: FigureInput::to_field maps the
+// picture's coordinates there (the identity for a placement in domain units).
+
+#include <iosfwd>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "export/placement_geometry.h"
+#include "export/save_file.h"
+#include "render/arrows.h"
+#include "render/colormap.h"
+#include "render/colour.h"
+#include "render/field_magnitude.h"
+
+namespace corvane::render {
+
+enum class FigureFormat { svg, pdf, png };
+
+struct FigureStyle {
+    int width = 1600;                 // PNG pixels on the longer side (domain and margins)
+    double margin = 10.0;             // figure units on every side of the domain
+    Colour background = white;        // no_colour: transparent PNG and SVG, unpainted PDF page
+    bool magnitude_background = false;  // the field's magnitude under the lines, on white
+
+    double line_width = 0.5;          // figure units; with `taper`, the widths scale by line_width / 0.5
+    Colour colour = black;            // of lines and arrows, unless coloured by magnitude
+    bool round_caps = true;
+    bool taper = false;               // the tapered PostScript file's widths, as filled outlines
+
+    bool colour_by_magnitude = false;
+    Colormap colormap = Colormap::viridis;  // also for the magnitude background
+    std::optional<std::pair<double, double>> range;  // low < high; default: the field's range
+    bool colorbar = false;            // a labelled bar to the right of the domain
+
+    bool arrows = false;
+    double arrow_spacing = 0.0;       // picture units of arc length; 0: four separating distances
+
+    // Today's SVG file, exactly: no margin, no background, square ends.
+    static FigureStyle plain_svg();
+    bool needs_field() const { return colour_by_magnitude || magnitude_background || colorbar; }
+};
+
+struct FigureInput {
+    PlacementGeometry geometry;                 // viewed, not copied: must outlive the figure
+    RegularGridField const* field = nullptr;    // needed by the magnitude styles only
+    PictureToField to_field;                    // picture coordinates to the field's domain
+    double separating_distance = 12.0;          // picture units: sizes and spaces the arrows
+};
+
+struct FigureResult;
+
+// The built figure: the layout, the arrows and the colour lookup, shared by
+// the backends. It views the geometry of its input and owns the rest.
+class Figure {
+public:
+    PlacementGeometry const& geometry() const { return geometry_; }
+    FigureStyle const& style() const { return style_; }
+
+    // Picture units per figure unit: the domain's longer side over 512.
+    double unit() const { return unit_; }
+    // The whole picture in the geometry's coordinates: the domain, its
+    // margins and the colour bar's panel.
+    DomainRectangle const& canvas() const { return canvas_; }
+    // PNG size in pixels, and pixels per picture unit.
+    int pixel_width() const { return pixel_width_; }
+    int pixel_height() const { return pixel_height_; }
+    double pixels_per_unit() const { return pixels_per_unit_; }
+
+    std::vector<Arrow> const& arrows() const { return arrows_; }
+
+    // The field's magnitude at a picture point; NaN without a field, outside
+    // the domain and in masked cells.
+    double magnitude_at(Point2 p) const;
+    // The colormap position of a magnitude: 0 at the range's low end, 1 at its
+    // high end; NaN for NaN.
+    double colormap_position(double magnitude) const;
+    double range_low() const { return range_low_; }
+    double range_high() const { return range_high_; }
+    // The colour of a line or arrow at a picture point.
+    Colour colour_at(Point2 p) const;
+    // The colormap entry (0 .. 255) of a line at p, or -1 for the plain colour.
+    int colour_index_at(Point2 p) const;
+    Colour colour_of_index(int index) const {
+        return index < 0 ? style_.colour : colormap_entry(style_.colormap, index);
+    }
+
+    // The colour bar: the bar's rectangle (picture coordinates) and its labels.
+    struct ColourBar {
+        DomainRectangle bar;
+        double text_size = 0.0;  // picture units
+        struct Label { double value; double y; std::string text; };
+        std::vector<Label> labels;
+    };
+    std::optional<ColourBar> const& colour_bar() const { return colour_bar_; }
+
+private:
+    friend FigureResult make_figure(FigureInput const& input, FigureStyle const& style);
+    Figure() = default;
+
+    PlacementGeometry geometry_;
+    FigureStyle style_;
+    double unit_ = 1.0;
+    DomainRectangle canvas_;
+    int pixel_width_ = 1, pixel_height_ = 1;
+    double pixels_per_unit_ = 1.0;
+    std::vector<Arrow> arrows_;
+    std::shared_ptr<FieldMagnitude const> magnitude_;
+    PictureToField to_field_;
+    double range_low_ = 0.0, range_high_ = 1.0;
+    std::optional<ColourBar> colour_bar_;
+};
+
+// A figure, or `error`: a style that cannot be drawn for this input (a
+// magnitude style without a field, an empty range), stated in one line.
+struct FigureResult {
+    std::optional<Figure> figure;
+    std::string error;
+    explicit operator bool() const { return figure.has_value(); }
+};
+
+FigureResult make_figure(FigureInput const& input, FigureStyle const& style);
+
+// The backends. Each returns true when the stream is still good afterwards.
+bool write_figure(std::ostream& stream, FigureFormat format, Figure const& figure);
+// The file's bytes in memory.
+std::string figure_bytes(FigureFormat format, Figure const& figure);
+// To a file, never leaving it half written (see save_text_file), and the
+// same staged for putting several files in place together.
+SaveResult save_figure(std::string const& path, FigureFormat format, Figure const& figure);
+SaveResult stage_figure(std::string const& path, FigureFormat format, Figure const& figure, StagedFile& staged);
+
+// The plain and tapered SVG of a placement in the style of today's files
+// (FigureStyle::plain_svg), for callers that have no field.
+bool write_plain_svg(std::ostream& stream, PlacementGeometry const& geometry, bool tapered);
+
+} // namespace corvane::render

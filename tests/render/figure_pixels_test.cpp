@@ -1,0 +1,216 @@
+// Every backend draws the same figure: each scene is rendered as PNG, as PDF
+// (rasterised by pdftoppm) and as SVG (checked by xmllint, rasterised by
+// rsvg-convert), and the same pixels are checked in all three.
+
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "rendered_picture.h"
+
+namespace corvane {
+namespace {
+
+using render::Colour;
+using render::FigureFormat;
+
+// What a pixel must show; `transparent` expectations read as white paper in
+// a PDF, which has no transparency.
+struct Probe {
+    Point2 at;
+    Colour expected;
+    char const* what;
+};
+
+struct Scene {
+    std::vector<std::vector<Point2>> streamlines;
+    std::unique_ptr<RegularGridField> field;
+    render::FigureInput input;
+    render::FigureStyle style;
+    std::vector<Probe> probes;
+};
+
+constexpr Colour red{255, 0, 0, 255};
+constexpr Colour blue{0, 0, 255, 255};
+constexpr Colour transparent{0, 0, 0, 0};
+// viridis entries 0, 128, 200 and 255 as matplotlib publishes them, times 255.
+constexpr Colour viridis_0{68, 1, 84, 255};
+constexpr Colour viridis_128{33, 145, 140, 255};
+constexpr Colour viridis_200{112, 207, 87, 255};
+constexpr Colour viridis_255{253, 231, 37, 255};
+
+// A horizontal line at height y from x0 to x1, one point every 8 units; the
+// flow runs from the last point to the first.
+std::vector<Point2> horizontal(double y, double x0, double x1) {
+    std::vector<Point2> points;
+    double const step = x1 > x0 ? 8.0 : -8.0;
+    for (double x = x0; step > 0 ? x <= x1 : x >= x1; x += step) points.emplace_back(x, y);
+    return points;
+}
+
+// 3 x 3 nodes over 512 x 512 whose lengths grow from 1 on the left to 3 on the
+// right: the magnitude is 1 + 2 x / 512 everywhere.
+std::unique_ptr<RegularGridField> growing_field(bool mask_top_right) {
+    std::vector<Vector2> samples;
+    for (int j = 0; j < 3; ++j)
+        for (int i = 0; i < 3; ++i) samples.emplace_back(1.0 + i, 0.0);
+    // A NaN node masks the one cell it is a corner of: the top right quarter.
+    if (mask_top_right) samples[8] = {std::numeric_limits<double>::quiet_NaN(), 0.0};
+    return std::make_unique<RegularGridField>(std::move(samples), 3, 3);
+}
+
+Scene base_scene() {
+    Scene scene;
+    scene.input.geometry.domain = {{0.0, 0.0}, {512.0, 512.0}};
+    scene.style.width = 600;
+    return scene;
+}
+
+Scene colour_at_known_points() {
+    Scene scene = base_scene();
+    scene.streamlines = {horizontal(128.0, 32.0, 480.0), horizontal(384.0, 480.0, 32.0)};
+    scene.style.colour = red;
+    scene.style.background = blue;
+    scene.style.line_width = 8.0;
+    scene.probes = {{{256.0, 128.0}, red, "on the lower line"},
+                    {{100.0, 384.0}, red, "on the upper line"},
+                    {{256.0, 256.0}, blue, "between the lines"},
+                    {{-5.0, 256.0}, blue, "in the margin"},
+                    {{500.0, 500.0}, blue, "in a corner"}};
+    return scene;
+}
+
+Scene transparent_background() {
+    Scene scene = colour_at_known_points();
+    scene.style.background = render::no_colour;
+    scene.probes = {{{256.0, 128.0}, red, "on the line"},
+                    {{256.0, 256.0}, transparent, "between the lines"},
+                    {{-5.0, 256.0}, transparent, "in the margin"}};
+    return scene;
+}
+
+// One arrow in the middle of each line (the spacing is longer than the
+// lines), 24 long and 9.6 to each side: from the separating distance 60.
+// Close to its base an arrow is nearly its full width, close to its tip only
+// a sliver: a point 3 units from either end and 6 to the side shows which way
+// it points.
+Scene arrows_point_along_the_flow() {
+    Scene scene = base_scene();
+    scene.style.width = 1000;
+    scene.streamlines = {horizontal(128.0, 480.0, 32.0),   // flows towards +x
+                         horizontal(384.0, 32.0, 480.0)};  // flows towards -x
+    scene.input.separating_distance = 60.0;
+    scene.style.line_width = 1.0;
+    scene.style.arrows = true;
+    scene.style.arrow_spacing = 1000.0;
+    render::Colour const white = render::white, black = render::black;
+    scene.probes = {{{247.0, 134.0}, black, "+x: beside the base"},  {{265.0, 134.0}, white, "+x: beside the tip"},
+                    {{247.0, 122.0}, black, "+x: other side of the base"}, {{265.0, 390.0}, black, "-x: beside the base"},
+                    {{247.0, 390.0}, white, "-x: beside the tip"}};
+    return scene;
+}
+
+// The range 1.5 .. 2.5 puts the line's left end below it and its right end
+// above it: the two ends of the map.
+Scene colormap_ends() {
+    Scene scene = base_scene();
+    scene.field = growing_field(false);
+    scene.streamlines = {horizontal(256.0, 480.0, 32.0)};
+    scene.style.line_width = 8.0;
+    scene.style.colour_by_magnitude = true;
+    scene.style.range = {{1.5, 2.5}};
+    scene.probes = {{{40.0, 256.0}, viridis_0, "left end, below the range"},
+                    {{252.0, 256.0}, viridis_128, "magnitude 2, the middle"},
+                    {{472.0, 256.0}, viridis_255, "right end, above the range"}};
+    return scene;
+}
+
+// The default range is the unmasked nodes' 1 .. 3, so t = x / 512.
+Scene magnitude_background() {
+    Scene scene = base_scene();
+    scene.field = growing_field(true);
+    scene.style.magnitude_background = true;
+    scene.probes = {{{256.0, 100.0}, viridis_128, "x = 256: t = 0.5"},
+                    {{400.0, 100.0}, viridis_200, "x = 400: t = 0.78"},
+                    {{400.0, 400.0}, render::white, "masked cell"},
+                    {{-5.0, 100.0}, render::white, "margin"}};
+    return scene;
+}
+
+Scene colour_bar_ends() {
+    Scene scene = base_scene();
+    scene.field = growing_field(false);
+    scene.streamlines = {horizontal(256.0, 480.0, 32.0)};
+    scene.style.colour_by_magnitude = true;
+    scene.style.colorbar = true;
+    scene.style.colormap = render::Colormap::gray;
+    // The bar starts 10 units after the margin, right of x = 522, and is 14 wide.
+    scene.probes = {{{539.0, 3.0}, {3, 3, 3, 255}, "bottom of the bar"},
+                    {{539.0, 509.0}, {252, 252, 252, 255}, "top of the bar"},
+                    {{539.0, 256.0}, {128, 128, 128, 255}, "middle of the bar"}};
+    return scene;
+}
+
+struct SceneCase {
+    char const* name;
+    Scene (*make)();
+};
+
+SceneCase const scenes[] = {{"colour_at_known_points", colour_at_known_points},
+                            {"transparent_background", transparent_background},
+                            {"arrows_point_along_the_flow", arrows_point_along_the_flow},
+                            {"colormap_ends", colormap_ends},
+                            {"magnitude_background", magnitude_background},
+                            {"colour_bar_ends", colour_bar_ends}};
+
+char const* name_of(FigureFormat format) {
+    return format == FigureFormat::png ? "png" : format == FigureFormat::pdf ? "pdf" : "svg";
+}
+
+class FigurePixels : public ::testing::TestWithParam<std::tuple<SceneCase, FigureFormat>> {};
+
+TEST_P(FigurePixels, ShowTheExpectedColours) {
+    auto const& [scene_case, format] = GetParam();
+    Scene scene = scene_case.make();
+    scene.input.geometry.streamlines = scene.streamlines;
+    scene.input.field = scene.field.get();
+    render::FigureResult const built = render::make_figure(scene.input, scene.style);
+    ASSERT_TRUE(built) << built.error;
+    testing::TempDir dir;
+    testing::Picture const picture = testing::rendered(format, *built.figure, dir);
+    ASSERT_EQ(picture.error, "");
+    ASSERT_EQ(picture.width, built.figure->pixel_width());
+    ASSERT_EQ(picture.height, built.figure->pixel_height());
+    for (Probe const& probe : scene.probes) {
+        auto const [x, y] = testing::pixel_of(*built.figure, probe.at);
+        Colour const got = picture.at(x, y);
+        Colour expected = probe.expected;
+        if (expected.is_none() && format == FigureFormat::pdf) expected = render::white;
+        std::string const where = std::string(probe.what) + " at pixel " + std::to_string(x) + "," + std::to_string(y);
+        if (expected.is_none()) {
+            EXPECT_EQ(got.a, 0) << where;
+            continue;
+        }
+        // Antialiasing and the renderers' resampling move colours a little.
+        int const tolerance = 10;
+        EXPECT_NEAR(got.r, expected.r, tolerance) << where;
+        EXPECT_NEAR(got.g, expected.g, tolerance) << where;
+        EXPECT_NEAR(got.b, expected.b, tolerance) << where;
+        EXPECT_NEAR(got.a, expected.a, tolerance) << where;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Scenes, FigurePixels,
+                         ::testing::Combine(::testing::ValuesIn(scenes),
+                                            ::testing::Values(FigureFormat::png, FigureFormat::pdf, FigureFormat::svg)),
+                         [](auto const& info) {
+                             return std::string(std::get<0>(info.param).name) + "_" + name_of(std::get<1>(info.param));
+                         });
+
+} // namespace
+} // namespace corvane

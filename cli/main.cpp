@@ -12,6 +12,7 @@
 #include "cli/place_arguments.h"
 #include "cli/figure_outputs.h"
 #include "field/bounded_read.h"
+#include "cli/report_output.h"
 #include "field/regular_grid_field.h"
 #include "field/streamline_integrator.h"
 #include "placement/streamline_placement.h"
@@ -95,9 +96,12 @@ int place(cli::PlaceArguments const& arguments) {
     StreamlineIntegrator const integrator(arguments.integration_step);
     auto const start = std::chrono::steady_clock::now();
     StreamlinePlacement const placement(field, integrator, arguments.separating_distance, arguments.saturation_ratio,
-                                        arguments.sampling_step, false, arguments.quiet ? nullptr : &messages);
+                                        arguments.sampling_step, false, arguments.quiet ? nullptr : &messages,
+                                        arguments.mode);
     std::chrono::duration<double> const elapsed = std::chrono::steady_clock::now() - start;
 
+    // On standard error, which no output file uses, even with --quiet.
+    if (arguments.report) cli::write_quality_report(std::cerr, placement, field);
     PlacementGeometry const geometry = geometry_of(placement);
     bool const written =
         write_outputs(arguments, {geometry, field, {}, arguments.separating_distance, arguments.figure});

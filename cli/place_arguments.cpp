@@ -38,6 +38,13 @@ constexpr FigureOption figure_options[] = {
     {"--colormap", 1}, {"--range", 2},     {"--colorbar", 0},   {"--arrows", 0}, {"--arrow-spacing", 1},
 };
 
+struct ModeName {
+    std::string_view name;
+    PlacementMode mode;
+};
+
+constexpr ModeName mode_names[] = {{"classic", PlacementMode::classic}, {"even", PlacementMode::even}};
+
 // The ranges are those the desktop program's Options dialog accepts (the
 // separating distance there is a percentage of 512: 0.1 to 10), except that
 // the sampling step may also be 0, every sample a key sample. Bounds are
@@ -186,6 +193,16 @@ private:
                 return fail(error);
             return;
         }
+        if (name == "--report") {
+            if (attached) return fail("--report takes no value");
+            result_.arguments.report = true;
+            return;
+        }
+        if (name == "--mode") {
+            if (!seen(name)) return;
+            if (auto const text = value_of(name, attached, "a value")) store_mode(*text);
+            return;
+        }
         for (OutputOption const& output : output_options) {
             if (name != output.name) continue;
             if (!seen(name)) return;
@@ -235,19 +252,30 @@ private:
         result_.arguments.max_input_bytes = *bytes;
     }
 
+    void store_mode(std::string_view text) {
+        for (ModeName const& m : mode_names)
+            if (text == m.name) {
+                result_.arguments.mode = m.mode;
+                return;
+            }
+        fail("--mode must be classic or even, got " + in_quotes(text));
+    }
+
     void finish() {
-        PlaceArguments const& arguments = result_.arguments;
+        PlaceArguments& arguments = result_.arguments;
         if (arguments.field_path.empty()) return fail("no field file given (try --help)");
         // The reader would quietly fall back to the default on a mistyped size.
         if (char const* const limit = std::getenv("CORVANE_MAX_INPUT_BYTES");
             limit && arguments.max_input_bytes == 0 && !parse_byte_size(limit))
             return fail(std::string("CORVANE_MAX_INPUT_BYTES must be a size in bytes such as 8589934592 or 8G, got ") +
                         in_quotes(limit));
-        bool distance = false, percent = false;
+        bool distance = false, percent = false, ratio = false;
         for (std::string const& name : seen_) {
             distance = distance || name == separating_distance.name;
             percent = percent || name == separating_percent.name;
+            ratio = ratio || name == saturation_ratio.name;
         }
+        if (!ratio) arguments.saturation_ratio = default_saturation_ratio(arguments.mode);
         if (distance && percent) return fail("--separating-distance and --separating-percent cannot be used together");
         if (std::string const error = check_figure_options(arguments.figure); !error.empty()) return fail(error);
         for (OutputRequest& output : result_.arguments.outputs)
@@ -292,9 +320,13 @@ std::string usage_text() {
            "  --separating-distance D    distance between streamlines, 0.512 to 51.2 (12)\n"
            "  --separating-percent P     the same in per cent of 512, 0.1 to 10 (2.34375)\n"
            "  --saturation-ratio R       no streamline starts in an empty circle smaller than\n"
-           "                             R times the distance, 1 to 10 (1.6)\n"
+           "                             R times the distance, 1 to 10 (1.6; 1 in even mode)\n"
            "  --sampling-step N          plain samples between two key samples, 0 to 5 (1)\n"
            "  --integration-step H       length of one integration step, 0.1 to 10 (1)\n"
+           "  --mode M                   classic (the default) or even: seeds every hole,\n"
+           "                             lets lines run on closer, leaves fewer short lines\n"
+           "  --report                   print the placement's quality figures on standard\n"
+           "                             error, one 'name value' line each\n"
            "\n"
            "  --max-input-bytes SIZE     read fields of up to SIZE bytes, a number with an\n"
            "                             optional K, M, G or T (4G; CORVANE_MAX_INPUT_BYTES)\n"

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "cli/figure_outputs.h"
+#include "export/placement_file.h"
+#include "placement/streamline_placement.h"
 
 namespace corvane::cli {
 
@@ -21,12 +23,14 @@ struct PlaceArguments {
     std::string field_path;
     std::vector<OutputRequest> outputs;  // in command-line order
     double separating_distance = 12.0;   // 2.34375 % of 512
-    double saturation_ratio = 1.6;
+    double saturation_ratio = 1.6;       // the mode's default unless given
     int sampling_step = 1;
     double integration_step = 1.0;
     bool quiet = false;
     std::uint64_t max_input_bytes = 0;   // 0: CORVANE_MAX_INPUT_BYTES or the default
     FigureOptions figure;                // the style of PNG, PDF and SVG outputs
+    PlacementMode mode = PlacementMode::classic;
+    bool report = false;  // print the quality figures of the placement
 
     bool writes_to_standard_output() const {
         for (OutputRequest const& output : outputs)

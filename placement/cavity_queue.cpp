@@ -113,6 +113,7 @@ void StreamlinePlacement::push_cavity(Cavity const& cavity) {
 // True while entries remain after the pop: the last entry in the queue may
 // still become the seed, yet then no streamline is grown from it.
 bool StreamlinePlacement::pop_next_seed() {
+    if (mode_ == PlacementMode::even) return pop_next_even_seed();
     // Only the pop after a first streamline that offered no cavity meets an
     // empty queue; the placement ends there as if the pop had returned false.
     if (cavity_queue_.empty()) return false;

@@ -39,6 +39,43 @@ void pop_growing(std::deque<T>& list) {
 
 double distance(Point2 a, Point2 b) { return std::sqrt(squared_length(a - b)); }
 
+// The rules that end a pass at a new sample p, each checked before p is
+// accepted. Distances are in domain units.
+
+// The field has no value outside the domain. The integrator hands back a point
+// with non-finite coordinates where the field vanishes, and the domain test
+// counts that as outside too.
+bool leaves_domain(RegularGridField const& field, Point2 p) { return !field.is_in_domain(p); }
+
+// A step that did not move the point, as at a zero vector or where the step
+// is too small to change the coordinates, would repeat the same point forever.
+bool stalls(Point2 current, Point2 p) { return p.x == current.x && p.y == current.y; }
+
+// Both passes start at the seed, so the two ends of a streamline that has only
+// just begun lie close together without the curve having closed; the closing
+// test waits until the streamline has more samples than this.
+constexpr int samples_before_closing_counts = 30;
+// Ends nearer than the closing gap have met: the streamline has gone round a
+// closed orbit and would only trace it again. The classic gap is 1 unit; the
+// even mode takes one step length (closing_gap_for).
+bool closes_on_itself(int sample_count, std::deque<Point2> const& points, double closing_gap) {
+    return sample_count > samples_before_closing_counts && distance(points.front(), points.back()) < closing_gap;
+}
+
+// A step that keeps its direction lands about two step lengths from the start
+// of the step before it; landing within this distance of it means the
+// direction reversed, as where two opposing flows meet, and the curve would
+// zigzag in place. The distance is fixed in domain units and suits steps of
+// about one unit: with steps shorter than half a unit every pass ends at its
+// second step, which is why the even mode takes one step length instead
+// (turn_back_distance_for).
+bool turns_back(Point2 previous_start, Point2 p, double turn_back_distance) {
+    return distance(p, previous_start) <= turn_back_distance;
+}
+
+// The last resort: see pass_sample_limit.
+bool at_sample_cap(long accepted, long max_pass_samples) { return accepted >= max_pass_samples; }
+
 int pending_budget_for(double clearance, double min_cavity_radius, int sampling_step) {
     double const budget = (clearance - min_cavity_radius) / static_cast<double>(std::max(1, sampling_step));
     return std::max(0, static_cast<int>(budget));
@@ -78,7 +115,7 @@ struct StreamlinePlacement::Pass {
     // growing end of `points` on the sample finally tried, which it returns
     // through `tried`.
     double fall_back(VertexHandle& v, bool& created, double clearance, Point2& tried) {
-        while (clearance <= engine.separating_distance_ && !pending().empty()) {
+        while (clearance <= engine.stop_distance_ && !pending().empty()) {
             if (created) triangulation().remove(v);
             for (int k = 0; k <= sampling_step && !points.empty(); ++k) pop_growing<Forward>(points);
             engine.sample_count_ -= sampling_step + 1;
@@ -110,7 +147,7 @@ struct StreamlinePlacement::Pass {
         pending_budget = pending_budget_for(clearance, engine.min_cavity_radius_, sampling_step);
         new_vertices().push_back(v);
         flush_pending();
-        return clearance < engine.separating_distance_;
+        return clearance < engine.stop_distance_;
     }
 
     // A rejected step: the most recent held sample is tried as the end; it
@@ -136,10 +173,11 @@ struct StreamlinePlacement::Pass {
         long accepted = 0;
         for (;;) {
             Point2 const p = integrator.step(current, field, Forward);
-            bool const rejected = !field.is_in_domain(p) || (p.x == current.x && p.y == current.y) ||
-                                  (engine.sample_count_ > 30 && distance(points.front(), points.back()) < 1.0) ||
-                                  (has_previous && distance(p, previous_start) <= 1.0) ||
-                                  accepted >= engine.max_pass_samples_;
+            // The first step of a pass has no step before it to turn back on.
+            bool const rejected = leaves_domain(field, p) || stalls(current, p) ||
+                                  closes_on_itself(engine.sample_count_, points, engine.closing_gap_) ||
+                                  (has_previous && turns_back(previous_start, p, engine.turn_back_distance_)) ||
+                                  at_sample_cap(accepted, engine.max_pass_samples_);
             if (rejected) {
                 end_procedure();
                 return;
@@ -184,7 +222,6 @@ double StreamlinePlacement::vertex_clearance(VertexHandle v) const {
 void StreamlinePlacement::grow_forward(RegularGridField const& field, StreamlineIntegrator const& integrator,
                                        std::deque<Point2>& streamline_points, Point2 seed,
                                        std::deque<VertexHandle>& streamline_vertices, int sampling_step) {
-    sample_count_ = 0;
     // Located from the face of the cavity it came from, not from the hull: a
     // walk from the hull crosses the whole triangulation, and with hundreds of
     // thousands of short streamlines (the smallest separating distance) those

@@ -15,7 +15,15 @@ namespace {
 // the placement then stays empty.
 constexpr int max_seed_draws = 10000;
 
+// Seeds still need an empty circle of the smallest cavity radius, but a
+// growing line may run on to half the separating distance from its
+// neighbours: lines that stop as soon as they reach the seeding distance stop
+// short of each other and leave gaps too narrow to seed.
+constexpr double even_stop_fraction = 0.5;
+
 } // namespace
+
+double default_saturation_ratio(PlacementMode mode) { return mode == PlacementMode::even ? 1.0 : 1.6; }
 
 StreamlinePlacement::StreamlinePlacement(RegularGridField const& field, StreamlineIntegrator const& integrator,
                                          double separating_distance, double saturation_ratio, int sampling_step,
@@ -26,9 +34,19 @@ StreamlinePlacement::StreamlinePlacement(RegularGridField const& field, Streamli
 StreamlinePlacement::StreamlinePlacement(RegularGridField const& field, StreamlineIntegrator const& integrator,
                                          double separating_distance, double saturation_ratio, int sampling_step,
                                          bool first_streamline_only, std::ostream* log)
-    : separating_distance_(separating_distance),
+    : StreamlinePlacement(field, integrator, separating_distance, saturation_ratio, sampling_step,
+                          first_streamline_only, log, PlacementMode::classic) {}
+
+StreamlinePlacement::StreamlinePlacement(RegularGridField const& field, StreamlineIntegrator const& integrator,
+                                         double separating_distance, double saturation_ratio, int sampling_step,
+                                         bool first_streamline_only, std::ostream* log, PlacementMode mode)
+    : mode_(mode),
+      separating_distance_(separating_distance),
       saturation_ratio_(saturation_ratio),
       min_cavity_radius_(separating_distance * saturation_ratio),
+      stop_distance_(mode == PlacementMode::even ? even_stop_fraction * separating_distance : separating_distance),
+      closing_gap_(mode == PlacementMode::even ? integrator.step_length() : 1.0),
+      turn_back_distance_(mode == PlacementMode::even ? integrator.step_length() : 1.0),
       log_(log) {
     DomainRectangle const box = field.bounding_box();
     x_min_ = box.min_corner.x;
@@ -114,7 +132,7 @@ void StreamlinePlacement::start_placement(RegularGridField const& field, Streaml
         // When this first pop already empties the queue, the whole placement
         // would stop here too: stepping then places nothing more.
         finished_ = !placement_cycle(field, integrator, sampling_step);
-    } else if (x_max_ * 0.5 > min_cavity_radius_) {
+    } else if (mode_ == PlacementMode::even || x_max_ * 0.5 > min_cavity_radius_) {
         while (placement_cycle(field, integrator, sampling_step)) {
         }
         finished_ = true;

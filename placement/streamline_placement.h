@@ -12,6 +12,17 @@
 
 namespace corvane {
 
+// How the placement proceeds. `classic` is the method as it always was, byte
+// for byte. `even` keeps seeding until no empty circle of the smallest
+// cavity radius is left anywhere in the domain, lets streamlines run on
+// closer to their neighbours than seeds may start, and measures its ending
+// rules relative to the integration step.
+enum class PlacementMode { classic, even };
+
+// The saturation ratio a mode is meant to run at: 1.6 for classic; 1.0 for
+// even, where no empty circle wider than the separating distance may remain.
+double default_saturation_ratio(PlacementMode mode);
+
 // One placed streamline: from the end reached along the field, through its
 // seed, to the end reached against the field.
 using Streamline = std::vector<Point2>;
@@ -56,6 +67,9 @@ public:
     StreamlinePlacement(RegularGridField const& field, StreamlineIntegrator const& integrator,
                         double separating_distance, double saturation_ratio, int sampling_step,
                         bool first_streamline_only, std::ostream* log);
+    StreamlinePlacement(RegularGridField const& field, StreamlineIntegrator const& integrator,
+                        double separating_distance, double saturation_ratio, int sampling_step,
+                        bool first_streamline_only, std::ostream* log, PlacementMode mode);
 
     StreamlinePlacement(StreamlinePlacement const&) = delete;
     StreamlinePlacement& operator=(StreamlinePlacement const&) = delete;
@@ -72,6 +86,7 @@ public:
     double separating_distance() const { return separating_distance_; }
     double saturation_ratio() const { return saturation_ratio_; }
     double min_cavity_radius() const { return min_cavity_radius_; }
+    PlacementMode mode() const { return mode_; }
 
     std::vector<Streamline> const& streamlines() const { return streamlines_; }
     // One range per streamline, in placement order; rebuilt after every call
@@ -125,10 +140,19 @@ private:
     void feed(CavityWindow& window, Cavity const& cavity);
     void push_cavity(Cavity const& cavity);
     bool pop_next_seed();
+    // The even mode's pop: see even_saturation.cpp.
+    bool pop_next_even_seed();
+    bool queue_every_cavity();
 
+    PlacementMode mode_;
     double separating_distance_;
     double saturation_ratio_;
     double min_cavity_radius_;
+    // A pass ends once its clearance falls below this: the separating
+    // distance in classic mode, a fraction of it in even mode.
+    double stop_distance_;
+    double closing_gap_;          // see closes_on_itself
+    double turn_back_distance_;   // see turns_back
     double x_min_ = 0.0;
     double x_max_ = 0.0;
     double y_min_ = 0.0;

@@ -51,6 +51,8 @@ constexpr Kind kinds[] = {
     {"source", "straight out of a centre", 64, 64, false, false, false},
     {"spiral", "spiralling into a centre", 64, 64, false, false, false},
     {"saddle", "in along y, out along x, through a centre", 64, 64, false, false, false},
+    {"source-sink", "out of a source at 0.3 of the width into a sink at 0.7, on the middle row", 64, 64, false,
+     false, false},
     {"double-gyre", "two counter-rotating gyres on [0,2] x [0,1], at t = 0", 128, 64, false, false, false},
     {"turbulence", "smooth, many critical points: --modes random Fourier modes (default 24)", 128, 128, true, true,
      false},
@@ -176,6 +178,16 @@ Sampler make_sampler(Options const& options, Grid const& grid) {
         };
     if (kind == "saddle")
         return [=](std::int64_t i, std::int64_t j) { return Vec{grid.x(i) - cx, -(grid.y(j) - cy)}; };
+    if (kind == "source-sink")
+        // Two point flows of opposite strength, (p - c) / |p - c|^2 each: the
+        // field of a dipole's two charges, whose lines all run from one to the other.
+        return [=](std::int64_t i, std::int64_t j) {
+            double const sx = grid.centre_x(0.3), kx = grid.centre_x(0.7), y0 = grid.centre_y(0.5);
+            double const x = grid.x(i), y = grid.y(j);
+            double const ds = (x - sx) * (x - sx) + (y - y0) * (y - y0);
+            double const dk = (x - kx) * (x - kx) + (y - y0) * (y - y0);
+            return Vec{(x - sx) / ds - (x - kx) / dk, (y - y0) / ds - (y - y0) / dk};
+        };
     if (kind == "double-gyre")
         // The stream function A sin(π x) sin(π y) on [0, 2] x [0, 1], A = 0.1.
         return [=](std::int64_t i, std::int64_t j) {

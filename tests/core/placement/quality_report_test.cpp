@@ -1,0 +1,130 @@
+// The quality figures on hand-made placements in a 512 x 512 domain whose
+// values can be worked out; the field is uniform along x.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "placement/quality_report.h"
+#include "support/test_fields.h"
+
+namespace corvane {
+namespace {
+
+RegularGridField along_x() {
+    return testing::sampled_field(2, 2, [](double, double) { return Vector2{1.0, 0.0}; });
+}
+
+Streamline horizontal(double y) { return {{0.0, y}, {512.0, y}}; }
+
+// Two lines 20 apart at d = 10: every sample of one has the sample straight
+// across at 20 = 2 d, and the lines run with the field.
+TEST(QualityReport, TwoParallelLinesAKnownDistanceApart) {
+    QualityReport const r = quality_report({horizontal(200.0), horizontal(220.0)}, along_x(), 10.0);
+    EXPECT_EQ(r.lines, 2);
+    EXPECT_DOUBLE_EQ(r.mean_len, 512.0);
+    EXPECT_EQ(r.short_frac, 0.0);
+    EXPECT_DOUBLE_EQ(r.sp_med, 2.0);
+    EXPECT_DOUBLE_EQ(r.sp_p5, 2.0);
+    // The farthest grid points are on the top border, 512 - 220 = 292 away.
+    EXPECT_DOUBLE_EQ(r.cov_max, 29.2);
+    EXPECT_EQ(r.dir_err, 0.0);
+    EXPECT_EQ(r.self_close, 0.0);
+}
+
+// One line along y = 256 at d = 8. The 513 x 513 grid points of row y lie
+// |y - 256| from the line (samples and grid points share the whole x): once
+// 0, twice each of 1 to 256. Sorted, value v > 0 fills the places from
+// 513 + 1026 (v - 1) on; the 99th percentile sits at 0.99 (513^2 - 1) =
+// 260536.32, inside the run of 254 (places 260091 to 261116). Spacing has no
+// other line to measure.
+TEST(QualityReport, OneLineInASquare) {
+    QualityReport const r = quality_report({horizontal(256.0)}, along_x(), 8.0);
+    EXPECT_EQ(r.lines, 1);
+    EXPECT_DOUBLE_EQ(r.cov_max, 256.0 / 8.0);
+    EXPECT_DOUBLE_EQ(r.cov_p99, 254.0 / 8.0);
+    EXPECT_TRUE(std::isnan(r.sp_med));
+    EXPECT_TRUE(std::isnan(r.sp_p5));
+}
+
+struct LengthCase {
+    char const* name;
+    std::vector<Streamline> streamlines;
+    long lines;
+    double mean_len;
+    double short_frac;
+};
+
+void PrintTo(LengthCase const& c, std::ostream* out) { *out << c.name; }
+
+class QualityLengths : public ::testing::TestWithParam<LengthCase> {};
+
+// At d = 10 a line is short below 20.
+LengthCase const length_cases[] = {
+    // Lone seeds draw nothing and are not lines.
+    {"lone_seeds_are_not_lines", {{{5.0, 5.0}}, {{100.0, 100.0}}, horizontal(10.0)}, 1, 512.0, 0.0},
+    // 3-4-5 triangles: lengths 5 + 10 = 15 (short), and exactly 20 (not short).
+    {"short_below_two_distances", {{{0.0, 0.0}, {3.0, 4.0}, {9.0, 12.0}}, {{0.0, 50.0}, {12.0, 66.0}}}, 2, 17.5, 0.5},
+    {"nothing", {}, 0, 0.0, 0.0},
+};
+
+TEST_P(QualityLengths, CountsLinesAndTheirLengths) {
+    LengthCase const& c = GetParam();
+    QualityReport const r = quality_report(c.streamlines, along_x(), 10.0);
+    EXPECT_EQ(r.lines, c.lines);
+    EXPECT_DOUBLE_EQ(r.mean_len, c.mean_len);
+    EXPECT_DOUBLE_EQ(r.short_frac, c.short_frac);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, QualityLengths, ::testing::ValuesIn(length_cases),
+                         [](auto const& info) { return std::string(info.param.name); });
+
+// Against the field along x, a segment at angle a has |sin a|: 0.6 for the
+// 3-4-5 direction (4 / 5), 1 for a vertical one; the mean is over segments.
+TEST(QualityReport, DirectionErrorIsTheMeanSineOverSegments) {
+    QualityReport const r = quality_report({{{10.0, 10.0}, {13.0, 14.0}}, {{50.0, 10.0}, {50.0, 30.0}}}, along_x(), 10.0);
+    EXPECT_DOUBLE_EQ(r.dir_err, (0.8 + 1.0) / 2.0);
+}
+
+// A hairpin at d = 10: along y = 100 from x = 0 to 300, up 2, back along
+// y = 102 to x = 0; 603 samples at arc 0 to 602. The lower sample at x (arc
+// x) has upper samples at x' (arc 602 - x') within 2.5 (0.25 d) for
+// |x - x'| <= 1; one of them lies more than 30 (3 d) along the line when
+// x + (x - 1) < 572, that is x <= 286: 287 samples, as many above; none of
+// the turn.
+TEST(QualityReport, SelfCloseCountsSamplesNearTheirOwnLineFarAlongIt) {
+    Streamline const hairpin{{0.0, 100.0}, {300.0, 100.0}, {300.0, 102.0}, {0.0, 102.0}};
+    QualityReport const r = quality_report({hairpin}, along_x(), 10.0);
+    EXPECT_DOUBLE_EQ(r.self_close, 574.0 / 603.0);
+}
+
+// A closed orbit meets itself at its join, which is no fault: along a line
+// whose ends lie within 1 unit, the way runs across the join.
+TEST(QualityReport, AClosedLineIsNotCloseToItselfAtItsJoin) {
+    Streamline circle;
+    for (int k = 0; k <= 360; ++k) {
+        double const a = k * (2.0 * 3.14159265358979323846 / 360.0);
+        circle.push_back({256.0 + 100.0 * std::cos(a), 256.0 + 100.0 * std::sin(a)});
+    }
+    EXPECT_EQ(quality_report({circle}, along_x(), 10.0).self_close, 0.0);
+}
+
+TEST(QualityReport, FormatsOneNamedLinePerFigure) {
+    QualityReport r;
+    r.lines = 3;
+    r.mean_len = 120.5;
+    r.short_frac = 0.25;
+    r.sp_med = 1;
+    r.sp_p5 = 0.5;
+    r.cov_max = 0.96875;
+    r.cov_p99 = 0.75;
+    r.dir_err = 0.001;
+    r.self_close = 0;
+    EXPECT_EQ(format_quality_report(r),
+              "lines 3\nmean_len 120.5\nshort_frac 0.25\nsp_med 1\nsp_p5 0.5\ncov_max 0.96875\ncov_p99 0.75\n"
+              "dir_err 0.001\nself_close 0\n");
+}
+
+} // namespace
+} // namespace corvane

@@ -14,6 +14,7 @@ placements pickle, so threads, multiprocessing and Dask run many at once.
 from ._field import Field, read
 from ._placement import Placement, place
 from ._plot import plot
+from ._report import QualityReport
 
-__all__ = ["Field", "Placement", "place", "plot", "read"]
+__all__ = ["Field", "Placement", "QualityReport", "place", "plot", "read"]
 __version__ = "1.0.0"

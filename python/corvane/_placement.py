@@ -4,6 +4,7 @@ import numbers
 
 from . import _corvane
 from ._field import Field
+from ._report import QualityReport
 
 _UNSET = object()
 
@@ -27,7 +28,7 @@ def _number_text(name, value):
     return str(int(number)) if number.is_integer() else repr(number)
 
 
-def _checked_parameters(field, separating_distance=None, separating_percent=None, saturation_ratio=1.6,
+def _checked_parameters(field, separating_distance=None, separating_percent=None, saturation_ratio=None,
                         sampling_step=1, integration_step=1.0, mode="classic"):
     if not isinstance(mode, str):
         raise TypeError(f"mode must be a string, got {mode!r}")
@@ -35,7 +36,7 @@ def _checked_parameters(field, separating_distance=None, separating_percent=None
         field._core,
         _number("separating_distance", separating_distance, optional=True),
         _number("separating_percent", separating_percent, optional=True),
-        _number("saturation_ratio", saturation_ratio),
+        _number("saturation_ratio", saturation_ratio, optional=True),
         _number("sampling_step", sampling_step),
         _number("integration_step", integration_step),
         mode,
@@ -137,6 +138,12 @@ class Placement:
             "mode": mode,
         }
 
+    def report(self):
+        """The quality figures of the streamlines placed so far, as a
+        `QualityReport` (``str()`` of it is corvane-place --report's text).
+        Runs without the GIL."""
+        return QualityReport(*self._run.report())
+
     def save(self, path, *, taper=False, width=None, background=None, line_width=None, color=None,
              color_by=None, colormap=None, range=None, colorbar=False, arrows=False, arrow_spacing=None):
         """Writes the placement as ``corvane-place -o path`` does, in the format
@@ -199,7 +206,7 @@ class Placement:
         self._streamlines = []
 
 
-def place(u, v=None, x=None, y=None, *, separating_distance=None, separating_percent=None, saturation_ratio=1.6,
+def place(u, v=None, x=None, y=None, *, separating_distance=None, separating_percent=None, saturation_ratio=None,
           sampling_step=1, integration_step=1.0, mask=None, mode="classic"):
     """Places evenly spaced streamlines over the field (u, v) and returns the
     finished `Placement`.
@@ -216,9 +223,11 @@ def place(u, v=None, x=None, y=None, *, separating_distance=None, separating_per
     separating_distance: the distance between streamlines in the field's
         units; or separating_percent, in per cent of the domain's longer
         side. The default is corvane-place's: 2.34375 % (12 of 512 units).
-    saturation_ratio (1 to 10), sampling_step (0 to 5) and integration_step
-        (0.1 to 10 units of the 512-unit domain): as corvane-place's options.
-    mode: "classic".
+    saturation_ratio (1 to 10; by default the mode's own, 1.6 for classic),
+        sampling_step (0 to 5) and integration_step (0.1 to 10 units of the
+        512-unit domain): as corvane-place's options.
+    mode: "classic", the method as it always was, or "even", which leaves no
+        holes and fewer short lines (corvane-place --mode).
 
     The placement runs without the GIL. Raises ValueError with corvane-place's
     message for a parameter out of range, and as `Field` does for arrays.

@@ -18,6 +18,7 @@
 #include "python/src/parameters.h"
 #include "python/src/placement_run.h"
 #include "python/src/placement_save.h"
+#include "placement/quality_report.h"
 
 namespace py = pybind11;
 using namespace py::literals;
@@ -75,7 +76,21 @@ std::vector<Streamline> streamlines_from(py::list const& arrays, RegularGridFiel
 }
 
 py::tuple parameter_tuple(PlacementParameters const& p) {
-    return py::make_tuple(p.separating_distance, p.saturation_ratio, p.sampling_step, p.integration_step, p.mode);
+    return py::make_tuple(p.separating_distance, p.saturation_ratio, p.sampling_step, p.integration_step,
+                          mode_name(p.mode));
+}
+
+// The figures by name, and the text corvane-place --report prints.
+py::tuple report_of(PlacementRun const& run) {
+    QualityReport report;
+    {
+        py::gil_scoped_release const release;
+        report = run.report();
+    }
+    py::dict figures("lines"_a = report.lines, "mean_len"_a = report.mean_len, "short_frac"_a = report.short_frac,
+                     "sp_med"_a = report.sp_med, "sp_p5"_a = report.sp_p5, "cov_max"_a = report.cov_max,
+                     "cov_p99"_a = report.cov_p99, "dir_err"_a = report.dir_err, "self_close"_a = report.self_close);
+    return py::make_tuple(figures, format_quality_report(report));
 }
 
 // Parameters handed back from a pickle, checked as if they were new. The
@@ -141,7 +156,7 @@ PYBIND11_MODULE(_corvane, m) {
     m.def(
         "checked_parameters",
         [](RegularGridField const& field, std::optional<double> separating_distance,
-           std::optional<double> separating_percent, double saturation_ratio, double sampling_step,
+           std::optional<double> separating_percent, std::optional<double> saturation_ratio, double sampling_step,
            double integration_step, std::string mode) {
             ParameterRequest const request{separating_distance, separating_percent, saturation_ratio,
                                            sampling_step, integration_step, std::move(mode)};
@@ -193,6 +208,7 @@ PYBIND11_MODULE(_corvane, m) {
                                    Point2 const high = run.field().domain_to_data(box.max_corner);
                                    return py::make_tuple(low.x, high.x, low.y, high.y);
                                })
+        .def("report", &report_of, "(figures by name, the text of corvane-place --report).")
         .def("save", &save_placement, "path"_a, "style"_a,
              "Writes the file `path` as corvane-place -o would, with (keyword, [values]) style options.");
 }

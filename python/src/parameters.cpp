@@ -58,6 +58,8 @@ double checked(Range const& range, double value, double scale = 1.0) {
 
 } // namespace
 
+char const* mode_name(PlacementMode mode) { return mode == PlacementMode::even ? "even" : "classic"; }
+
 PlacementParameters checked_parameters(ParameterRequest const& request, double data_units_per_domain_unit) {
     if (request.separating_distance && request.separating_percent)
         throw pybind11::value_error("separating_distance and separating_percent cannot be used together");
@@ -68,12 +70,15 @@ PlacementParameters checked_parameters(ParameterRequest const& request, double d
         parameters.separating_distance = checked(separating_distance, *request.separating_distance, k) / k;
     if (request.separating_percent)
         parameters.separating_distance = length_from_percent(checked(separating_percent, *request.separating_percent));
-    parameters.saturation_ratio = checked(saturation_ratio, request.saturation_ratio);
+    if (request.mode == mode_name(PlacementMode::even))
+        parameters.mode = PlacementMode::even;
+    else if (request.mode != mode_name(PlacementMode::classic))
+        throw pybind11::value_error("mode must be classic or even, got '" + request.mode + "'");
+    // As corvane-place: each mode runs at its own ratio unless one is given.
+    parameters.saturation_ratio = request.saturation_ratio ? checked(saturation_ratio, *request.saturation_ratio)
+                                                           : default_saturation_ratio(parameters.mode);
     parameters.sampling_step = static_cast<int>(checked(sampling_step, request.sampling_step));
     parameters.integration_step = checked(integration_step, request.integration_step);
-    if (request.mode != "classic")
-        throw pybind11::value_error("mode must be 'classic', got '" + request.mode + "'");
-    parameters.mode = request.mode;
     return parameters;
 }
 

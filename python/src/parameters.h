@@ -4,6 +4,7 @@
 #include <string>
 
 #include "field/regular_grid_field.h"
+#include "placement/streamline_placement.h"
 
 namespace corvane::python {
 
@@ -13,7 +14,7 @@ namespace corvane::python {
 struct ParameterRequest {
     std::optional<double> separating_distance;
     std::optional<double> separating_percent;
-    double saturation_ratio = 1.6;
+    std::optional<double> saturation_ratio;  // the mode's own when not given
     double sampling_step = 1.0;
     double integration_step = 1.0;
     std::string mode = "classic";
@@ -26,8 +27,11 @@ struct PlacementParameters {
     double saturation_ratio = 1.6;
     int sampling_step = 1;
     double integration_step = 1.0;
-    std::string mode = "classic";
+    PlacementMode mode = PlacementMode::classic;
 };
+
+// The mode's name, as corvane-place --mode takes it.
+char const* mode_name(PlacementMode mode);
 
 // Checks every value against the range corvane-place accepts and converts
 // the separating distance to domain units, given the field's own units per

@@ -22,7 +22,7 @@ PlacementRun::PlacementRun(std::shared_ptr<RegularGridField> field, PlacementPar
     // No log: a library call prints nothing.
     engine_ = std::make_unique<StreamlinePlacement>(*field_, integrator_, parameters_.separating_distance,
                                                     parameters_.saturation_ratio, parameters_.sampling_step,
-                                                    first_streamline_only, nullptr);
+                                                    first_streamline_only, nullptr, parameters_.mode);
     finished_ = engine_->finished();
     placement_seconds_ = seconds_since(start);
 }

@@ -7,6 +7,7 @@
 #include "export/placement_geometry.h"
 #include "field/regular_grid_field.h"
 #include "field/streamline_integrator.h"
+#include "placement/quality_report.h"
 #include "placement/streamline_placement.h"
 #include "python/src/parameters.h"
 
@@ -41,6 +42,10 @@ public:
     RegularGridField const& field() const { return *field_; }
     std::shared_ptr<RegularGridField> const& shared_field() const { return field_; }
     PlacementParameters const& parameters() const { return parameters_; }
+    // The quality figures of the streamlines placed so far (domain units).
+    QualityReport report() const {
+        return quality_report(streamlines(), *field_, parameters_.separating_distance);
+    }
     // The engine's own time so far, for measuring what the binding adds.
     double placement_seconds() const { return placement_seconds_; }
 

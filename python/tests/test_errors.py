@@ -27,6 +27,7 @@ def as_keyword(cli_text):
     ({"sampling_step": 1.5}, ["--sampling-step", "1.5"]),
     ({"integration_step": 0.05}, ["--integration-step", "0.05"]),
     ({"separating_distance": 10, "separating_percent": 2}, ["--separating-distance", "10", "--separating-percent", "2"]),
+    ({"mode": "fast"}, ["--mode", "fast"]),
 ])
 def test_parameters_out_of_range_raise_the_clis_message(keywords, options):
     expected = as_keyword(cli_message(EXAMPLES / "vortex.vec", *options))
@@ -101,11 +102,6 @@ def test_what_is_not_a_number_raises_type_error(call, message):
     with pytest.raises(TypeError) as raised:
         call()
     assert str(raised.value) == message
-
-
-def test_unknown_mode():
-    with pytest.raises(ValueError, match="^mode must be "):
-        corvane.place(U, V, mode="fast")
 
 
 @pytest.mark.parametrize("content", [None, "3 3\n1 0 1 0\n", "2 x\n"])

@@ -59,27 +59,30 @@ def _magnitude_at(field, points):
     return bottom + ty * (top - bottom)
 
 
-def _arrowheads(lines, size):
-    """One triangle per line at the middle of its arc length, pointing along
-    the flow: toward the line's first point, its downstream end."""
-    heads = []
+def _arrowheads(lines, size, spacing):
+    """Triangles pointing along the flow (toward each line's first point, its
+    downstream end), every `spacing` of arc length starting half a spacing
+    in, and one at the middle of a line too short for that but at least two
+    heads long. Returns the triangles and the point each one sits on."""
+    heads, places = [], []
     for line in lines:
         steps = np.hypot(*np.diff(line, axis=0).T)
         arc = np.concatenate(([0.0], np.cumsum(steps)))
         if arc[-1] < 2.0 * size:
             continue
-        k = min(int(np.searchsorted(arc, arc[-1] * 0.5)), len(line) - 1)
-        k = max(k, 1)
-        direction = line[k - 1] - line[k]
-        norm = np.hypot(*direction)
-        if norm == 0.0:
-            continue
-        direction /= norm
-        side = np.array([-direction[1], direction[0]])
-        tip = line[k] + direction * (size * 0.5)
-        base = line[k] - direction * (size * 0.5)
-        heads.append(np.array([tip, base + side * (size * 0.35), base - side * (size * 0.35)]))
-    return heads
+        at = np.arange(spacing * 0.5, arc[-1], spacing) if arc[-1] >= spacing else np.array([arc[-1] * 0.5])
+        for k in np.clip(np.searchsorted(arc, at), 1, len(line) - 1):
+            direction = line[k - 1] - line[k]
+            norm = np.hypot(*direction)
+            if norm == 0.0:
+                continue
+            direction = direction / norm
+            side = np.array([-direction[1], direction[0]])
+            tip = line[k] + direction * (size * 0.5)
+            base = line[k] - direction * (size * 0.5)
+            heads.append(np.array([tip, base + side * (size * 0.35), base - side * (size * 0.35)]))
+            places.append(line[k])
+    return heads, np.array(places).reshape(-1, 2)
 
 
 def plot(ax, placement, *, color="k", linewidth=1.0, taper=False, arrows=False, color_by=None, cmap="viridis"):
@@ -93,8 +96,8 @@ def plot(ax, placement, *, color="k", linewidth=1.0, taper=False, arrows=False, 
     field's magnitude at its middle through ``cmap``, over the range of the
     unmasked samples; the artist then takes a colour bar
     (``fig.colorbar(artist)``), and holds one path per segment. ``arrows``
-    adds an arrowhead along the flow at the middle of each streamline, as a
-    second collection. The data limits grow to the domain and the view is
+    adds arrowheads along the flow, every four separating distances of arc
+    length (one on a shorter line), as a second collection. The data limits grow to the domain and the view is
     autoscaled; the aspect is left to the axes.
     """
     from matplotlib.collections import LineCollection, PolyCollection
@@ -135,9 +138,16 @@ def plot(ax, placement, *, color="k", linewidth=1.0, taper=False, arrows=False, 
     x_min, x_max, y_min, y_max = placement.domain
     ax.update_datalim([(x_min, y_min), (x_max, y_max)])
     if arrows:
-        size = placement.parameters["separating_distance"] * 0.6
-        heads = _arrowheads(lines, size)
-        head_color = color if color_by is None else "k"
-        ax.add_collection(PolyCollection(heads, facecolors=head_color, edgecolors="none"))
+        # Heads about a separating distance long, four distances apart, as
+        # corvane-place spaces them; thicker lines get larger heads.
+        distance = placement.parameters["separating_distance"]
+        heads, places = _arrowheads(lines, distance * (0.6 + 0.15 * linewidth), 4.0 * distance)
+        if values is None:
+            ax.add_collection(PolyCollection(heads, facecolors=color, edgecolors="none"))
+        else:
+            coloured = PolyCollection(heads, cmap=cmap, edgecolors="none")
+            coloured.set_array(_magnitude_at(field, places))
+            coloured.set_clim(artist.get_clim())
+            ax.add_collection(coloured)
     ax.autoscale_view()
     return artist

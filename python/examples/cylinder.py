@@ -18,12 +18,12 @@ import corvane  # noqa: E402
 x = np.linspace(-3, 3, 241)
 y = np.linspace(-1.5, 1.5, 121)
 X, Y = np.meshgrid(x, y)  # X[j, i] = x[i], Y[j, i] = y[j]: u[j, i] is the flow at (x[i], y[j])
-r2 = X**2 + Y**2
+r2 = np.maximum(X**2 + Y**2, 1e-9)  # the centre lies inside the masked cylinder anyway
 a, circulation = 0.6, 2.0
 u = 1 - a**2 * (X**2 - Y**2) / r2**2 + circulation * Y / (2 * np.pi * r2)
 v = -2 * a**2 * X * Y / r2**2 - circulation * X / (2 * np.pi * r2)
 
-placement = corvane.place(u, v, x, y, mask=r2 < a**2, separating_percent=1.2)
+placement = corvane.place(u, v, x, y, mask=r2 < a**2, separating_percent=1.6, mode="even")
 
 fig, ax = plt.subplots(figsize=(9, 4.8))
 lines = corvane.plot(ax, placement, color_by="magnitude", cmap="viridis", linewidth=1.2, arrows=True)

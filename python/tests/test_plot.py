@@ -99,11 +99,14 @@ def test_arrows_point_downstream(placement):
     field = placement.field
     for path in heads[0].get_paths():
         tip, base_a, base_b = path.vertices[:3]
-        middle = (base_a + base_b) / 2
-        i = np.abs(field.x - middle[0]).argmin()
-        j = np.abs(field.y - middle[1]).argmin()
-        # The head points along the field near it.
-        assert (tip - middle) @ np.array([field.u[j, i], field.v[j, i]]) > 0
+        centre = (tip + (base_a + base_b) / 2) / 2  # on the streamline
+        # The head points along the field there (bilinear, as the engine).
+        gx, gy = centre[0] - field.x[0], centre[1] - field.y[0]
+        i, j = int(gx), int(gy)
+        tx, ty = gx - i, gy - j
+        flow = [(1 - ty) * ((1 - tx) * c[j, i] + tx * c[j, i + 1]) + ty * ((1 - tx) * c[j + 1, i] + tx * c[j + 1, i + 1])
+                for c in (field.u, field.v)]
+        assert (tip - centre) @ np.array(flow) > 0
     plt.close(figure)
 
 

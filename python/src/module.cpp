@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,28 @@ namespace {
 
 using SharedField = std::shared_ptr<RegularGridField>;  // never changed once made
 
+// A call on a placement that runs without the GIL holds it in use, so that
+// another thread's call on the same placement (a step that changes it, or a
+// read that would see it change) is refused rather than left to race. The
+// flag is only read and written with the GIL held.
+class InUse {
+public:
+    explicit InUse(PlacementRun const& run) : run_(run) {
+        check_free(run);
+        run_.in_use = true;
+    }
+    InUse(InUse const&) = delete;
+    InUse& operator=(InUse const&) = delete;
+    ~InUse() { run_.in_use = false; }
+
+    static void check_free(PlacementRun const& run) {
+        if (run.in_use) throw std::runtime_error("this placement is in use by another thread");
+    }
+
+private:
+    PlacementRun const& run_;
+};
+
 [[noreturn]] void raise_os_error(std::string const& message) {
     PyErr_SetString(PyExc_OSError, message.c_str());
     throw py::error_already_set();
@@ -37,6 +60,7 @@ using SharedField = std::shared_ptr<RegularGridField>;  // never changed once ma
 // Streamlines as (n, 2) float64 arrays, from number `first` on, in the
 // field's own coordinates or in domain units.
 py::list streamline_arrays(PlacementRun const& run, std::size_t first, bool domain_units) {
+    InUse::check_free(run);
     std::vector<Streamline> const& streamlines = run.streamlines();
     py::list list;
     for (std::size_t k = first; k < streamlines.size(); ++k) {
@@ -84,6 +108,7 @@ py::tuple parameter_tuple(PlacementParameters const& p) {
 py::tuple report_of(PlacementRun const& run) {
     QualityReport report;
     {
+        InUse const in_use(run);
         py::gil_scoped_release const release;
         report = run.report();
     }
@@ -185,15 +210,32 @@ PYBIND11_MODULE(_corvane, m) {
             "field"_a, "parameters"_a, "streamlines"_a, "A finished placement of these domain-unit streamlines.")
         .def("next_streamline",
              [](PlacementRun& run) {
+                 InUse const in_use(run);
                  py::gil_scoped_release const release;
                  return run.next_streamline();
              })
-        .def_property_readonly("finished", &PlacementRun::finished)
-        .def_property_readonly("steps", &PlacementRun::steps)
-        .def_property_readonly("count", [](PlacementRun const& run) { return run.streamlines().size(); })
+        .def_property_readonly("finished",
+                               [](PlacementRun const& run) {
+                                   InUse::check_free(run);
+                                   return run.finished();
+                               })
+        .def_property_readonly("steps",
+                               [](PlacementRun const& run) {
+                                   InUse::check_free(run);
+                                   return run.steps();
+                               })
+        .def_property_readonly("count",
+                               [](PlacementRun const& run) {
+                                   InUse::check_free(run);
+                                   return run.streamlines().size();
+                               })
         .def_property_readonly("field", &PlacementRun::shared_field)
         .def_property_readonly("parameters", [](PlacementRun const& run) { return parameter_tuple(run.parameters()); })
-        .def_property_readonly("placement_seconds", &PlacementRun::placement_seconds)
+        .def_property_readonly("placement_seconds",
+                               [](PlacementRun const& run) {
+                                   InUse::check_free(run);
+                                   return run.placement_seconds();
+                               })
         .def(
             "streamlines", [](PlacementRun const& run, std::size_t first) { return streamline_arrays(run, first, false); },
             "first"_a = 0, "The streamlines from number `first` on, in the field's coordinates.")
@@ -203,12 +245,19 @@ PYBIND11_MODULE(_corvane, m) {
             "The streamlines in domain units.")
         .def_property_readonly("domain",
                                [](PlacementRun const& run) {
+                                   InUse::check_free(run);
                                    DomainRectangle const box = run.domain_geometry().domain;
                                    Point2 const low = run.field().domain_to_data(box.min_corner);
                                    Point2 const high = run.field().domain_to_data(box.max_corner);
                                    return py::make_tuple(low.x, high.x, low.y, high.y);
                                })
         .def("report", &report_of, "(figures by name, the text of corvane-place --report).")
-        .def("save", &save_placement, "path"_a, "style"_a,
+        .def(
+            "save",
+            [](PlacementRun const& run, std::string const& path, std::vector<StyleOption> const& style) {
+                InUse const in_use(run);
+                save_placement(run, path, style);
+            },
+            "path"_a, "style"_a,
              "Writes the file `path` as corvane-place -o would, with (keyword, [values]) style options.");
 }

@@ -49,6 +49,10 @@ public:
     // The engine's own time so far, for measuring what the binding adds.
     double placement_seconds() const { return placement_seconds_; }
 
+    // Set by the binding while a call on this placement runs without the
+    // GIL; read and written only with the GIL held.
+    mutable bool in_use = false;
+
 private:
     std::shared_ptr<RegularGridField> field_;
     PlacementParameters parameters_;

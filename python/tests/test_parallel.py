@@ -1,6 +1,7 @@
 """Many placements at once: threads (the placement drops the GIL) and Dask's
 distributed scheduler with worker processes."""
 
+import threading
 from concurrent.futures import ThreadPoolExecutor
 
 import corvane
@@ -29,3 +30,24 @@ def test_dask_local_cluster_gives_the_serial_placements():
             assert len(client.scheduler_info()["workers"]) == 2
     assert all(isinstance(p, corvane.Placement) and p.finished for p in placements)
     assert all(same_streamlines(p.streamlines, s) for p, s in zip(placements, serial_placements()))
+
+
+def test_threads_stepping_one_placement_take_turns(turbulence):
+    started = turbulence.start(separating_percent=1)
+    refused = []
+
+    def step_to_the_end():
+        while True:
+            try:
+                if not started.next_streamline():
+                    return
+            except RuntimeError as error:  # another thread's step is running
+                refused.append(str(error))
+
+    threads = [threading.Thread(target=step_to_the_end) for _ in range(3)]
+    for thread in threads:
+        thread.start()
+    for thread in threads:
+        thread.join()
+    assert set(refused) <= {"this placement is in use by another thread"}
+    assert same_streamlines(started.streamlines, turbulence.place(separating_percent=1).streamlines)

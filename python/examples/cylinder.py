@@ -10,14 +10,14 @@ import matplotlib
 
 matplotlib.use("Agg")
 
-import matplotlib.pyplot as plt  # noqa: E402
-import numpy as np  # noqa: E402
-
-import corvane  # noqa: E402
+# From here on as the README shows it.
+import matplotlib.pyplot as plt
+import numpy as np
+import corvane
 
 x = np.linspace(-3, 3, 241)
 y = np.linspace(-1.5, 1.5, 121)
-X, Y = np.meshgrid(x, y)  # X[j, i] = x[i], Y[j, i] = y[j]: u[j, i] is the flow at (x[i], y[j])
+X, Y = np.meshgrid(x, y)  # u[j, i] is the flow at (x[i], y[j]), as for streamplot
 r2 = np.maximum(X**2 + Y**2, 1e-9)  # the centre lies inside the masked cylinder anyway
 a, circulation = 0.6, 2.0
 u = 1 - a**2 * (X**2 - Y**2) / r2**2 + circulation * Y / (2 * np.pi * r2)
@@ -30,5 +30,4 @@ lines = corvane.plot(ax, placement, color_by="magnitude", cmap="viridis", linewi
 fig.colorbar(lines, ax=ax, label="speed", shrink=0.8)
 ax.add_patch(plt.Circle((0, 0), a, color="0.85"))
 ax.set_aspect("equal")
-ax.set_title(f"{len(placement)} streamlines")
 fig.savefig(sys.argv[1] if len(sys.argv) > 1 else "cylinder.png", dpi=110, bbox_inches="tight")

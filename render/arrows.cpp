@@ -16,8 +16,8 @@ constexpr double default_spacing_in_distances = 4.0;
 ArrowRule arrow_rule(double separating_distance, double line_width, DomainRectangle bounds, double spacing) {
     ArrowRule rule;
     rule.spacing = spacing > 0.0 ? spacing : default_spacing_in_distances * separating_distance;
-    rule.length = std::max(0.4 * separating_distance, 5.0 * line_width);
-    rule.half_width = 0.4 * rule.length;
+    rule.length = std::max(0.4 * separating_distance, 2.5 * line_width);
+    rule.half_width = std::max(0.4 * rule.length, line_width);
     rule.bounds = bounds;
     return rule;
 }

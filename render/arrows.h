@@ -17,9 +17,10 @@ struct ArrowRule {
     DomainRectangle bounds;    // no corner of an arrow lies outside
 };
 
-// Sizes an arrowhead from the separating distance d and the line width w (in
-// the picture's coordinates): 0.4 d long, but at least 5 w so that it shows
-// on a thick line, and 0.4 of its length wide on each side. `spacing` 0
+// Sizes an arrowhead from the separating distance d and the width w of the
+// widest line (in the picture's coordinates): 0.4 d long, but at least 2.5 w,
+// and 0.4 of its length to each side, but at least w, so that it stands out
+// of a thick or tapered line by half its width on each side. `spacing` 0
 // means the default, 4 d: see arrows.cpp.
 ArrowRule arrow_rule(double separating_distance, double line_width, DomainRectangle bounds, double spacing = 0.0);
 

@@ -18,24 +18,25 @@
 #include <string>
 #include <vector>
 
-#include "render/figure.h"
+#include "render/backends.h"
+#include "render/cairo_support.h"
 #include "render/line_runs.h"
+#include "render/png_encoder.h"
 #include "render/taper_outline.h"
 
 namespace corvane::render {
 
 namespace {
 
+using detail::Context;
 using detail::LineRun;
+using detail::Surface;
 
-struct SurfaceDeleter {
-    void operator()(cairo_surface_t* s) const { cairo_surface_destroy(s); }
-};
-struct ContextDeleter {
-    void operator()(cairo_t* c) const { cairo_destroy(c); }
-};
-using Surface = std::unique_ptr<cairo_surface_t, SurfaceDeleter>;
-using Context = std::unique_ptr<cairo_t, ContextDeleter>;
+// Points per stroke or fill: cairo's cost per point grows with the size of
+// the path it converts at once (one path of a million points takes several
+// times as long as sixty of sixteen thousand), while each call has a fixed
+// cost; this is where the two meet on a 4000-pixel picture.
+constexpr std::size_t batch_points = 16384;
 
 cairo_status_t write_to_stream(void* closure, unsigned char const* data, unsigned int length) {
     auto& stream = *static_cast<std::ostream*>(closure);
@@ -43,45 +44,14 @@ cairo_status_t write_to_stream(void* closure, unsigned char const* data, unsigne
     return stream ? CAIRO_STATUS_SUCCESS : CAIRO_STATUS_WRITE_ERROR;
 }
 
-cairo_status_t append_to_string(void* closure, unsigned char const* data, unsigned int length) {
-    static_cast<std::string*>(closure)->append(reinterpret_cast<char const*>(data), length);
-    return CAIRO_STATUS_SUCCESS;
-}
-
 void set_colour(cairo_t* cr, Colour c) { cairo_set_source_rgba(cr, c.r / 255.0, c.g / 255.0, c.b / 255.0, c.a / 255.0); }
-
-// The field's magnitude over the domain, one pixel per `columns` x `rows`
-// cell, sampled at the pixels' centres; masked cells stay transparent.
-Surface magnitude_raster(Figure const& figure, int columns, int rows) {
-    Surface surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, columns, rows));
-    cairo_surface_flush(surface.get());
-    unsigned char* data = cairo_image_surface_get_data(surface.get());
-    int const stride = cairo_image_surface_get_stride(surface.get());
-    DomainRectangle const& domain = figure.geometry().domain;
-    double const dx = (domain.max_corner.x - domain.min_corner.x) / columns;
-    double const dy = (domain.max_corner.y - domain.min_corner.y) / rows;
-    Colormap const map = figure.style().colormap;
-    for (int j = 0; j < rows; ++j) {
-        auto* row = reinterpret_cast<std::uint32_t*>(data + static_cast<std::ptrdiff_t>(j) * stride);
-        double const y = domain.max_corner.y - (j + 0.5) * dy;  // row 0 is the top
-        for (int i = 0; i < columns; ++i) {
-            double const t = figure.colormap_position(figure.magnitude_at({domain.min_corner.x + (i + 0.5) * dx, y}));
-            if (std::isnan(t)) {
-                row[i] = 0;
-                continue;
-            }
-            Colour const c = colormap_colour(map, t);
-            row[i] = 0xff000000u | (std::uint32_t{c.r} << 16) | (std::uint32_t{c.g} << 8) | c.b;
-        }
-    }
-    cairo_surface_mark_dirty(surface.get());
-    return surface;
-}
 
 class CairoPainter {
 public:
-    CairoPainter(cairo_t* cr, Figure const& figure, double scale)
-        : cr_(cr), figure_(figure), style_(figure.style()), scale_(scale) {}
+    // `tolerance`: how far (picture units) a left-out point may lie from the
+    // line drawn; 0 draws every point.
+    CairoPainter(cairo_t* cr, Figure const& figure, double scale, double tolerance)
+        : cr_(cr), figure_(figure), style_(figure.style()), scale_(scale), tolerance_(tolerance) {}
 
     void paint() {
         DomainRectangle const& canvas = figure_.canvas();
@@ -110,10 +80,8 @@ private:
         DomainRectangle const& domain = figure_.geometry().domain;
         double const width = domain.max_corner.x - domain.min_corner.x;
         double const height = domain.max_corner.y - domain.min_corner.y;
-        double const pixels = figure_.pixels_per_unit();
-        int const columns = std::max(1, static_cast<int>(std::lround(width * pixels)));
-        int const rows = std::max(1, static_cast<int>(std::lround(height * pixels)));
-        Surface const raster = magnitude_raster(figure_, columns, rows);
+        auto const [columns, rows] = detail::raster_size(figure_);
+        detail::Surface const raster = detail::magnitude_raster(figure_, columns, rows);
         cairo_save(cr_);
         // Raster row 0 is the top of the domain.
         cairo_translate(cr_, domain.min_corner.x, domain.max_corner.y);
@@ -143,19 +111,24 @@ private:
         cairo_set_line_join(cr_, CAIRO_LINE_JOIN_ROUND);
         cairo_set_line_cap(cr_, style_.round_caps ? CAIRO_LINE_CAP_ROUND : CAIRO_LINE_CAP_BUTT);
         cairo_set_line_width(cr_, style_.line_width * figure_.unit());
-        double const taper_scale = style_.line_width / 0.5 * figure_.unit();
+        double const taper_scale = figure_.taper_scale();
         std::vector<double> widths;
         std::vector<Point2> left, right;
         std::size_t widths_of = static_cast<std::size_t>(-1);
+
         for (std::size_t c = 0; c < by_colour.size(); ++c) {
             if (by_colour[c].empty()) continue;
             set_colour(cr_, figure_.colour_of_index(static_cast<int>(c) - 1));
+            std::size_t in_path = 0;
             for (Stretch const& stretch : by_colour[c]) {
                 std::vector<Point2> const& points = streamlines[stretch.streamline];
+                in_path += stretch.run.last - stretch.run.first + 1;
                 if (!style_.taper) {
-                    cairo_move_to(cr_, points[stretch.run.first].x, points[stretch.run.first].y);
-                    for (std::size_t k = stretch.run.first + 1; k <= stretch.run.last; ++k)
-                        cairo_line_to(cr_, points[k].x, points[k].y);
+                    polyline(points, stretch.run.first, stretch.run.last);
+                    if (in_path >= batch_points) {
+                        cairo_stroke(cr_);
+                        in_path = 0;
+                    }
                     continue;
                 }
                 if (widths_of != stretch.streamline) {
@@ -166,10 +139,49 @@ private:
                 std::span<double const> const part_widths(widths.data() + stretch.run.first, count);
                 outline_sides(std::span<Point2 const>(points.data() + stretch.run.first, count), part_widths, left, right);
                 outline(points[stretch.run.first], points[stretch.run.last], part_widths, left, right);
+                if (in_path >= batch_points) {
+                    cairo_fill(cr_);
+                    in_path = 0;
+                }
             }
             if (style_.taper) cairo_fill(cr_);
             else cairo_stroke(cr_);
         }
+    }
+
+    // On a raster, points that lie within a tenth of a pixel (cairo's own
+    // tolerance for curves) of the chord past them are left out: a dense
+    // placement has several points per pixel, and the stroker's time grows
+    // with the points, not the pixels. The chord is tried over at most
+    // `window` points so that the check stays cheap.
+    void polyline(std::vector<Point2> const& points, std::size_t first, std::size_t last) {
+        cairo_move_to(cr_, points[first].x, points[first].y);
+        if (tolerance_ <= 0.0) {
+            for (std::size_t k = first + 1; k <= last; ++k) cairo_line_to(cr_, points[k].x, points[k].y);
+            return;
+        }
+        constexpr std::size_t window = 16;
+        for (std::size_t k = first; k < last;) {
+            std::size_t j = k + 1;
+            while (j < last && j + 1 - k <= window && chord_holds(points, k, j + 1)) ++j;
+            cairo_line_to(cr_, points[j].x, points[j].y);
+            k = j;
+        }
+    }
+
+    bool chord_holds(std::vector<Point2> const& points, std::size_t from, std::size_t to) const {
+        Point2 const a = points[from], b = points[to];
+        double const dx = b.x - a.x, dy = b.y - a.y;
+        double const length = std::hypot(dx, dy);
+        for (std::size_t i = from + 1; i < to; ++i) {
+            double const ax = points[i].x - a.x, ay = points[i].y - a.y;
+            // Distance from the chord's line, or from a when the chord is a point;
+            // a point beyond either end of the chord (the line turned back) fails.
+            double const along = length > 0.0 ? (ax * dx + ay * dy) / length : 0.0;
+            double const off = length > 0.0 ? std::abs(ax * dy - ay * dx) / length : std::hypot(ax, ay);
+            if (off > tolerance_ || along < -tolerance_ || along > length + tolerance_) return false;
+        }
+        return true;
     }
 
     // Left side forwards, clockwise (with y up) round the end, right side
@@ -189,18 +201,22 @@ private:
         cairo_arc_negative(cr_, centre.x, centre.y, radius, angle, angle - std::numbers::pi);
     }
 
+    // Grouped by colour like the lines: one fill per colour.
     void arrows() {
-        for (Arrow const& arrow : figure_.arrows()) {
-            if (style_.colour_by_magnitude) set_colour(cr_, figure_.colour_at(arrow.centre));
-            else set_colour(cr_, style_.colour);
-            cairo_move_to(cr_, arrow.tip.x, arrow.tip.y);
-            cairo_line_to(cr_, arrow.left.x, arrow.left.y);
-            cairo_line_to(cr_, arrow.right.x, arrow.right.y);
-            cairo_close_path(cr_);
-            // One fill per arrow keeps each arrow's own colour.
-            if (style_.colour_by_magnitude) cairo_fill(cr_);
+        std::array<std::vector<Arrow const*>, 257> by_colour;
+        for (Arrow const& arrow : figure_.arrows())
+            by_colour[static_cast<std::size_t>(figure_.colour_index_at(arrow.centre) + 1)].push_back(&arrow);
+        for (std::size_t c = 0; c < by_colour.size(); ++c) {
+            if (by_colour[c].empty()) continue;
+            set_colour(cr_, figure_.colour_of_index(static_cast<int>(c) - 1));
+            for (Arrow const* arrow : by_colour[c]) {
+                cairo_move_to(cr_, arrow->tip.x, arrow->tip.y);
+                cairo_line_to(cr_, arrow->left.x, arrow->left.y);
+                cairo_line_to(cr_, arrow->right.x, arrow->right.y);
+                cairo_close_path(cr_);
+            }
+            cairo_fill(cr_);
         }
-        if (!style_.colour_by_magnitude) cairo_fill(cr_);
     }
 
     void colour_bar() {
@@ -248,6 +264,7 @@ private:
     Figure const& figure_;
     FigureStyle const& style_;
     double scale_;  // device units per picture unit
+    double tolerance_;
 };
 
 bool paint_png(std::ostream& stream, Figure const& figure) {
@@ -259,11 +276,10 @@ bool paint_png(std::ostream& stream, Figure const& figure) {
     if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) return false;
     {
         Context const cr(cairo_create(surface.get()));
-        CairoPainter(cr.get(), figure, figure.pixels_per_unit()).paint();
+        CairoPainter(cr.get(), figure, figure.pixels_per_unit(), 0.1 / figure.pixels_per_unit()).paint();
         if (cairo_status(cr.get()) != CAIRO_STATUS_SUCCESS) return false;
     }
-    cairo_surface_flush(surface.get());
-    return cairo_surface_write_to_png_stream(surface.get(), write_to_stream, &stream) == CAIRO_STATUS_SUCCESS;
+    return detail::write_png(surface.get(), stream);
 }
 
 bool paint_pdf(std::ostream& stream, Figure const& figure) {
@@ -275,7 +291,7 @@ bool paint_pdf(std::ostream& stream, Figure const& figure) {
     if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) return false;
     {
         Context const cr(cairo_create(surface.get()));
-        CairoPainter(cr.get(), figure, 1.0 / unit).paint();
+        CairoPainter(cr.get(), figure, 1.0 / unit, 0.0).paint();
         cairo_show_page(cr.get());
         if (cairo_status(cr.get()) != CAIRO_STATUS_SUCCESS) return false;
     }
@@ -285,23 +301,10 @@ bool paint_pdf(std::ostream& stream, Figure const& figure) {
 
 } // namespace
 
-bool write_cairo_figure(std::ostream& stream, FigureFormat format, Figure const& figure) {
+bool detail::write_cairo_figure(std::ostream& stream, FigureFormat format, Figure const& figure) {
     bool const painted = format == FigureFormat::png ? paint_png(stream, figure) : paint_pdf(stream, figure);
     stream.flush();
     return painted && static_cast<bool>(stream);
-}
-
-// The magnitude background as a PNG, at the resolution the PNG backend would
-// paint it, for the SVG backend to embed.
-std::string magnitude_background_png(Figure const& figure) {
-    DomainRectangle const& domain = figure.geometry().domain;
-    double const pixels = figure.pixels_per_unit();
-    int const columns = std::max(1, static_cast<int>(std::lround((domain.max_corner.x - domain.min_corner.x) * pixels)));
-    int const rows = std::max(1, static_cast<int>(std::lround((domain.max_corner.y - domain.min_corner.y) * pixels)));
-    Surface const raster = magnitude_raster(figure, columns, rows);
-    std::string bytes;
-    cairo_surface_write_to_png_stream(raster.get(), append_to_string, &bytes);
-    return bytes;
 }
 
 } // namespace corvane::render

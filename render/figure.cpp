@@ -5,7 +5,9 @@
 #include <cstdio>
 #include <sstream>
 
+#include "export/tapered_width.h"
 #include "field/domain_units.h"
+#include "render/backends.h"
 
 namespace corvane::render {
 
@@ -104,8 +106,9 @@ FigureResult make_figure(FigureInput const& input, FigureStyle const& style) {
     figure.pixel_height_ = pixels(figure.canvas_.max_corner.y - figure.canvas_.min_corner.y);
 
     if (style.arrows) {
-        ArrowRule const rule =
-            arrow_rule(input.separating_distance, style.line_width * unit, domain, style.arrow_spacing);
+        double const widest =
+            style.taper ? figure.taper_scale() * corvane::detail::TaperedWidth::thickest : style.line_width * unit;
+        ArrowRule const rule = arrow_rule(input.separating_distance, widest, domain, style.arrow_spacing);
         figure.arrows_ = place_arrows(input.geometry.streamlines, rule);
     }
 
@@ -124,12 +127,9 @@ FigureResult make_figure(FigureInput const& input, FigureStyle const& style) {
     return result;
 }
 
-bool write_svg_figure(std::ostream& stream, Figure const& figure);
-bool write_cairo_figure(std::ostream& stream, FigureFormat format, Figure const& figure);
-
 bool write_figure(std::ostream& stream, FigureFormat format, Figure const& figure) {
-    if (format == FigureFormat::svg) return write_svg_figure(stream, figure);
-    return write_cairo_figure(stream, format, figure);
+    if (format == FigureFormat::svg) return detail::write_svg_figure(stream, figure);
+    return detail::write_cairo_figure(stream, format, figure);
 }
 
 std::string figure_bytes(FigureFormat format, Figure const& figure) {
@@ -156,7 +156,7 @@ bool write_plain_svg(std::ostream& stream, PlacementGeometry const& geometry, bo
     input.geometry = geometry;
     FigureResult const built = make_figure(input, style);
     if (!built) return false;
-    return write_svg_figure(stream, *built.figure);
+    return detail::write_svg_figure(stream, *built.figure);
 }
 
 } // namespace corvane::render

@@ -33,6 +33,18 @@
 //
 // The field is looked up in its own domain: FigureInput::to_field maps the
 // picture's coordinates there (the identity for a placement in domain units).
+// For a placement drawn in the data's coordinates, where a data point is
+// origin + k * domain point (k the data units per domain unit, origin the
+// data coordinates of node (0, 0)), it is {1/k, -origin.x/k, 1/k, -origin.y/k},
+// and the separating distance is given in data units (k times the engine's).
+// Cells with a non-finite sample at a corner have no magnitude: the
+// magnitude background leaves them white and lines there keep `colour`.
+//
+// Pieces for callers that draw by themselves (the desktop program's view):
+// arrow_rule and place_arrows (render/arrows.h) give the arrowheads,
+// colormap_colour (render/colormap.h) the colours of a map, FieldMagnitude
+// (render/field_magnitude.h) the magnitude, and a built Figure its arrows()
+// with colour_at() each arrow's centre, exactly as the backends draw them.
 
 #include <iosfwd>
 #include <memory>
@@ -102,6 +114,11 @@ public:
     double pixels_per_unit() const { return pixels_per_unit_; }
 
     std::vector<Arrow> const& arrows() const { return arrows_; }
+
+    // The factor on the tapered rule's widths (0.1 .. 1.9 for the 0.5 line of
+    // the PostScript files) that gives this figure's tapered widths in
+    // picture units.
+    double taper_scale() const { return style_.line_width / 0.5 * unit_; }
 
     // The field's magnitude at a picture point; NaN without a field, outside
     // the domain and in masked cells.

@@ -12,13 +12,11 @@
 #include <vector>
 
 #include "export/text_output.h"
-#include "render/figure.h"
+#include "render/backends.h"
 #include "render/line_runs.h"
 #include "render/taper_outline.h"
 
 namespace corvane::render {
-
-std::string magnitude_background_png(Figure const& figure);
 
 namespace {
 
@@ -99,7 +97,7 @@ private:
         out_.text("\" height=\"").number(height_);
         out_.text("\" preserveAspectRatio=\"none\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
                   "xlink:href=\"data:image/png;base64,");
-        out_.text(base64(magnitude_background_png(figure_))).text("\"/>\n");
+        out_.text(base64(detail::magnitude_background_png(figure_))).text("\"/>\n");
     }
 
     void lines() {
@@ -115,7 +113,7 @@ private:
             if (style_.round_caps) out_.text(" stroke-linecap=\"round\"");
             out_.text(">\n");
         }
-        double const taper_scale = style_.line_width / 0.5 * figure_.unit();
+        double const taper_scale = figure_.taper_scale();
         for (std::vector<Point2> const& streamline : figure_.geometry().streamlines) {
             if (!out_.good()) break;
             if (style_.taper) {
@@ -227,6 +225,6 @@ private:
 
 } // namespace
 
-bool write_svg_figure(std::ostream& stream, Figure const& figure) { return SvgWriter(stream, figure).write(); }
+bool detail::write_svg_figure(std::ostream& stream, Figure const& figure) { return SvgWriter(stream, figure).write(); }
 
 } // namespace corvane::render

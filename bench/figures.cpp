@@ -1,0 +1,137 @@
+// The figure backends on their two sizing cases: about a million points
+// drawn into a 4000-pixel PNG (target: at most 1 s), and the tapered SVG of
+// the turbulence example at the default separating distance (target: at
+// most 1 MB, reported as file_MB).
+
+#include <cmath>
+#include <algorithm>
+#include <ostream>
+#include <random>
+#include <stdexcept>
+#include <streambuf>
+#include <string>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+
+#include "field/regular_grid_field.h"
+#include "field/streamline_integrator.h"
+#include "placement/streamline_placement.h"
+#include "render/figure.h"
+
+namespace {
+
+using namespace corvane;
+
+// About a million points laid out like a dense placement: 512 wavy lines one
+// unit apart, sampled every quarter unit (an integration step of 0.25), cut
+// into streamlines of 200 points; 5120 streamlines, 1 024 000 points, in a
+// shuffled order, as a placement jumps from cavity to cavity.
+std::vector<std::vector<Point2>> const& million_points() {
+    static std::vector<std::vector<Point2>> const streamlines = [] {
+        std::vector<std::vector<Point2>> result;
+        for (int row = 0; row < 512; ++row) {
+            for (int piece = 0; piece < 10; ++piece) {
+                std::vector<Point2>& line = result.emplace_back();
+                line.reserve(200);
+                for (int k = 0; k < 200; ++k) {
+                    double const x = 0.25 * (piece * 200 + k) * 512.0 / 500.0;
+                    double const y = 0.5 + row + 0.45 * std::sin(x / 40.0 + 0.05 * row);
+                    line.emplace_back(std::min(x, 512.0), y);
+                }
+            }
+        }
+        std::mt19937 random(42);
+        std::shuffle(result.begin(), result.end(), random);
+        return result;
+    }();
+    return streamlines;
+}
+
+// A uniform field over the same domain, for the styles that need one.
+RegularGridField const& gentle_field() {
+    static RegularGridField const field = [] {
+        std::vector<Vector2> samples;
+        for (int j = 0; j < 64; ++j)
+            for (int i = 0; i < 64; ++i) samples.emplace_back(1.0 + std::sin(0.1 * i), std::cos(0.1 * j));
+        return RegularGridField(std::move(samples), 64, 64);
+    }();
+    return field;
+}
+
+class CountingBuffer : public std::streambuf {
+public:
+    std::size_t bytes = 0;
+
+protected:
+    std::streamsize xsputn(char const*, std::streamsize n) override {
+        bytes += static_cast<std::size_t>(n);
+        return n;
+    }
+    int_type overflow(int_type c) override {
+        ++bytes;
+        return traits_type::not_eof(c);
+    }
+};
+
+void run(benchmark::State& state, render::FigureFormat format, render::FigureInput const& input,
+         render::FigureStyle const& style) {
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        render::FigureResult const built = render::make_figure(input, style);
+        if (!built) {
+            state.SkipWithError(built.error.c_str());
+            return;
+        }
+        CountingBuffer buffer;
+        std::ostream stream(&buffer);
+        benchmark::DoNotOptimize(render::write_figure(stream, format, *built.figure));
+        bytes += buffer.bytes;
+    }
+    state.counters["file_MB"] = static_cast<double>(bytes) / static_cast<double>(state.iterations()) / 1e6;
+}
+
+enum class Look { plain, magnitude, arrows, magnitude_and_arrows, tapered };
+
+void BM_png_million_points(benchmark::State& state, Look look) {
+    render::FigureInput input;
+    input.geometry = {{{0.0, 0.0}, {512.0, 512.0}}, million_points()};
+    input.field = &gentle_field();
+    input.separating_distance = 1.0;
+    render::FigureStyle style;
+    style.width = 4000;
+    style.colour_by_magnitude = look == Look::magnitude || look == Look::magnitude_and_arrows;
+    style.arrows = look == Look::arrows || look == Look::magnitude_and_arrows;
+    style.taper = look == Look::tapered;
+    run(state, render::FigureFormat::png, input, style);
+}
+BENCHMARK_CAPTURE(BM_png_million_points, plain_4000px, Look::plain)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_png_million_points, magnitude_4000px, Look::magnitude)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_png_million_points, arrows_4000px, Look::arrows)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_png_million_points, magnitude_arrows_4000px, Look::magnitude_and_arrows)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_png_million_points, tapered_4000px, Look::tapered)->Unit(benchmark::kMillisecond);
+
+void BM_pdf_million_points(benchmark::State& state) {
+    render::FigureInput input;
+    input.geometry = {{{0.0, 0.0}, {512.0, 512.0}}, million_points()};
+    run(state, render::FigureFormat::pdf, input, render::FigureStyle{});
+}
+BENCHMARK(BM_pdf_million_points)->Unit(benchmark::kMillisecond);
+
+void BM_svg_turbulence(benchmark::State& state, bool tapered) {
+    VecReadResult const read = read_vec_file(std::string(CORVANE_EXAMPLES_DIR) + "/turbulence.vec");
+    if (!read) throw std::runtime_error(read.error);
+    StreamlineIntegrator const integrator(1.0);
+    StreamlinePlacement const placement(*read.field, integrator, 12.0, 1.6, 1, false, nullptr);
+    render::FigureInput input;
+    input.geometry = geometry_of(placement);
+    render::FigureStyle style = render::FigureStyle::plain_svg();
+    style.taper = tapered;
+    style.round_caps = tapered;
+    run(state, render::FigureFormat::svg, input, style);
+}
+BENCHMARK_CAPTURE(BM_svg_turbulence, plain, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_svg_turbulence, tapered, true)->Unit(benchmark::kMillisecond);
+
+} // namespace

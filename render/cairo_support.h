@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cairo.h>
+
+#include <memory>
+#include <utility>
+
+#include "render/figure.h"
+
+// What the cairo backends and the magnitude raster share.
+namespace corvane::render::detail {
+
+struct SurfaceDeleter {
+    void operator()(cairo_surface_t* s) const { cairo_surface_destroy(s); }
+};
+struct ContextDeleter {
+    void operator()(cairo_t* c) const { cairo_destroy(c); }
+};
+using Surface = std::unique_ptr<cairo_surface_t, SurfaceDeleter>;
+using Context = std::unique_ptr<cairo_t, ContextDeleter>;
+
+// The size in pixels of the magnitude background: the domain at the PNG's
+// resolution.
+std::pair<int, int> raster_size(Figure const& figure);
+
+// The field's magnitude over the domain, one pixel per `columns` x `rows`
+// cell, sampled at the pixels' centres; masked cells stay transparent.
+Surface magnitude_raster(Figure const& figure, int columns, int rows);
+
+} // namespace corvane::render::detail

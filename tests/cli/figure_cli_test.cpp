@@ -1,0 +1,218 @@
+// corvane-place's figures and its -o outputs, run as a user runs them.
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "render/figure.h"
+#include "support/temp_dir.h"
+
+extern char** environ;
+
+namespace corvane {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::TempDir;
+using testing::read_file;
+using testing::write_file;
+
+struct ProgramRun {
+    int exit_code = -1;
+    std::string out, err;
+};
+
+ProgramRun run(TempDir const& dir, std::string binary, std::vector<std::string> args) {
+    std::string const out = dir.file("run.out"), err = dir.file("run.err");
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    std::vector<char*> argv{binary.data()};
+    for (std::string& arg : args) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    ProgramRun result;
+    pid_t pid = 0;
+    int const spawned = posix_spawn(&pid, binary.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    EXPECT_EQ(spawned, 0) << "cannot start " << binary;
+    if (spawned != 0) return result;
+    int status = 0;
+    waitpid(pid, &status, 0);
+    result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    result.out = read_file(out);
+    result.err = read_file(err);
+    fs::remove(out);
+    fs::remove(err);
+    return result;
+}
+
+// The geometry of an ASCII placement file. Its numbers are already rounded
+// to 6 digits, which the SVG writes again unchanged.
+struct AsciiPlacement {
+    DomainRectangle domain;
+    std::vector<std::vector<Point2>> streamlines;
+};
+
+AsciiPlacement read_ascii(std::string const& text) {
+    AsciiPlacement placement;
+    std::istringstream in(text);
+    std::size_t count = 0;
+    in >> placement.domain.max_corner.x >> placement.domain.max_corner.y >> count;
+    placement.streamlines.resize(count);
+    for (auto& streamline : placement.streamlines) {
+        std::size_t n = 0;
+        in >> n;
+        streamline.resize(n);
+        for (Point2& p : streamline) in >> p.x >> p.y;
+    }
+    EXPECT_TRUE(in) << "not an ASCII placement file";
+    return placement;
+}
+
+class FigureCli : public ::testing::Test {
+protected:
+    void SetUp() override { field_ = std::string(CORVANE_EXAMPLES_DIR) + "/vortex.vec"; }
+
+    ProgramRun place(std::vector<std::string> args) {
+        args.insert(args.begin(), field_);
+        return run(dir_, CORVANE_PLACE_BINARY, args);
+    }
+
+    TempDir dir_;
+    std::string field_;
+};
+
+// The placement's own files keep their bytes whichever option names them,
+// and an SVG without style options is the plain file.
+TEST_F(FigureCli, OutputsTakeTheirFormatFromTheExtensionAndKeepTheirBytes) {
+    std::vector<std::string> args;
+    for (char const* name : {"a.png", "a.pdf", "a.svg", "a.eps", "a.vtk", "a.stl", "a.TXT"})
+        args.insert(args.end(), {"-o", dir_.file(name)});
+    for (auto const& [option, name] : {std::pair{"--stl", "b.stl"}, {"--eps", "b.eps"}, {"--svg", "b.svg"}, {"--vtk", "b.vtk"}})
+        args.insert(args.end(), {option, dir_.file(name)});
+    ProgramRun const result = place(args);
+    ASSERT_EQ(result.exit_code, 0) << result.err;
+    EXPECT_EQ(result.out, "") << "standard output carries data only";
+    EXPECT_TRUE(result.err.find("placed ") != std::string::npos) << result.err;
+
+    std::string const png = read_file(dir_.file("a.png"));
+    ASSERT_GE(png.size(), 24u);
+    EXPECT_EQ(png.substr(0, 8), "\x89PNG\r\n\x1a\n");
+    // IHDR: 1600 = 0x640 pixels on either side of the square picture.
+    EXPECT_EQ(png.substr(16, 8), std::string("\0\0\x06\x40\0\0\x06\x40", 8));
+    EXPECT_TRUE(read_file(dir_.file("a.pdf")).starts_with("%PDF-"));
+    for (char const* kind : {"eps", "svg", "vtk", "stl"}) {
+        std::string const a = read_file(dir_.file(std::string("a.") + kind));
+        EXPECT_FALSE(a.empty()) << kind;
+        EXPECT_EQ(a, read_file(dir_.file(std::string("b.") + kind))) << kind;
+    }
+    EXPECT_EQ(read_file(dir_.file("a.TXT")), read_file(dir_.file("a.stl")));
+
+    AsciiPlacement const placement = read_ascii(read_file(dir_.file("a.stl")));
+    std::ostringstream plain;
+    ASSERT_TRUE(render::write_plain_svg(plain, {placement.domain, placement.streamlines}, false));
+    EXPECT_EQ(read_file(dir_.file("a.svg")), plain.str());
+}
+
+TEST_F(FigureCli, TaperWritesTheTaperedFilesOfTheTaperedOptions) {
+    ProgramRun const result = place({"--quiet", "-o", dir_.file("t.eps"), "-o", dir_.file("t.svg"), "--taper", "--eps-tapered",
+                              dir_.file("u.eps"), "--svg-tapered", dir_.file("u.svg"), "--eps", dir_.file("plain.eps")});
+    ASSERT_EQ(result.exit_code, 0) << result.err;
+    EXPECT_EQ(read_file(dir_.file("t.eps")), read_file(dir_.file("u.eps")));
+    EXPECT_EQ(read_file(dir_.file("t.svg")), read_file(dir_.file("u.svg")));
+    EXPECT_NE(read_file(dir_.file("plain.eps")), read_file(dir_.file("u.eps"))) << "--eps stays untapered";
+}
+
+TEST_F(FigureCli, StyledSvgIsWellFormedAndRenders) {
+    if (std::system("command -v xmllint >/dev/null && command -v rsvg-convert >/dev/null") != 0)
+        GTEST_SKIP() << "xmllint or rsvg-convert not installed";
+    std::string const svg = dir_.file("s.svg");
+    ProgramRun const result = place({"--quiet", "-o", svg, "--color-by", "magnitude", "--arrows", "--colorbar", "--background",
+                              "magnitude", "--colormap", "magma", "--line-width", "1", "--width", "400"});
+    ASSERT_EQ(result.exit_code, 0) << result.err;
+    std::string const command = "xmllint --noout '" + svg + "' && rsvg-convert -o '" + dir_.file("s.png") + "' '" + svg + "'";
+    EXPECT_EQ(std::system(command.c_str()), 0);
+    std::string const text = read_file(svg);
+    EXPECT_NE(text.find("<polygon"), std::string::npos) << "arrows";
+    EXPECT_NE(text.find("<linearGradient"), std::string::npos) << "colour bar";
+    EXPECT_NE(text.find("data:image/png;base64,"), std::string::npos) << "magnitude background";
+}
+
+TEST_F(FigureCli, NothingRequestedIsSaidOnStandardErrorAndSucceeds) {
+    ProgramRun const result = place({});
+    EXPECT_EQ(result.exit_code, 0);
+    EXPECT_EQ(result.out, "");
+    EXPECT_TRUE(result.err.starts_with("corvane-place: nothing written: name an output with -o FILE (see --help)\n"))
+        << result.err;
+}
+
+struct FigureUsageCase {
+    char const* name;
+    std::vector<std::string> args;
+    char const* message;
+};
+
+class FigureCliUsage : public FigureCli, public ::testing::WithParamInterface<FigureUsageCase> {};
+
+TEST_P(FigureCliUsage, ExitsWithTwoAndNamesTheProblem) {
+    FigureUsageCase const& c = GetParam();
+    ProgramRun const result = place(c.args);
+    EXPECT_EQ(result.exit_code, 2);
+    EXPECT_EQ(result.err, std::string("corvane-place: ") + c.message + "\n");
+    EXPECT_EQ(fs::directory_iterator(dir_.path()), fs::directory_iterator()) << "nothing may be written";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, FigureCliUsage,
+    ::testing::Values(
+        FigureUsageCase{"unknown_extension", {"-o", "x.jpg"},
+                        "-o 'x.jpg': unknown file type; the known extensions are .png .pdf .svg .eps .vtk .stl .txt"},
+        FigureUsageCase{"no_extension", {"-o", "out"},
+                        "-o 'out': unknown file type; the known extensions are .png .pdf .svg .eps .vtk .stl .txt"},
+        FigureUsageCase{"o_without_file", {"-o"}, "-o needs a file name"},
+        FigureUsageCase{"bad_colour", {"--color", "reddish"}, "--color must be a CSS colour name or #rrggbb, got 'reddish'"},
+        FigureUsageCase{"colour_none", {"--color", "none"}, "--color must be a CSS colour name or #rrggbb, got 'none'"},
+        FigureUsageCase{"bad_background", {"--background", "#12"},
+                        "--background must be a CSS colour name, #rrggbb, none or magnitude, got '#12'"},
+        FigureUsageCase{"unknown_colormap", {"--color-by", "magnitude", "--colormap", "jet"},
+                        "--colormap must be one of viridis|magma|inferno|plasma|cividis|gray, got 'jet'"},
+        FigureUsageCase{"colour_by_what", {"--color-by", "speed"}, "--color-by must be magnitude, got 'speed'"},
+        FigureUsageCase{"range_reversed", {"--color-by", "magnitude", "--range", "2", "1"},
+                        "--range needs two numbers MIN MAX with MIN below MAX, got '2' '1'"},
+        FigureUsageCase{"range_one_value", {"--range", "2"}, "--range needs two numbers MIN MAX"},
+        FigureUsageCase{"range_attached", {"--color-by", "magnitude", "--range=1,x"},
+                        "--range needs two numbers MIN MAX with MIN below MAX, got '1' 'x'"},
+        FigureUsageCase{"width_too_small", {"--width", "10"},
+                        "--width must be a whole number of pixels between 16 and 20000, got '10'"},
+        FigureUsageCase{"width_fraction", {"--width", "100.5"},
+                        "--width must be a whole number of pixels between 16 and 20000, got '100.5'"},
+        FigureUsageCase{"line_width_zero", {"--line-width", "0"}, "--line-width must be a number between 0.01 and 100, got '0'"},
+        FigureUsageCase{"arrow_spacing_negative", {"--arrows", "--arrow-spacing", "-4"},
+                        "--arrow-spacing must be a positive number, got '-4'"},
+        FigureUsageCase{"colorbar_alone", {"--colorbar"}, "--colorbar needs --color-by magnitude or --background magnitude"},
+        FigureUsageCase{"colormap_alone", {"--colormap", "magma"},
+                        "--colormap needs --color-by magnitude or --background magnitude"},
+        FigureUsageCase{"arrow_spacing_alone", {"--arrow-spacing", "40"}, "--arrow-spacing needs --arrows"},
+        FigureUsageCase{"flag_with_value", {"--arrows=yes"}, "--arrows takes no value"},
+        FigureUsageCase{"repeated_style", {"--width", "100", "--width", "200"}, "--width is given more than once"}),
+    [](auto const& info) { return std::string(info.param.name); });
+
+TEST(MakeFieldCli, PrintsItsVersion) {
+    TempDir dir;
+    ProgramRun const result = run(dir, CORVANE_MAKE_FIELD_BINARY, {"--version"});
+    EXPECT_EQ(result.exit_code, 0);
+    EXPECT_EQ(result.out, "corvane-make-field 1.0.0\n");
+    EXPECT_EQ(result.err, "");
+}
+
+} // namespace
+} // namespace corvane

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "cli/place_arguments.h"
+#include "cli/field_input.h"
 #include "cli/figure_outputs.h"
 #include "field/bounded_read.h"
 #include "cli/report_output.h"
@@ -49,13 +50,15 @@ bool outputs_can_be_written(cli::PlaceArguments const& arguments) {
 // The files are all written to temporaries first and put in place only when
 // every one of them was written, so a failing run changes none of them.
 // Standard output comes last, once the files are in place.
-bool write_outputs(cli::PlaceArguments const& arguments, cli::OutputContext const& context) {
+bool write_outputs(cli::PlaceArguments const& arguments, cli::OutputGeometries const& geometries,
+                   double separating_distance) {
     std::vector<StagedFile> staged;
     staged.reserve(arguments.outputs.size());
     bool ok = true;
     for (cli::OutputRequest const& output : arguments.outputs) {
         if (output.path == "-") continue;
         StagedFile file;
+        cli::OutputContext const context = geometries.context_for(output.format, separating_distance, arguments.figure);
         if (SaveResult const result = cli::stage_output(output.path, output.format, context, file); !result) {
             report(result.error);
             ok = false;
@@ -72,6 +75,7 @@ bool write_outputs(cli::PlaceArguments const& arguments, cli::OutputContext cons
     for (cli::OutputRequest const& output : arguments.outputs) {
         if (output.path != "-") continue;
         errno = 0;
+        cli::OutputContext const context = geometries.context_for(output.format, separating_distance, arguments.figure);
         if (!cli::write_output(std::cout, output.format, context)) {
             report(standard_output_failure());
             ok = false;
@@ -82,20 +86,20 @@ bool write_outputs(cli::PlaceArguments const& arguments, cli::OutputContext cons
 
 int place(cli::PlaceArguments const& arguments) {
     if (arguments.max_input_bytes != 0) set_input_size_limit(arguments.max_input_bytes);
-    VecReadResult const read = read_vec_file(arguments.field_path);
-    if (!read) {
-        report(read.error);
-        return exit_file_failure;
+    cli::FieldInput const input = cli::read_field_input(arguments);
+    if (!input) {
+        report(input.error);
+        return input.exit_code;
     }
     if (!outputs_can_be_written(arguments)) return exit_file_failure;
 
     // Standard output carries only data; the log and the summary never mix into it.
     std::ostream& messages = std::cerr;
     if (arguments.outputs.empty()) report("nothing written: name an output with -o FILE (see --help)");
-    RegularGridField const& field = *read.field;
+    RegularGridField const& field = *input.field;
     StreamlineIntegrator const integrator(arguments.integration_step);
     auto const start = std::chrono::steady_clock::now();
-    StreamlinePlacement const placement(field, integrator, arguments.separating_distance, arguments.saturation_ratio,
+    StreamlinePlacement const placement(field, integrator, input.separating_distance, arguments.saturation_ratio,
                                         arguments.sampling_step, false, arguments.quiet ? nullptr : &messages,
                                         arguments.mode);
     std::chrono::duration<double> const elapsed = std::chrono::steady_clock::now() - start;
@@ -103,8 +107,8 @@ int place(cli::PlaceArguments const& arguments) {
     // On standard error, which no output file uses, even with --quiet.
     if (arguments.report) cli::write_quality_report(std::cerr, placement, field);
     PlacementGeometry const geometry = geometry_of(placement);
-    bool const written =
-        write_outputs(arguments, {geometry, field, {}, arguments.separating_distance, arguments.figure});
+    bool const written = write_outputs(arguments, cli::OutputGeometries(geometry, field, arguments.domain_coordinates),
+                                       input.separating_distance);
     if (!arguments.quiet) {
         std::size_t points = 0;
         for (auto const& streamline : geometry.streamlines) points += streamline.size();

@@ -3,6 +3,7 @@
 #include "field/bounded_read.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstdlib>
 #include <optional>
 #include <sstream>
@@ -63,6 +64,21 @@ constexpr NumberOption sampling_step{"--sampling-step", 0.0, 5.0, true};
 constexpr NumberOption integration_step{"--integration-step", 0.1, 10.0, false};
 constexpr NumberOption const* number_options[] = {&separating_distance, &separating_percent, &saturation_ratio,
                                                   &sampling_step, &integration_step};
+
+// Options that take a name or a choice; --index may be given once per dimension.
+struct TextOption {
+    std::string_view name;
+    char const* what;
+};
+
+constexpr TextOption format_option{"--format", "a format name"};
+constexpr TextOption u_option{"--u", "an array or column name"};
+constexpr TextOption v_option{"--v", "an array or column name"};
+constexpr TextOption array_option{"--array", "an array name"};
+constexpr TextOption index_option{"--index", "DIMENSION=INDEX"};
+constexpr TextOption coordinates_option{"--coordinates", "domain or data"};
+constexpr TextOption const* text_options[] = {&format_option, &u_option,     &v_option,
+                                              &array_option,  &index_option, &coordinates_option};
 
 std::string in_quotes(std::string_view s) { return "'" + std::string(s) + "'"; }
 
@@ -210,6 +226,12 @@ private:
                 result_.arguments.outputs.push_back({output.format, std::string(*path), std::string(name)});
             return;
         }
+        for (TextOption const* text : text_options) {
+            if (name != text->name) continue;
+            if (text != &index_option && !seen(name)) return;
+            if (auto const value = value_of(name, attached, text->what)) store_text(*text, *value);
+            return;
+        }
         for (NumberOption const* number : number_options) {
             if (name != number->name) continue;
             if (!seen(name)) return;
@@ -230,8 +252,50 @@ private:
         return true;
     }
 
+    void store_text(TextOption const& option, std::string_view text) {
+        formats::ReadOptions& read = result_.arguments.read_options;
+        if (&option == &format_option) {
+            if (formats::format_for("", {std::string(text), {}, {}, {}, {}}).empty())
+                return fail("--format must be one of " + formats::known_formats() + ", got " + in_quotes(text));
+            read.format = text;
+        }
+        if (&option == &u_option) read.u_name = text;
+        if (&option == &v_option) read.v_name = text;
+        if (&option == &array_option) read.array_name = text;
+        if (&option == &index_option) {
+            std::size_t const equals = text.find('=');
+            long index = -1;
+            std::string_view const number = equals == std::string_view::npos ? std::string_view() : text.substr(equals + 1);
+            auto const [ptr, ec] = std::from_chars(number.data(), number.data() + number.size(), index);
+            if (equals == 0 || equals == std::string_view::npos || ec != std::errc() || ptr != number.data() + number.size() ||
+                index < 0)
+                return fail("--index must be DIMENSION=INDEX with a whole INDEX of 0 or more, got " + in_quotes(text));
+            std::string const dimension(text.substr(0, equals));
+            for (auto const& earlier : read.indices)
+                if (earlier.first == dimension) return fail("--index gives " + in_quotes(dimension) + " more than once");
+            read.indices.emplace_back(dimension, index);
+        }
+        if (&option == &coordinates_option) {
+            if (text != "domain" && text != "data")
+                return fail("--coordinates must be domain or data, got " + in_quotes(text));
+            result_.arguments.domain_coordinates = text == "domain";
+        }
+    }
+
     void store(NumberOption const& option, std::string_view text) {
         std::optional<double> const value = parsed_number(text, option.whole);
+        // A data field's distance is in its own units; its range is known
+        // only once the field is read (classic_distance_check in finish()).
+        if (&option == &separating_distance) {
+            PlaceArguments& arguments = result_.arguments;
+            arguments.separating_distance_given = true;
+            arguments.separating_distance_text = text;
+            if (value && *value > 0.0 && std::isfinite(*value)) {
+                arguments.separating_distance_value = *value;
+                arguments.separating_distance = *value;
+                return;
+            }
+        }
         // The comparisons are false for NaN, so "nan" is refused here too.
         if (!value || !(*value >= option.low && *value <= option.high))
             return fail(std::string(option.name) + " must be " + (option.whole ? "a whole number" : "a number") +
@@ -280,6 +344,15 @@ private:
         if (std::string const error = check_figure_options(arguments.figure); !error.empty()) return fail(error);
         for (OutputRequest& output : result_.arguments.outputs)
             if (output.option == "-o") output.format = tapered_if_asked(output.format, arguments.figure);
+        // A .vec field's distance is in domain units, with the classic range.
+        if (arguments.separating_distance_given &&
+            formats::format_for(arguments.field_path, arguments.read_options) == "vec") {
+            double const value = arguments.separating_distance_value;
+            if (!(value >= separating_distance.low && value <= separating_distance.high))
+                return fail(std::string(separating_distance.name) + " must be a number between " +
+                            bound_text(separating_distance.low) + " and " + bound_text(separating_distance.high) +
+                            ", got " + in_quotes(arguments.separating_distance_text));
+        }
         // Two outputs into one file would leave only the last of them.
         for (std::size_t i = 0; i < arguments.outputs.size(); ++i)
             for (std::size_t j = 0; j < i; ++j)
@@ -304,6 +377,21 @@ std::string usage_text() {
            "to the files named. Lengths are in domain units: the longer side of the field's\n"
            "domain measures 512.\n"
            "\n"
+           "FIELD may also be NumPy (.npy, .npz), VTK (.vtk, .vti), NetCDF (.nc) or columns\n"
+           "of x y u v (.csv, .txt, .dat); '-' is standard input. Such a field keeps its own\n"
+           "coordinates: --separating-distance is in its units, and the outputs but EPS are\n"
+           "written in its coordinates.\n"
+           "\n"
+           "Input:\n"
+           "  --format NAME              read FIELD as vec, npy, npz, vtk, vti, nc or csv\n"
+           "                             (from its extension; any other is vec)\n"
+           "  --u NAME, --v NAME         the arrays, variables or columns of u and v\n"
+           "  --array NAME               the VTK vector array (the first one)\n"
+           "  --index DIMENSION=K        NetCDF: index K on a further dimension such as time\n"
+           "                             (0); once per dimension\n"
+           "  --coordinates C            data: outputs in the field's coordinates (the\n"
+           "                             default); domain: in the 512-unit domain\n"
+           "\n"
            "Outputs (a FILE of '-' is standard output):\n"
            "  --stl FILE                 ASCII placement file: the domain size, then every\n"
            "                             streamline as its number of points and the points\n"
@@ -317,7 +405,9 @@ std::string usage_text() {
            "                             or .txt for the placement file; may be repeated\n"
            "\n"
            "Placement:\n"
-           "  --separating-distance D    distance between streamlines, 0.512 to 51.2 (12)\n"
+           "  --separating-distance D    distance between streamlines, 0.512 to 51.2 (12);\n"
+           "                             for a data field in its units, 0.1 to 10 % of its\n"
+           "                             longer side\n"
            "  --separating-percent P     the same in per cent of 512, 0.1 to 10 (2.34375)\n"
            "  --saturation-ratio R       no streamline starts in an empty circle smaller than\n"
            "                             R times the distance, 1 to 10 (1.6; 1 in even mode)\n"

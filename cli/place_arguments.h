@@ -8,6 +8,7 @@
 #include "cli/figure_outputs.h"
 #include "export/placement_file.h"
 #include "placement/streamline_placement.h"
+#include "formats/read_field.h"
 
 namespace corvane::cli {
 
@@ -31,6 +32,16 @@ struct PlaceArguments {
     FigureOptions figure;                // the style of PNG, PDF and SVG outputs
     PlacementMode mode = PlacementMode::classic;
     bool report = false;  // print the quality figures of the placement
+    // How to read the field: --format, --u, --v, --array, --index.
+    formats::ReadOptions read_options;
+    // --coordinates domain: a data field's outputs in the engine's 512-unit
+    // domain instead of its data coordinates.
+    bool domain_coordinates = false;
+    // --separating-distance as given. For a data field it is in the field's
+    // own units, so its range is checked once the field's size is known.
+    bool separating_distance_given = false;
+    double separating_distance_value = 0.0;
+    std::string separating_distance_text;
 
     bool writes_to_standard_output() const {
         for (OutputRequest const& output : outputs)

@@ -17,7 +17,20 @@ struct PlacementGeometry {
     DomainRectangle domain;
     // Each element is a `Streamline` of the placement engine.
     std::span<std::vector<Point2> const> streamlines;
+    // Set for a geometry in a field's data coordinates (see
+    // geometry_in_data_coordinates): the writers then give positions as they
+    // are, where for the engine's domain they give them relative to its
+    // lower-left corner; and the pictures keep the size and line widths they
+    // have in domain units, by this many data units per domain unit.
+    bool in_data_coordinates = false;
+    double data_units_per_domain_unit = 1.0;
 };
+
+// The point the writers give positions relative to: the domain's lower-left
+// corner, or the data coordinates' own origin.
+inline Point2 position_origin(PlacementGeometry const& geometry) {
+    return geometry.in_data_coordinates ? Point2{} : geometry.domain.min_corner;
+}
 
 // The engine's domain and streamlines, without copying them.
 PlacementGeometry geometry_of(StreamlinePlacement const& placement);

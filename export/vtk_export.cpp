@@ -6,7 +6,7 @@ namespace corvane {
 
 bool write_vtk(std::ostream& stream, PlacementGeometry const& geometry) {
     detail::TextOutput out(stream);
-    Point2 const origin = geometry.domain.min_corner;
+    Point2 const origin = position_origin(geometry);
     std::size_t point_count = 0;
     for (auto const& streamline : geometry.streamlines) point_count += streamline.size();
 

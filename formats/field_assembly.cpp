@@ -2,8 +2,11 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <utility>
+
+#include <sys/mman.h>
 
 namespace corvane::formats {
 
@@ -11,9 +14,10 @@ namespace {
 
 constexpr std::uint64_t max_nodes = static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max());
 
-// A thousandth of a cell is far below anything a picture shows, and far
-// above the rounding of coordinates written as text or stored as float32.
-constexpr double spacing_tolerance = 1e-3;
+// A hundredth of a cell is below anything a picture shows, and above the
+// rounding of coordinates written as text with six digits (a 2048-node axis
+// so written is off by up to 0.2 % of a cell) or stored as float32.
+constexpr double spacing_tolerance = 1e-2;
 
 std::string counts_text(std::uint64_t nx, std::uint64_t ny) {
     return std::to_string(nx) + " columns by " + std::to_string(ny) + " rows";
@@ -24,7 +28,38 @@ std::string node_text(std::size_t k, std::int32_t nx) {
     return "the node at column " + std::to_string(k % row) + ", row " + std::to_string(k / row);
 }
 
+// Whether no component is NaN or infinite: the exponent bits of a double are
+// all ones exactly then.
+bool all_finite(std::vector<Vector2> const& samples) {
+    constexpr std::uint64_t exponent = 0x7ff0000000000000;
+    std::uint64_t non_finite = 0;
+    for (Vector2 const& s : samples) {
+        std::uint64_t x, y;
+        std::memcpy(&x, &s.x, sizeof x);
+        std::memcpy(&y, &s.y, sizeof y);
+        non_finite |= static_cast<std::uint64_t>((x & exponent) == exponent) |
+                      static_cast<std::uint64_t>((y & exponent) == exponent);
+    }
+    return non_finite == 0;
+}
+
 } // namespace
+
+void advise_huge_pages(void const* data, std::size_t bytes) {
+    constexpr std::uintptr_t huge_page = std::uintptr_t{1} << 21;
+    std::uintptr_t const begin = (reinterpret_cast<std::uintptr_t>(data) + huge_page - 1) & ~(huge_page - 1);
+    std::uintptr_t const end = (reinterpret_cast<std::uintptr_t>(data) + bytes) & ~(huge_page - 1);
+    // Advice only: where the kernel declines, ordinary pages serve.
+    if (end > begin) ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+}
+
+std::vector<Vector2> sample_buffer(std::size_t count) {
+    std::vector<Vector2> samples;
+    samples.reserve(count);
+    advise_huge_pages(samples.data(), count * sizeof(Vector2));
+    samples.resize(count);
+    return samples;
+}
 
 std::string number_text(double value) {
     char buffer[32];
@@ -112,6 +147,13 @@ FieldReadResult assemble_field(std::vector<Vector2> samples, std::int32_t nx, st
                                       ", " + number_text(frame.spacing_y) +
                                       ") do not make a finite grid of positive size");
     std::size_t const count = samples.size();
+    // Most fields are finite and unmasked: one branch-free pass tells.
+    if (mask.empty() && all_finite(samples)) {
+        FieldReadResult result;
+        result.field = std::make_unique<RegularGridField>(std::move(samples), nx, ny, frame, std::move(mask));
+        result.format = format;
+        return result;
+    }
     std::size_t masked = 0;
     for (std::size_t k = 0; k < count; ++k) {
         Vector2& s = samples[k];

@@ -22,7 +22,7 @@ std::string check_grid_counts(std::uint64_t nx, std::uint64_t ny, std::uint64_t 
                               std::uint64_t bytes_per_node);
 
 // The origin and spacing of one axis given by its node coordinates, which
-// must be finite, increasing, and uniformly spaced to within a thousandth of
+// must be finite, increasing, and uniformly spaced to within a hundredth of
 // the spacing; otherwise `error` names the largest deviation and its index.
 struct AxisFrame {
     double origin = 0.0;
@@ -39,6 +39,15 @@ AxisFrame uniform_axis(std::span<double const> coordinates, char const* axis_nam
 // the result.
 FieldReadResult assemble_field(std::vector<Vector2> samples, std::int32_t nx, std::int32_t ny, DataFrame frame,
                                std::vector<std::uint8_t> mask, std::string const& name, char const* format);
+
+// A zeroed buffer of `count` samples. The kernel is asked for huge pages
+// before it is touched: with ordinary pages a 2048 x 2048 field spent most of
+// its reading time in page faults.
+std::vector<Vector2> sample_buffer(std::size_t count);
+
+// The same advice for any large buffer the caller has reserved but not yet
+// touched.
+void advise_huge_pages(void const* data, std::size_t bytes);
 
 // A failed result whose message is "name: problem".
 FieldReadResult read_failure(std::string const& name, std::string const& problem);

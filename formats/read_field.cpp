@@ -6,6 +6,7 @@
 
 #include "field/bounded_read.h"
 #include "formats/field_assembly.h"
+#include "formats/input_bytes.h"
 #include "formats/readers.h"
 
 namespace corvane::formats {
@@ -23,11 +24,11 @@ struct Reader {
 constexpr Reader readers[] = {
     {"vec", parse_vec},
     {"npy", parse_npy},
-    {"npz", nullptr},
+    {"npz", parse_npz},
     {"vtk", nullptr},
     {"vti", nullptr},
     {"nc", nullptr},
-    {"csv", nullptr},
+    {"csv", parse_column_text},
 };
 
 struct Extension {
@@ -53,6 +54,22 @@ std::string lower_extension(std::string const& path) {
     return extension;
 }
 
+bool looks_like_vec(std::string_view text) {
+    if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
+    std::size_t const start = text.find_first_not_of(" \t\r\n\v\f");
+    if (start == std::string_view::npos) return false;
+    std::string_view const line = text.substr(start, text.find_first_of("\r\n", start) - start);
+    int tokens = 0;
+    for (std::size_t at = 0; at < line.size();) {
+        std::size_t const end = std::min(line.find_first_of(" \t\v\f", at), line.size());
+        std::string_view const token = line.substr(at, end - at);
+        if (token.find_first_not_of("0123456789") != std::string_view::npos) return false;
+        ++tokens;
+        at = std::min(line.find_first_not_of(" \t\v\f", end), line.size());
+    }
+    return tokens == 2;
+}
+
 } // namespace
 
 std::string known_formats() {
@@ -69,7 +86,8 @@ std::string format_for(std::string const& path, ReadOptions const& options) {
     std::string const extension = lower_extension(path);
     for (Extension const& e : extensions)
         if (e.suffix == extension) return std::string(e.format);
-    return {};
+    // Any other name is read as .vec, as it always was.
+    return "vec";
 }
 
 FieldReadResult read_field(std::string const& path, ReadOptions const& options) {
@@ -80,21 +98,21 @@ FieldReadResult read_field(std::string const& path, ReadOptions const& options) 
         return result;
     }
     std::string const format = format_for(path, options);
-    if (format.empty()) {
-        FieldReadResult result;
-        result.error = path == "-" ? std::string("standard input needs a format: give one of ") + known_formats()
-                                   : name + ": the extension does not tell the format; give one of " + known_formats();
-        return result;
+    Reader const* reader = reader_of(format);
+    if (!reader->parse) return read_failure(name, "reading " + format + " files is not built into this program");
+    // .vec keeps the classic reading, every message included.
+    if (format == "vec") {
+        BoundedRead const input = read_bounded(path);
+        if (!input) return {nullptr, input.error, {}};
+        return reader->parse(input.bytes, name, options);
     }
-    Reader const& reader = *reader_of(format);
-    if (!reader.parse) return read_failure(name, "reading " + format + " files is not built into this program");
-    BoundedRead const input = read_bounded(path);
-    if (!input) {
-        FieldReadResult result;
-        result.error = input.error;
-        return result;
-    }
-    return reader.parse(input.bytes, name, options);
+    InputBytes const input(path);
+    if (!input) return {nullptr, input.error(), {}};
+    // .txt and .dat hold .vec fields too: a first line of two whole numbers
+    // is a .vec header, never a row of x y u v or a header naming columns.
+    if (format == "csv" && options.format.empty() && lower_extension(path) != ".csv" && looks_like_vec(input.bytes()))
+        reader = reader_of("vec");
+    return reader->parse(input.bytes(), name, options);
 }
 
 } // namespace corvane::formats

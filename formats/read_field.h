@@ -29,11 +29,13 @@ struct FieldReadResult {
     explicit operator bool() const { return field != nullptr; }
 };
 
-// Reads `path` ("-" is standard input, which needs options.format).
+// Reads `path` ("-" is standard input). A name whose extension is none of
+// the formats' is read as .vec, as are .txt and .dat files whose first line
+// is a .vec header (two whole numbers).
 FieldReadResult read_field(std::string const& path, ReadOptions const& options = {});
 
-// The format read_field would use for `path` with `options`: a name of
-// known_formats(), or "" when neither names one.
+// The format read_field would use for `path` with `options` from the names
+// alone: a name of known_formats(), or "" for an unknown options.format.
 std::string format_for(std::string const& path, ReadOptions const& options);
 
 // "vec npy npz vtk vti nc csv", for messages and help texts.

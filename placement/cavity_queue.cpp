@@ -30,7 +30,10 @@ Point2 circumcentre_of(FaceHandle f) {
 
 void StreamlinePlacement::record_streamline(RegularGridField const& field, std::deque<Point2> const& streamline_points,
                                             std::deque<VertexHandle> const& streamline_vertices) {
-    streamlines_.emplace_back(streamline_points.begin(), streamline_points.end());
+    // A seed in a masked cell grows no streamline (its first step has no
+    // direction) and none is kept; its vertex still fills the cavity it came
+    // from, so the queue moves on and the placement ends.
+    if (!field.is_in_masked_cell(seed_)) streamlines_.emplace_back(streamline_points.begin(), streamline_points.end());
     right_window_.count = 0;
     left_window_.count = 0;
     std::size_t const n = streamline_vertices.size();

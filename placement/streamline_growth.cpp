@@ -174,7 +174,9 @@ struct StreamlinePlacement::Pass {
         for (;;) {
             Point2 const p = integrator.step(current, field, Forward);
             // The first step of a pass has no step before it to turn back on.
-            bool const rejected = leaves_domain(field, p) || stalls(current, p) ||
+            // A step into a masked cell ends the pass before it: no point of
+            // a streamline lies where the field has no flow.
+            bool const rejected = leaves_domain(field, p) || field.is_in_masked_cell(p) || stalls(current, p) ||
                                   closes_on_itself(engine.sample_count_, points, engine.closing_gap_) ||
                                   (has_previous && turns_back(previous_start, p, engine.turn_back_distance_)) ||
                                   at_sample_cap(accepted, engine.max_pass_samples_);

@@ -2,9 +2,11 @@
 // group of one per colour when coloured by magnitude) in one group per layer.
 //
 // Root and flip, unchanged from the plain file: the viewBox is in the
-// geometry's coordinates relative to the domain's lower-left corner, and each
-// drawing layer is a group that mirrors y (translate(0,H) scale(1,-1)) so
-// that y points up inside it. Background, colour bar and text sit outside
+// geometry's coordinates relative to the domain's lower-left corner (to the
+// data's own origin for a geometry in data coordinates), and each drawing
+// layer is a group that mirrors y (translate(0,H) scale(1,-1)) so that y
+// points up inside it: about the middle of the domain, whose top and bottom
+// thereby change places. Background, colour bar and text sit outside
 // the mirror, upright.
 
 #include <cmath>
@@ -51,8 +53,8 @@ public:
         : out_(stream),
           figure_(figure),
           style_(figure.style()),
-          origin_(figure.geometry().domain.min_corner),
-          height_(figure.geometry().domain.max_corner.y - origin_.y) {}
+          origin_(position_origin(figure.geometry())),
+          height_(figure.geometry().domain.max_corner.y - origin_.y + figure.geometry().domain.min_corner.y - origin_.y) {}
 
     bool write() {
         open_document();
@@ -93,8 +95,9 @@ private:
         }
         if (!style_.magnitude_background) return;
         DomainRectangle const& domain = figure_.geometry().domain;
-        out_.text("<image x=\"0\" y=\"0\" width=\"").number(domain.max_corner.x - domain.min_corner.x);
-        out_.text("\" height=\"").number(height_);
+        out_.text("<image x=\"").number(domain.min_corner.x - origin_.x).text("\" y=\"").number(svg_y(domain.max_corner.y));
+        out_.text("\" width=\"").number(domain.max_corner.x - domain.min_corner.x);
+        out_.text("\" height=\"").number(domain.max_corner.y - domain.min_corner.y);
         out_.text("\" preserveAspectRatio=\"none\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
                   "xlink:href=\"data:image/png;base64,");
         out_.text(base64(detail::magnitude_background_png(figure_))).text("\"/>\n");

@@ -46,6 +46,23 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusedFile{"bad_one_row.npy", "1 rows, but a field needs at least 2 columns and 2 rows"}),
     [](auto const& info) { return fixture_test_name(info.param.file); });
 
+INSTANTIATE_TEST_SUITE_P(
+    NumPyArchives, RefusedFixture,
+    ::testing::Values(RefusedFile{"bad_missing_v.npz", "there is no array 'v' (--v NAME names another); the arrays present: 'u', 'w'"},
+                      RefusedFile{"bad_shapes_differ.npz", "the array 'v' has shape (3, 4), but 'u' has shape (3, 5)"},
+                      RefusedFile{"bad_nonuniform_x.npz", "the x coordinates are not uniformly spaced: x[3] = 3.5 lies"},
+                      RefusedFile{"bad_x_length.npz", "the array 'x' has shape (4,), but it must be 1-D with one coordinate per column (5)"},
+                      RefusedFile{"bad_complex.npz", "the array 'u': the dtype '<c8' is complex"},
+                      RefusedFile{"bad_bzip2.npz", "the member 'u.npy' is compressed with bzip2; only stored and deflated"}),
+    [](auto const& info) { return fixture_test_name(info.param.file); });
+
+INSTANTIATE_TEST_SUITE_P(
+    ColumnText, RefusedFixture,
+    ::testing::Values(RefusedFile{"bad_missing_node.csv", "the node at x = -0.5, y = 12 is missing"},
+                      RefusedFile{"bad_doubled_node.csv", "the node at x = 1, y = 10 appears twice, on lines 6 and 11"},
+                      RefusedFile{"bad_nonuniform.csv", "the x coordinates are not uniformly spaced: x[3] = 0.6 lies"}),
+    [](auto const& info) { return fixture_test_name(info.param.file); });
+
 struct RefusedBytes {
     char const* name;
     char const* fixture;      // the bytes to start from
@@ -85,7 +102,11 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedBytes{"CountsBeyondTheFile", "small_f8.npy", 0, 60, "(300000, 500000, 2), }", "needs 2400000000000 bytes"},
         RefusedBytes{"ShapeOverflows", "small_f8.npy", 0, 60, "(99999999999999999, 999999999999999, 2), }", "more elements than any file"},
         RefusedBytes{"NoShape", "small_f8.npy", 0, 51, "'shapx'", "lacks one of 'descr', 'fortran_order' and 'shape'"},
-        RefusedBytes{"BrokenDict", "small_f8.npy", 0, 10, "[", "does not start with '{'"}),
+        RefusedBytes{"BrokenDict", "small_f8.npy", 0, 10, "[", "does not start with '{'"},
+        RefusedBytes{"TruncatedArchive", "small_stored.npz", 700, 0, "", "the zip archive is truncated: its end record is missing"},
+        RefusedBytes{"StoredMemberChanged", "small_stored.npz", 0, 56, "XY", "the array 'u': it does not start with the NumPy array magic"},
+        RefusedBytes{"DeflatedMemberChanged", "small_deflated.npz", 0, 120, "XYZW", "the member 'u.npy' is damaged"},
+        RefusedBytes{"NotAnArchive", "small_stored.npz", 0, 0, "NUMPY", "it is not a zip archive"}),
     [](auto const& info) { return std::string(info.param.name); });
 
 struct GridCounts {
@@ -110,10 +131,12 @@ TEST(GridCounts, AreCheckedBeforeAllocating) {
 TEST(ReadField, TheFormatComesFromTheExtensionOrIsNamed) {
     formats::FieldReadResult const unknown = formats::read_field(fixture("small_f8.npy"), formats::ReadOptions{"xyz", {}, {}, {}, {}});
     EXPECT_EQ(unknown.error, "unknown format 'xyz' (known: " + formats::known_formats() + ")");
-    formats::FieldReadResult const no_extension = formats::read_field("field.bin");
-    EXPECT_EQ(no_extension.error, "field.bin: the extension does not tell the format; give one of " + formats::known_formats());
-    formats::FieldReadResult const standard_input = formats::read_field("-");
-    EXPECT_EQ(standard_input.error, "standard input needs a format: give one of " + formats::known_formats());
+    // Any other name is a .vec, as it always was.
+    EXPECT_EQ(formats::format_for("field.bin", {}), "vec");
+    EXPECT_EQ(formats::format_for("-", {}), "vec");
+    EXPECT_EQ(formats::format_for("-", formats::ReadOptions{"npz", {}, {}, {}, {}}), "npz");
+    EXPECT_EQ(formats::format_for("FIELD.NPY", {}), "npy");
+    EXPECT_EQ(formats::format_for("field.txt", {}), "csv");
     // The content decides, not the name: an .npy read as .vec is refused by the .vec reader.
     formats::FieldReadResult const as_vec = formats::read_field(fixture("small_f8.npy"), formats::ReadOptions{"vec", {}, {}, {}, {}});
     EXPECT_FALSE(as_vec);

@@ -1,0 +1,166 @@
+// corvane-place over fields read from data: the same placement as .vec where
+// the domains agree, outputs in the data's own coordinates, distances in its
+// units, standard input, and the usage errors of the reading options.
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "child_process.h"
+#include "support/temp_dir.h"
+
+namespace corvane::testing {
+namespace {
+
+std::string data_file(std::string const& name) { return std::string(CORVANE_FORMATS_DATA_DIR) + "/" + name; }
+
+std::string contents(std::string const& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+class DataFieldCli : public ::testing::Test {
+protected:
+    ChildResult place(std::vector<std::string> args, std::string const& stdin_path = "/dev/null") {
+        args.push_back("--quiet");
+        return run_child(dir_, {args, {}, stdin_path, "", RLIM_INFINITY, {}});
+    }
+    // Every output of one run, by option, into files named PREFIX.option.
+    std::vector<std::string> outputs(std::string const& prefix) {
+        return {"--stl", dir_.file(prefix + ".stl"), "--svg", dir_.file(prefix + ".svg"), "--svg-tapered",
+                dir_.file(prefix + ".t.svg"), "--vtk", dir_.file(prefix + ".vtk"), "--eps", dir_.file(prefix + ".eps"),
+                "--eps-tapered", dir_.file(prefix + ".t.eps")};
+    }
+    void expect_same_files(std::string const& a, std::string const& b) {
+        for (char const* suffix : {".stl", ".svg", ".t.svg", ".vtk", ".eps", ".t.eps"}) {
+            std::string const first = contents(dir_.file(a + suffix));
+            ASSERT_FALSE(first.empty()) << a << suffix;
+            EXPECT_TRUE(first == contents(dir_.file(b + suffix))) << a << suffix << " differs from " << b << suffix;
+        }
+    }
+    TempDir dir_;
+};
+
+// A square float64 .npy with square cells has the .vec field's very domain;
+// in domain coordinates and with the distance in per cent the files match
+// those of the same samples given as .vec to the last byte.
+TEST_F(DataFieldCli, SquareNpyGivesTheFilesOfTheSameVec) {
+    std::vector<std::string> vec_args{data_file("common_field.vec"), "--separating-percent", "1.5"};
+    std::vector<std::string> npy_args{data_file("common_field.npy"), "--separating-percent", "1.5", "--coordinates", "domain"};
+    for (std::string const& a : outputs("vec")) vec_args.push_back(a);
+    for (std::string const& a : outputs("npy")) npy_args.push_back(a);
+    ASSERT_EQ(place(vec_args).exit_code, 0);
+    ASSERT_EQ(place(npy_args).exit_code, 0);
+    expect_same_files("vec", "npy");
+}
+
+// A .vec has no frame: the default data coordinates are its domain.
+TEST_F(DataFieldCli, AVecIsWrittenInItsDomainEitherWay) {
+    std::vector<std::string> data_args{data_file("common_field.vec")};
+    std::vector<std::string> domain_args{data_file("common_field.vec"), "--coordinates", "domain"};
+    for (std::string const& a : outputs("data")) data_args.push_back(a);
+    for (std::string const& a : outputs("domain")) domain_args.push_back(a);
+    ASSERT_EQ(place(data_args).exit_code, 0);
+    ASSERT_EQ(place(domain_args).exit_code, 0);
+    expect_same_files("data", "domain");
+}
+
+std::vector<double> vtk_coordinates(std::string const& text) {
+    std::istringstream in(text);
+    std::string word;
+    std::size_t points = 0;
+    while (in >> word && word != "POINTS") {}
+    in >> points >> word;
+    std::vector<double> values(points * 3);
+    for (double& value : values) in >> value;
+    return values;
+}
+
+// The field on [-3, 3] x [-3, 3]: the data outputs hold each point of the
+// domain outputs at origin + p * (6 / 512); EPS keeps its page.
+TEST_F(DataFieldCli, OutputsAreInTheDataCoordinatesAndEpsKeepsItsFrame) {
+    std::vector<std::string> data_args{data_file("common_field.npz")};
+    std::vector<std::string> domain_args{data_file("common_field.npz"), "--coordinates", "domain"};
+    for (std::string const& a : outputs("data")) data_args.push_back(a);
+    for (std::string const& a : outputs("domain")) domain_args.push_back(a);
+    ASSERT_EQ(place(data_args).exit_code, 0);
+    ASSERT_EQ(place(domain_args).exit_code, 0);
+    std::vector<double> const data = vtk_coordinates(contents(dir_.file("data.vtk")));
+    std::vector<double> const domain = vtk_coordinates(contents(dir_.file("domain.vtk")));
+    ASSERT_EQ(data.size(), domain.size());
+    ASSERT_GT(data.size(), 300u);
+    for (std::size_t k = 0; k < data.size(); k += 3) {
+        EXPECT_EQ(data[k], -3.0 + domain[k] * (6.0 / 512.0)) << k;
+        EXPECT_EQ(data[k + 1], -3.0 + domain[k + 1] * (6.0 / 512.0)) << k;
+    }
+    EXPECT_TRUE(contents(dir_.file("data.stl")).starts_with("6 6\n"));
+    EXPECT_NE(contents(dir_.file("data.svg")).find("width=\"512\" height=\"512\" viewBox=\"-3 -3 6 6\""), std::string::npos);
+    EXPECT_EQ(contents(dir_.file("data.eps")), contents(dir_.file("domain.eps")));
+    EXPECT_EQ(contents(dir_.file("data.t.eps")), contents(dir_.file("domain.t.eps")));
+}
+
+// --separating-distance is in the field's units: 0.1171875 of the 6 units
+// across is 10 of the 512.
+TEST_F(DataFieldCli, TheSeparatingDistanceIsInTheFieldsUnits) {
+    ASSERT_EQ(place({data_file("common_field.npz"), "--separating-distance", "0.1171875", "--coordinates", "domain",
+                     "--stl", dir_.file("data.stl")})
+                  .exit_code,
+              0);
+    ASSERT_EQ(place({data_file("common_field.vec"), "--separating-distance", "10", "--stl", dir_.file("vec.stl")}).exit_code, 0);
+    EXPECT_EQ(contents(dir_.file("data.stl")), contents(dir_.file("vec.stl")));
+
+    ChildResult const far = place({data_file("common_field.npz"), "--separating-distance", "1", "--stl", dir_.file("x.stl")});
+    EXPECT_EQ(far.exit_code, 2);
+    EXPECT_EQ(far.err, "corvane-place: --separating-distance is in the field's units here and must be between 0.006 "
+                       "and 0.6 (0.1 to 10 % of its longer side, 6), got '1'\n");
+}
+
+TEST_F(DataFieldCli, StandardInputWithAFormat) {
+    ASSERT_EQ(place({"-", "--format", "npz", "--stl", dir_.file("in.stl")}, data_file("common_field.npz")).exit_code, 0);
+    ASSERT_EQ(place({data_file("common_field.npz"), "--stl", dir_.file("file.stl")}).exit_code, 0);
+    EXPECT_EQ(contents(dir_.file("in.stl")), contents(dir_.file("file.stl")));
+}
+
+struct ReadingUsage {
+    char const* name;
+    std::vector<std::string> args;
+    char const* message;
+};
+
+class DataFieldUsage : public DataFieldCli, public ::testing::WithParamInterface<ReadingUsage> {};
+
+TEST_P(DataFieldUsage, ExitsWithTwoAndNamesTheProblem) {
+    std::vector<std::string> args{data_file("common_field.npz")};
+    for (std::string const& a : GetParam().args) args.push_back(a);
+    ChildResult const run = place(args);
+    EXPECT_EQ(run.exit_code, 2);
+    EXPECT_EQ(run.err, std::string("corvane-place: ") + GetParam().message + "\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, DataFieldUsage,
+    ::testing::Values(
+        ReadingUsage{"unknown_format", {"--format", "xls"}, "--format must be one of vec npy npz vtk vti nc csv, got 'xls'"},
+        ReadingUsage{"coordinates", {"--coordinates", "pixels"}, "--coordinates must be domain or data, got 'pixels'"},
+        ReadingUsage{"index_without_equals", {"--index", "time"}, "--index must be DIMENSION=INDEX with a whole INDEX of 0 or more, got 'time'"},
+        ReadingUsage{"index_negative", {"--index=time=-1"}, "--index must be DIMENSION=INDEX with a whole INDEX of 0 or more, got 'time=-1'"},
+        ReadingUsage{"index_twice", {"--index", "time=1", "--index", "time=2"}, "--index gives 'time' more than once"},
+        ReadingUsage{"u_twice", {"--u", "a", "--u", "b"}, "--u is given more than once"},
+        ReadingUsage{"array_without_name", {"--array"}, "--array needs an array name"}),
+    [](auto const& info) { return std::string(info.param.name); });
+
+TEST_F(DataFieldCli, AnUnreadableDataFieldIsAnInputFailure) {
+    ChildResult const run = place({data_file("bad_missing_v.npz"), "--stl", dir_.file("x.stl")});
+    EXPECT_EQ(run.exit_code, 1);
+    EXPECT_EQ(run.err, "corvane-place: " + data_file("bad_missing_v.npz") +
+                           ": there is no array 'v' (--v NAME names another); the arrays present: 'u', 'w'\n");
+    EXPECT_FALSE(std::filesystem::exists(dir_.file("x.stl")));
+}
+
+} // namespace
+} // namespace corvane::testing

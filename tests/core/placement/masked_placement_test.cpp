@@ -1,0 +1,84 @@
+// Masked regions (land, obstacles, missing PIV vectors): no streamline enters
+// a cell with a masked corner, and a seed inside one gives no streamline.
+
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "field/regular_grid_field.h"
+#include "field/streamline_integrator.h"
+#include "placement/streamline_placement.h"
+
+namespace corvane {
+namespace {
+
+// A 33 x 33 rotation about the centre with the nodes of the block
+// [first, last] x [first, last] masked.
+RegularGridField rotation_with_masked_block(std::int32_t first, std::int32_t last) {
+    constexpr std::int32_t n = 33;
+    std::vector<Vector2> samples;
+    std::vector<std::uint8_t> mask(n * n, 0);
+    for (std::int32_t j = 0; j < n; ++j)
+        for (std::int32_t i = 0; i < n; ++i) {
+            bool const masked = i >= first && i <= last && j >= first && j <= last;
+            mask[static_cast<std::size_t>(j * n + i)] = masked;
+            samples.push_back(masked ? Vector2{NAN, NAN} : Vector2{-(j - 16.0), i - 16.0 + 3.0});
+        }
+    return RegularGridField(std::move(samples), n, n, DataFrame{}, std::move(mask));
+}
+
+TEST(MaskedPlacement, NoPointLiesInAMaskedCellAndTheCentreSeedGivesNoStreamline) {
+    RegularGridField const field = rotation_with_masked_block(12, 20);
+    StreamlineIntegrator const integrator(1.0);
+    StreamlinePlacement const placement(field, integrator, 12.0, 1.6, 1, false, nullptr);
+    ASSERT_TRUE(placement.finished());
+    ASSERT_GT(placement.streamlines().size(), 10u);
+    std::size_t points = 0;
+    for (Streamline const& streamline : placement.streamlines()) {
+        EXPECT_GE(streamline.size(), 2u);
+        for (Point2 const p : streamline) {
+            ASSERT_TRUE(field.is_in_domain(p));
+            ASSERT_FALSE(field.is_in_masked_cell(p)) << p.x << ", " << p.y;
+            ++points;
+        }
+    }
+    EXPECT_GT(points, 1000u);
+    // The first seed, the domain's centre, lies in the block.
+    Point2 const centre{256.0, 256.0};
+    ASSERT_TRUE(field.is_in_masked_cell(centre));
+    for (Streamline const& streamline : placement.streamlines())
+        for (Point2 const p : streamline) EXPECT_FALSE(p.x == centre.x && p.y == centre.y);
+}
+
+// The integrator ends a pass on a NaN direction at the point itself and at
+// the half step: either way the step is not in the domain, which ends it.
+TEST(MaskedPlacement, TheIntegratorStepsToNanAtAMaskedCellOrHalfStep) {
+    // A uniform flow to the right; column 5 of 9 masked, so cells 4 and 5
+    // (of 8, each 64 units wide) are outside the flow.
+    std::vector<Vector2> samples(81, Vector2{1.0, 0.0});
+    std::vector<std::uint8_t> mask(81, 0);
+    for (int j = 0; j < 9; ++j) {
+        mask[static_cast<std::size_t>(j * 9 + 5)] = 1;
+        samples[static_cast<std::size_t>(j * 9 + 5)] = {NAN, NAN};
+    }
+    RegularGridField const field(std::move(samples), 9, 9, DataFrame{}, std::move(mask));
+    StreamlineIntegrator const integrator(128.0);
+    Point2 const inside{4.5 * 64.0, 200.0};
+    Point2 const before{3.6 * 64.0, 200.0};  // the half step of 64 reaches cell 4
+    ASSERT_TRUE(field.is_in_masked_cell(inside));
+    ASSERT_FALSE(field.is_in_masked_cell(before));
+    for (Point2 const p : {inside, before}) {
+        Point2 const next = integrator.step(p, field, true);
+        EXPECT_FALSE(field.is_in_domain(next)) << p.x << ": " << next.x << ", " << next.y;
+        EXPECT_TRUE(std::isnan(next.x)) << p.x;
+    }
+    // Where the half step stays clear, the full step may land in the masked
+    // cell: the placement refuses that point (the test above).
+    Point2 const clear{2.9 * 64.0, 200.0};
+    EXPECT_TRUE(field.is_in_masked_cell(integrator.step(clear, field, true)));
+}
+
+} // namespace
+} // namespace corvane

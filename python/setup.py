@@ -26,8 +26,8 @@ def pkg_config(option):
 sources = sorted(str(p.relative_to(here)) for p in (here / "src").glob("*.cpp"))
 for folder in core_folders:
     sources += sorted("../" + str(p.relative_to(root)) for p in (root / folder).glob("*.cpp"))
-# corvane-place's outputs and their options, for Placement.save.
-sources.append("../cli/figure_outputs.cpp")
+# corvane-place's outputs, their options and their coordinates, for Placement.save.
+sources += ["../cli/figure_outputs.cpp", "../cli/field_input.cpp"]
 
 ParallelCompile("CORVANE_BUILD_JOBS", default=8).install()
 

@@ -145,7 +145,8 @@ class Placement:
         return QualityReport(*self._run.report())
 
     def save(self, path, *, taper=False, width=None, background=None, line_width=None, color=None,
-             color_by=None, colormap=None, range=None, colorbar=False, arrows=False, arrow_spacing=None):
+             color_by=None, colormap=None, range=None, colorbar=False, arrows=False, arrow_spacing=None,
+             coordinates="data"):
         """Writes the placement as ``corvane-place -o path`` does, in the format
         the extension names: ``.png``, ``.pdf``, ``.svg`` (figures), ``.eps``,
         ``.vtk``, ``.stl`` or ``.txt`` (the ASCII placement file).
@@ -157,8 +158,10 @@ class Placement:
         ``colorbar``, ``arrows`` with ``arrow_spacing``; ``taper`` tapers the
         lines of figures and makes ``.eps`` and ``.svg`` files the tapered
         ones. An SVG without style keywords (``taper`` aside) is the plain
-        file of ``corvane-place --svg``. The file is written whole or not at
-        all. Raises ValueError with the CLI's message for an unknown
+        file of ``corvane-place --svg``. A field with a frame is written in
+        its data coordinates, or with ``coordinates="domain"`` in the 512-unit
+        domain; EPS always keeps the domain's page. The file is written whole
+        or not at all. Raises ValueError with the CLI's message for an unknown
         extension or a bad style value, and OSError with its message when the
         file cannot be written.
         """
@@ -178,7 +181,9 @@ class Placement:
         if range is not None:
             low, high = range
             style.append(("range", [_number_text("range", low), _number_text("range", high)]))
-        self._run.save(str(path), style)
+        if not isinstance(coordinates, str):
+            raise TypeError(f"coordinates must be a string, got {coordinates!r}")
+        self._run.save(str(path), style, coordinates)
 
     def __repr__(self):
         state = "finished" if self.finished else "started"

@@ -130,7 +130,7 @@ PlacementParameters parameters_from(py::tuple const& t) {
     request.sampling_step = py::float_(t[2]).cast<double>();
     request.integration_step = py::float_(t[3]).cast<double>();
     request.mode = t[4].cast<std::string>();
-    return checked_parameters(request, 1.0);
+    return checked_parameters(request, nullptr);
 }
 
 } // namespace
@@ -185,7 +185,7 @@ PYBIND11_MODULE(_corvane, m) {
            double integration_step, std::string mode) {
             ParameterRequest const request{separating_distance, separating_percent, saturation_ratio,
                                            sampling_step, integration_step, std::move(mode)};
-            return parameter_tuple(checked_parameters(request, field.data_units_per_domain_unit()));
+            return parameter_tuple(checked_parameters(request, &field));
         },
         "field"_a, "separating_distance"_a, "separating_percent"_a, "saturation_ratio"_a, "sampling_step"_a,
         "integration_step"_a, "mode"_a,
@@ -254,10 +254,11 @@ PYBIND11_MODULE(_corvane, m) {
         .def("report", &report_of, "(figures by name, the text of corvane-place --report).")
         .def(
             "save",
-            [](PlacementRun const& run, std::string const& path, std::vector<StyleOption> const& style) {
+            [](PlacementRun const& run, std::string const& path, std::vector<StyleOption> const& style,
+               std::string const& coordinates) {
                 InUse const in_use(run);
-                save_placement(run, path, style);
+                save_placement(run, path, style, coordinates);
             },
-            "path"_a, "style"_a,
+            "path"_a, "style"_a, "coordinates"_a = "data",
              "Writes the file `path` as corvane-place -o would, with (keyword, [values]) style options.");
 }

@@ -12,8 +12,8 @@ namespace corvane::python {
 
 namespace {
 
-// The ranges of corvane-place's options, inclusive. Distances are stated in
-// domain units; a field with a frame states them in its own units.
+// The ranges of corvane-place's options, inclusive, the distance in domain
+// units.
 struct Range {
     char const* name;
     double low;
@@ -43,11 +43,10 @@ std::string given_text(double value) {
     return std::string(buffer, end);
 }
 
-// `scale` converts the range's units into the caller's (1 but for distances
-// of a field with a frame). The comparisons are false for NaN, so NaN fails.
-double checked(Range const& range, double value, double scale = 1.0) {
-    double const low = range.low * scale;
-    double const high = range.high * scale;
+// The comparisons are false for NaN, so NaN fails.
+double checked(Range const& range, double value) {
+    double const low = range.low;
+    double const high = range.high;
     bool const whole = !range.whole || std::floor(value) == value;
     if (!(value >= low && value <= high) || !whole)
         throw pybind11::value_error(std::string(range.name) + " must be " +
@@ -56,18 +55,34 @@ double checked(Range const& range, double value, double scale = 1.0) {
     return value;
 }
 
+// A field with a frame takes its distance in its own units: the range of
+// per cents of the longer side, checked as corvane-place checks it.
+double distance_in_field_units(double value, RegularGridField const& field) {
+    double const units = field.data_units_per_domain_unit();
+    double const longer_side = domain_long_side * units;
+    double const domain_distance = value / units;
+    if (!(domain_distance >= length_from_percent(separating_percent.low) &&
+          domain_distance <= length_from_percent(separating_percent.high)))
+        throw pybind11::value_error(std::string(separating_distance.name) +
+                                    " is in the field's units here and must be between " +
+                                    bound_text(longer_side * separating_percent.low / 100.0) + " and " +
+                                    bound_text(longer_side * separating_percent.high / 100.0) + " (0.1 to 10 % of its longer side, " +
+                                    bound_text(longer_side) + "), got '" + given_text(value) + "'");
+    return domain_distance;
+}
+
 } // namespace
 
 char const* mode_name(PlacementMode mode) { return mode == PlacementMode::even ? "even" : "classic"; }
 
-PlacementParameters checked_parameters(ParameterRequest const& request, double data_units_per_domain_unit) {
+PlacementParameters checked_parameters(ParameterRequest const& request, RegularGridField const* field) {
     if (request.separating_distance && request.separating_percent)
         throw pybind11::value_error("separating_distance and separating_percent cannot be used together");
     PlacementParameters parameters;
-    // A field with a frame takes its distance in its own units.
-    double const k = data_units_per_domain_unit;
-    if (request.separating_distance)
-        parameters.separating_distance = checked(separating_distance, *request.separating_distance, k) / k;
+    if (request.separating_distance && field && field->has_frame())
+        parameters.separating_distance = distance_in_field_units(*request.separating_distance, *field);
+    else if (request.separating_distance)
+        parameters.separating_distance = checked(separating_distance, *request.separating_distance);
     if (request.separating_percent)
         parameters.separating_distance = length_from_percent(checked(separating_percent, *request.separating_percent));
     if (request.mode == mode_name(PlacementMode::even))

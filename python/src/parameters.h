@@ -34,11 +34,11 @@ struct PlacementParameters {
 char const* mode_name(PlacementMode mode);
 
 // Checks every value against the range corvane-place accepts and converts
-// the separating distance to domain units, given the field's own units per
-// domain unit (1 for a field without a frame, or for a request already in
-// domain units). Throws pybind11::value_error with the CLI's message, the
-// option named as the keyword argument, the value in full.
-PlacementParameters checked_parameters(ParameterRequest const& request, double data_units_per_domain_unit);
+// the separating distance to domain units: for a field with a frame it is in
+// the field's own units, for one without (or no field: a request already in
+// domain units) in domain units. Throws pybind11::value_error with the CLI's
+// message, the option named as the keyword argument, the value in full.
+PlacementParameters checked_parameters(ParameterRequest const& request, RegularGridField const* field);
 
 
 } // namespace corvane::python

@@ -6,6 +6,7 @@
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
+#include "cli/field_input.h"
 #include "cli/figure_outputs.h"
 
 namespace corvane::python {
@@ -46,7 +47,10 @@ cli::FigureOptions figure_options(std::vector<StyleOption> const& style) {
 
 } // namespace
 
-void save_placement(PlacementRun const& run, std::string const& path, std::vector<StyleOption> const& style) {
+void save_placement(PlacementRun const& run, std::string const& path, std::vector<StyleOption> const& style,
+                    std::string const& coordinates) {
+    if (coordinates != "data" && coordinates != "domain")
+        throw py::value_error("coordinates must be domain or data, got '" + coordinates + "'");
     std::optional<cli::OutputFormat> const known = cli::format_of_path(path);
     if (!known)
         throw py::value_error("'" + path + "': unknown file type; the known extensions are " +
@@ -56,8 +60,9 @@ void save_placement(PlacementRun const& run, std::string const& path, std::vecto
     SaveResult result;
     {
         py::gil_scoped_release const release;
-        cli::OutputContext const context{run.domain_geometry(), run.field(), {}, run.parameters().separating_distance,
-                                         options};
+        cli::OutputGeometries const geometries(run.domain_geometry(), run.field(), coordinates == "domain");
+        cli::OutputContext const context =
+            geometries.context_for(format, run.parameters().separating_distance, options);
         StagedFile staged;
         result = cli::stage_output(path, format, context, staged);
         if (result) result = staged.commit();

@@ -18,6 +18,10 @@ using StyleOption = std::pair<std::string, std::vector<std::string>>;
 // keyword) for an unknown extension or a bad style, and OSError (as
 // pybind11::error_already_set) with the writer's message when the file
 // cannot be written; an existing file is then left as it was.
-void save_placement(PlacementRun const& run, std::string const& path, std::vector<StyleOption> const& style);
+// The file is in the field's data coordinates, as corvane-place writes it,
+// unless `coordinates` is "domain" (--coordinates domain); EPS always keeps
+// the engine's domain.
+void save_placement(PlacementRun const& run, std::string const& path, std::vector<StyleOption> const& style,
+                    std::string const& coordinates);
 
 } // namespace corvane::python

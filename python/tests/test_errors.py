@@ -39,14 +39,18 @@ def test_parameters_out_of_range_raise_the_clis_message(keywords, options):
         corvane.Placement.start(field, **keywords)
 
 
-def test_a_distance_in_data_units_has_its_range_in_them():
+@pytest.mark.parametrize("distance", [1, 0.001])
+def test_a_distance_in_data_units_has_its_range_in_them(tmp_path, distance):
     # 7 columns' spacing of 0.5 make the longer side 3.5 units: 512 domain
-    # units, so the CLI's 0.512 to 51.2 become 0.0035 to 0.35.
+    # units, so the CLI's 0.1 to 10 % become 0.0035 to 0.35.
+    x, y = np.arange(8) * 0.5, np.arange(6) * 0.5
+    np.savez(tmp_path / "f.npz", u=U, v=V, x=x, y=y)
+    expected = as_keyword(cli_message(tmp_path / "f.npz", "--separating-distance", distance))
+    assert "between 0.0035 and 0.35" in expected
     with pytest.raises(ValueError) as raised:
-        corvane.place(U, V, np.arange(8) * 0.5, np.arange(6) * 0.5, separating_distance=1)
-    assert str(raised.value) == "separating_distance must be a number between 0.0035 and 0.35, got '1'"
-    placement = corvane.place(U, V, np.arange(8) * 0.5, np.arange(6) * 0.5, separating_distance=0.35)
-    assert placement.parameters["separating_percent"] == pytest.approx(10)
+        corvane.place(U, V, x, y, separating_distance=distance)
+    assert str(raised.value) == expected
+    assert corvane.place(U, V, x, y, separating_distance=0.35).parameters["separating_percent"] == pytest.approx(10)
 
 
 @pytest.mark.parametrize("u, v", [

@@ -48,7 +48,7 @@ py::array_t<double> as_float64(py::array const& array) {
 }
 
 // The frame of one axis: node indices when not given, else the readers'
-// checks (finite, increasing, uniform to a thousandth of the spacing).
+// checks (finite, increasing, uniformly spaced), with their messages.
 formats::AxisFrame axis_frame(py::handle object, char const* name, std::int64_t nodes, char const* nodes_name) {
     if (object.is_none()) return {};
     py::array const raw = real_array(object, name);

@@ -97,7 +97,11 @@ TEST(InputLimitFile, RefusesAHugeSparseFileBeforeAllocating) {
     fs::resize_file(big, std::uintmax_t{100} << 30);
     ChildOptions options;
     options.args = {big, "--stl", dir.file("out.stl")};
+#if !defined(__SANITIZE_ADDRESS__)
+    // AddressSanitizer reserves terabytes of shadow address space at start,
+    // so under it the ceiling cannot be set; the refusal is still checked.
     options.address_space = rlim_t{200'000} * 1024;
+#endif
     ChildResult const run = run_child(dir, options);
     EXPECT_EQ(run.exit_code, 1);
     EXPECT_EQ(run.err, "corvane-place: '" + big +

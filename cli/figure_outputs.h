@@ -38,7 +38,8 @@ std::string apply_figure_option(std::string_view name, std::span<std::string_vie
 // Options that make no sense without another one; empty when all is well.
 std::string check_figure_options(FigureOptions const& options);
 
-// With --taper, `-o` names of .eps and .svg files draw tapered lines.
+// With --taper, an EPS or SVG named by -o is the tapered one (--eps keeps
+// its fixed, untapered file).
 OutputFormat tapered_if_asked(OutputFormat format, FigureOptions const& options);
 
 // What every output is made from. The geometry is in the picture's

@@ -176,37 +176,10 @@ private:
             if (auto const text = value_of(name, attached, "a size")) store_input_limit(*text);
             return;
         }
-        // -o FILE, as often as wanted, in the format of its extension.
-        if (name == "-o") {
-            if (auto const path = value_of(name, attached, "a file name")) {
-                std::optional<OutputFormat> const format = format_of_path(*path);
-                if (!format)
-                    return fail("-o " + in_quotes(*path) + ": unknown file type; the known extensions are " +
-                                std::string(known_extensions));
-                result_.arguments.outputs.push_back({*format, std::string(*path), "-o"});
-            }
-            return;
-        }
+        if (name == "-o") return named_output(attached);
         for (FigureOption const& figure : figure_options) {
             if (name != figure.name) continue;
-            if (!seen(name)) return;
-            std::vector<std::string_view> values;
-            if (figure.values == 0 && attached) return fail(std::string(name) + " takes no value");
-            // "--range=1,2" or "--range 1 2".
-            if (figure.values == 2 && attached) {
-                std::size_t const comma = attached->find(',');
-                if (comma == std::string_view::npos) return fail("--range needs two numbers MIN MAX");
-                values = {attached->substr(0, comma), attached->substr(comma + 1)};
-            } else {
-                for (int k = 0; k < figure.values; ++k) {
-                    auto const value = value_of(name, k == 0 ? attached : std::nullopt,
-                                                figure.values == 2 ? "two numbers MIN MAX" : "a value");
-                    if (!value) return;
-                    values.push_back(*value);
-                }
-            }
-            if (std::string const error = apply_figure_option(name, values, result_.arguments.figure); !error.empty())
-                return fail(error);
+            if (seen(name)) figure_option(figure, attached);
             return;
         }
         if (name == "--report") {
@@ -239,6 +212,37 @@ private:
             return;
         }
         fail("unknown option " + in_quotes(arg));
+    }
+
+    // -o FILE, as often as wanted, in the format of its extension.
+    void named_output(std::optional<std::string_view> attached) {
+        auto const path = value_of("-o", attached, "a file name");
+        if (!path) return;
+        std::optional<OutputFormat> const format = format_of_path(*path);
+        if (!format)
+            return fail("-o " + in_quotes(*path) + ": unknown file type; the known extensions are " +
+                        std::string(known_extensions));
+        result_.arguments.outputs.push_back({*format, std::string(*path), "-o"});
+    }
+
+    // A style option with its values: "--range 1 2" or "--range=1,2".
+    void figure_option(FigureOption const& figure, std::optional<std::string_view> attached) {
+        std::vector<std::string_view> values;
+        if (figure.values == 0 && attached) return fail(std::string(figure.name) + " takes no value");
+        if (figure.values == 2 && attached) {
+            std::size_t const comma = attached->find(',');
+            if (comma == std::string_view::npos) return fail(std::string(figure.name) + " needs two numbers MIN MAX");
+            values = {attached->substr(0, comma), attached->substr(comma + 1)};
+        } else {
+            for (int k = 0; k < figure.values; ++k) {
+                auto const value = value_of(figure.name, k == 0 ? attached : std::nullopt,
+                                            figure.values == 2 ? "two numbers MIN MAX" : "a value");
+                if (!value) return;
+                values.push_back(*value);
+            }
+        }
+        if (std::string const error = apply_figure_option(figure.name, values, result_.arguments.figure); !error.empty())
+            fail(error);
     }
 
     // False, after reporting it, when the option was given before.

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <sstream>
+#include <string>
 
 #include "export/tapered_width.h"
 #include "field/domain_units.h"
@@ -104,6 +105,14 @@ FigureResult make_figure(FigureInput const& input, FigureStyle const& style) {
     auto const pixels = [&](double extent) { return std::max(1, static_cast<int>(std::lround(extent * figure.pixels_per_unit_))); };
     figure.pixel_width_ = pixels(figure.canvas_.max_corner.x - figure.canvas_.min_corner.x);
     figure.pixel_height_ = pixels(figure.canvas_.max_corner.y - figure.canvas_.min_corner.y);
+    // Cairo's image surfaces end there.
+    constexpr int largest_side = 32767;
+    if (figure.pixel_width_ > largest_side || figure.pixel_height_ > largest_side) {
+        result.error = "the picture would be " + std::to_string(figure.pixel_width_) + " by " +
+                       std::to_string(figure.pixel_height_) + " pixels; at most " + std::to_string(largest_side) +
+                       " on a side";
+        return result;
+    }
 
     if (style.arrows) {
         double const widest =

@@ -161,12 +161,29 @@ struct SceneCase {
     Scene (*make)();
 };
 
+// One line of 57 points (q = 14, climbing 1.8 / 14 per point): the width
+// reaches 1.9 by the fifteenth point and holds to the 42nd, times 16 for the
+// line width 8: 30.4 wide in the middle, 1.6 at the ends. 10 units beside the
+// line is inside it in the middle and outside it near either end.
+Scene taper_is_widest_in_the_middle() {
+    Scene scene = base_scene();
+    scene.streamlines = {horizontal(256.0, 480.0, 32.0)};
+    scene.style.taper = true;
+    scene.style.line_width = 8.0;
+    scene.probes = {{{256.0, 266.0}, render::black, "middle, above the axis"},
+                    {{256.0, 246.0}, render::black, "middle, below the axis"},
+                    {{40.0, 266.0}, render::white, "near one end"},
+                    {{472.0, 246.0}, render::white, "near the other end"}};
+    return scene;
+}
+
 SceneCase const scenes[] = {{"colour_at_known_points", colour_at_known_points},
                             {"transparent_background", transparent_background},
                             {"arrows_point_along_the_flow", arrows_point_along_the_flow},
                             {"colormap_ends", colormap_ends},
                             {"magnitude_background", magnitude_background},
-                            {"colour_bar_ends", colour_bar_ends}};
+                            {"colour_bar_ends", colour_bar_ends},
+                            {"taper_is_widest_in_the_middle", taper_is_widest_in_the_middle}};
 
 char const* name_of(FigureFormat format) {
     return format == FigureFormat::png ? "png" : format == FigureFormat::pdf ? "pdf" : "svg";

@@ -1,5 +1,7 @@
 // Whole placements on the bundled examples at separating distances 12 (the
-// default), 6 and 3 domain units.
+// default), 6 and 3 domain units, in both modes at their default ratios
+// (placement/... classic, placement_even/... even). The even mode's time per
+// accepted sample is to stay within 1.5 times the classic mode's.
 //
 // Counters per run: streamlines, accepted samples (points of all
 // streamlines), triangulation vertices, time per accepted sample, and the
@@ -44,14 +46,15 @@ double tracing_seconds(RegularGridField const& field, StreamlineIntegrator const
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-void BM_Placement(benchmark::State& state, std::string const& name, double separating_distance) {
+void BM_Placement(benchmark::State& state, std::string const& name, double separating_distance, PlacementMode mode) {
     RegularGridField const& field = example(name);
     StreamlineIntegrator const integrator(1.0);
     double placement_time = 0, trace_time = 0;
     std::size_t streamlines = 0, samples = 0, vertices = 0;
     for (auto _ : state) {
         auto const start = std::chrono::steady_clock::now();
-        StreamlinePlacement const placement(field, integrator, separating_distance, 1.6, 1, false, nullptr);
+        StreamlinePlacement const placement(field, integrator, separating_distance, default_saturation_ratio(mode), 1,
+                                            false, nullptr, mode);
         placement_time += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         state.PauseTiming();
         trace_time += tracing_seconds(field, integrator, placement);
@@ -72,10 +75,12 @@ void BM_Placement(benchmark::State& state, std::string const& name, double separ
 void register_all() {
     for (char const* name : {"vortex.vec", "saddle.vec", "double_gyre.vec", "turbulence.vec"})
         for (double d : {12.0, 6.0, 3.0})
-            benchmark::RegisterBenchmark(
-                (std::string("placement/") + name + "/d" + std::to_string(static_cast<int>(d))).c_str(),
-                [name, d](benchmark::State& state) { BM_Placement(state, name, d); })
-                ->Unit(benchmark::kMillisecond);
+            for (PlacementMode mode : {PlacementMode::classic, PlacementMode::even})
+                benchmark::RegisterBenchmark((std::string(mode == PlacementMode::even ? "placement_even/" : "placement/") +
+                                              name + "/d" + std::to_string(static_cast<int>(d)))
+                                                 .c_str(),
+                                             [name, d, mode](benchmark::State& state) { BM_Placement(state, name, d, mode); })
+                    ->Unit(benchmark::kMillisecond);
 }
 
 int const registered = (register_all(), 0);

@@ -95,6 +95,12 @@ public:
                 long const step = edge_row ? 1 : 2 * k;
                 for (long x = cx - k; x <= cx + k; x += std::max(1L, step)) {
                     if (x < 0 || x >= columns_) continue;
+                    // A ring's corners lie farther than its sides: skip the
+                    // cells that lie wholly beyond the best distance so far.
+                    double const x0 = static_cast<double>(x) * cell_, y0 = static_cast<double>(y) * cell_;
+                    double const dx = p.x < x0 ? x0 - p.x : p.x > x0 + cell_ ? p.x - x0 - cell_ : 0.0;
+                    double const dy = p.y < y0 ? y0 - p.y : p.y > y0 + cell_ ? p.y - y0 - cell_ : 0.0;
+                    if (dx * dx + dy * dy >= best) continue;
                     std::size_t const c = static_cast<std::size_t>(y * columns_ + x);
                     for (long i = start_[c]; i < start_[c + 1]; ++i) {
                         Sample const& s = samples_[order_[static_cast<std::size_t>(i)]];
@@ -131,62 +137,88 @@ private:
     std::vector<std::uint32_t> order_;
 };
 
-// The samples' points in a balanced 2-d tree, for the nearest sample of a
-// point in a hole, however wide: the bucket grid's ring search costs the
-// square of the hole's radius in cells, the tree about its logarithm.
+// The samples' points in a balanced 2-d tree whose nodes keep the tight box
+// of their points, for the nearest sample of a point in a hole, however wide:
+// the bucket grid's ring search costs the square of the hole's radius in
+// cells, the tree about its logarithm. Ranges of up to leaf_size points are
+// searched point by point.
 class PointTree {
 public:
     explicit PointTree(std::vector<Sample> const& samples) {
         points_.reserve(samples.size());
         for (Sample const& s : samples) points_.push_back(s.point);
-        build(0, points_.size(), 0);
+        if (!points_.empty()) build(0, points_.size(), 0);
     }
 
-    double nearest_squared(Point2 p, double best) const {
-        double offsets[2] = {0.0, 0.0};
-        search(p, 0, points_.size(), 0, 0.0, offsets, best);
+    // The smallest squared distance from p to a sample, if below `best`;
+    // `found` is then set to that sample.
+    double nearest_squared(Point2 p, double best, Point2& found) const {
+        if (nodes_.empty()) return best;
+        std::size_t stack[128];
+        std::size_t top = 0;
+        stack[top++] = 0;
+        while (top > 0) {
+            Node const& node = nodes_[stack[--top]];
+            if (top > 0 && box_distance(node, p) >= best) continue;
+            if (node.left == 0) {
+                for (std::size_t k = node.begin; k < node.end; ++k)
+                    if (double const d2 = squared_length(points_[k] - p); d2 < best) {
+                        best = d2;
+                        found = points_[k];
+                    }
+                continue;
+            }
+            // The nearer child last, so that it is searched first; a child
+            // wholly beyond the best distance so far is not kept at all.
+            double const left = box_distance(nodes_[node.left], p), right = box_distance(nodes_[node.right], p);
+            bool const left_nearer = left < right;
+            if ((left_nearer ? right : left) < best) stack[top++] = left_nearer ? node.right : node.left;
+            if ((left_nearer ? left : right) < best) stack[top++] = left_nearer ? node.left : node.right;
+        }
         return best;
     }
 
 private:
-    // The median of each range splits it, along x at even depths.
-    void build(std::size_t begin, std::size_t end, int depth) {
-        if (end - begin < 2) return;
-        std::size_t const middle = begin + (end - begin) / 2;
-        std::nth_element(points_.begin() + static_cast<long>(begin), points_.begin() + static_cast<long>(middle),
-                         points_.begin() + static_cast<long>(end), [depth](Point2 a, Point2 b) {
-                             return depth % 2 == 0 ? a.x < b.x : a.y < b.y;
-                         });
-        build(begin, middle, depth + 1);
-        build(middle + 1, end, depth + 1);
+    static constexpr std::size_t leaf_size = 8;
+
+    struct Node {
+        double x0, y0, x1, y1;       // the tight box of the node's points
+        std::size_t begin, end;      // its range of points_
+        std::size_t left = 0, right = 0;  // its children; 0 (the root) for a leaf
+    };
+
+    static double box_distance(Node const& n, Point2 p) {
+        double const dx = p.x < n.x0 ? n.x0 - p.x : p.x > n.x1 ? p.x - n.x1 : 0.0;
+        double const dy = p.y < n.y0 ? n.y0 - p.y : p.y > n.y1 ? p.y - n.y1 : 0.0;
+        return dx * dx + dy * dy;
     }
 
-    // `box` is the squared distance from p to the region of the range, kept
-    // from its offsets along each axis, so that ranges across a line of
-    // samples are passed over as well as ranges along it. The depth stays
-    // near log2 of the number of samples.
-    void search(Point2 p, std::size_t begin, std::size_t end, int depth, double box, double offsets[2],
-                double& best) const {
-        if (begin >= end) return;
-        std::size_t const middle = begin + (end - begin) / 2;
-        Point2 const m = points_[middle];
-        best = std::min(best, squared_length(m - p));
-        int const axis = depth % 2;
-        double const offset = axis == 0 ? p.x - m.x : p.y - m.y;
-        bool const low_first = offset < 0.0;
-        if (low_first) search(p, begin, middle, depth + 1, box, offsets, best);
-        else search(p, middle + 1, end, depth + 1, box, offsets, best);
-        double const old = offsets[axis];
-        double const far_box = box - old * old + offset * offset;
-        if (far_box < best) {
-            offsets[axis] = offset;
-            if (low_first) search(p, middle + 1, end, depth + 1, far_box, offsets, best);
-            else search(p, begin, middle, depth + 1, far_box, offsets, best);
-            offsets[axis] = old;
+    // Splits at the median along the box's longer side; the depth stays near
+    // log2 of the number of samples.
+    std::size_t build(std::size_t begin, std::size_t end, int depth) {
+        std::size_t const index = nodes_.size();
+        nodes_.push_back({0, 0, 0, 0, begin, end, 0, 0});
+        double x0 = points_[begin].x, x1 = x0, y0 = points_[begin].y, y1 = y0;
+        for (std::size_t k = begin + 1; k < end; ++k) {
+            x0 = std::min(x0, points_[k].x), x1 = std::max(x1, points_[k].x);
+            y0 = std::min(y0, points_[k].y), y1 = std::max(y1, points_[k].y);
         }
+        nodes_[index].x0 = x0, nodes_[index].y0 = y0, nodes_[index].x1 = x1, nodes_[index].y1 = y1;
+        if (end - begin <= leaf_size) return index;
+        bool const along_x = x1 - x0 >= y1 - y0;
+        std::size_t const middle = begin + (end - begin) / 2;
+        std::nth_element(points_.begin() + static_cast<long>(begin), points_.begin() + static_cast<long>(middle),
+                         points_.begin() + static_cast<long>(end),
+                         [along_x](Point2 a, Point2 b) { return along_x ? a.x < b.x : a.y < b.y; });
+        std::size_t const left = build(begin, middle, depth + 1);
+        std::size_t const right = build(middle, end, depth + 1);
+        nodes_[index].left = left;
+        nodes_[index].right = right;
+        return index;
     }
 
     std::vector<Point2> points_;
+    std::vector<Node> nodes_;
 };
 
 // The q-quantile, interpolated between the two nearest order statistics.
@@ -229,7 +261,12 @@ void coverage(std::vector<Sample> const& samples, RegularGridField const& field,
         for (long j = j0; j <= j1; ++j) {
             double const dy = ys[static_cast<std::size_t>(j)] - s.point.y;
             double* row = nearest.data() + j * nx;
-            for (long i = i0; i <= i1; ++i) {
+            // Only the points within the radius: the square's corners are
+            // settled by nearer samples or searched.
+            double const half = std::sqrt(std::max(0.0, radius * radius - dy * dy));
+            long const from = std::max(i0, static_cast<long>(std::ceil(s.point.x - half)));
+            long const to = std::min(i1, static_cast<long>(std::floor(s.point.x + half)));
+            for (long i = from; i <= to; ++i) {
                 double const dx = xs[static_cast<std::size_t>(i)] - s.point.x;
                 row[i] = std::min(row[i], dx * dx + dy * dy);
             }
@@ -237,19 +274,17 @@ void coverage(std::vector<Sample> const& samples, RegularGridField const& field,
     }
     // A point left beyond the radius may have its nearest sample outside
     // every square that reached it.
-    // The point before it on the row lies at most its spacing farther from
-    // its own nearest sample, which bounds the search from the start.
     PointTree const tree(samples);
+    Point2 last_found{infinity, infinity};  // the nearest sample of the last point searched
     for (long j = 0; j < ny; ++j)
         for (long i = 0; i < nx; ++i) {
             double& n = nearest[static_cast<std::size_t>(j * nx + i)];
             if (n <= radius * radius) continue;
-            if (i > 0) {
-                double const bound = std::sqrt(nearest[static_cast<std::size_t>(j * nx + i - 1)]) +
-                                     (xs[static_cast<std::size_t>(i)] - xs[static_cast<std::size_t>(i - 1)]);
-                n = std::min(n, std::nextafter(bound * bound, infinity));
-            }
-            n = tree.nearest_squared({xs[static_cast<std::size_t>(i)], ys[static_cast<std::size_t>(j)]}, n);
+            Point2 const p{xs[static_cast<std::size_t>(i)], ys[static_cast<std::size_t>(j)]};
+            // The last point's nearest sample is usually this one's too, or
+            // nearly: its distance, a hair more, bounds the search.
+            n = std::min(n, squared_length(p - last_found) * (1.0 + 1e-9));
+            n = tree.nearest_squared(p, n, last_found);
         }
     for (double& n : nearest) n = std::sqrt(n) / d;
     report.cov_max = *std::max_element(nearest.begin(), nearest.end());
@@ -299,10 +334,22 @@ QualityReport quality_report(std::vector<Streamline> const& streamlines, Regular
     long self_close = 0;
     if (report.lines > 1) spacing.reserve(samples.size());
     double const close = 0.25 * d, far_along = 3.0 * d;
+    Sample const* previous = nullptr;
+    double previous_spacing = infinity;  // in domain units
     for (Sample const& s : samples) {
         if (report.lines > 1) {
-            double const n = grid.nearest_squared(s.point, [&s](Sample const& o) { return o.line != s.line; });
-            spacing.push_back(std::sqrt(n) / d);
+            // The nearest other line is at most as much farther than from the
+            // sample before on the same line as that sample is away; a hair
+            // more keeps rounding from hiding the true value.
+            double bound = infinity;
+            if (previous && previous->line == s.line) {
+                double const b = previous_spacing + std::sqrt(squared_length(s.point - previous->point));
+                bound = b * b * (1.0 + 1e-9);
+            }
+            double const n = grid.nearest_squared(s.point, [&s](Sample const& o) { return o.line != s.line; }, bound);
+            previous_spacing = std::sqrt(n);
+            previous = &s;
+            spacing.push_back(previous_spacing / d);
         }
         LineShape const shape = shapes[static_cast<std::size_t>(s.line)];
             bool found = false;

@@ -53,13 +53,18 @@ bool stalls(Point2 current, Point2 p) { return p.x == current.x && p.y == curren
 
 // Both passes start at the seed, so the two ends of a streamline that has only
 // just begun lie close together without the curve having closed; the closing
-// test waits until the streamline has more samples than this.
-constexpr int samples_before_closing_counts = 30;
-// Ends nearer than the closing gap have met: the streamline has gone round a
-// closed orbit and would only trace it again. The classic gap is 1 unit; the
-// even mode takes one step length (closing_gap_for).
-bool closes_on_itself(int sample_count, std::deque<Point2> const& points, double closing_gap) {
-    return sample_count > samples_before_closing_counts && distance(points.front(), points.back()) < closing_gap;
+// test waits until the streamline has more samples than `closing_samples`:
+// 30 in classic mode. Ends nearer than `closing_gap` have met: the
+// streamline has gone round a closed orbit and would only trace it again.
+// The classic gap is 1 unit. In even mode (the engine's closing_samples_ and
+// closing_gap_) the gap is one step length and the wait 4 samples: the ends of a line that has not closed lie at least
+// a step apart from its second step on, while orbits shorter than 30 steps,
+// round the small circles next to a centre, would otherwise be traced over
+// and over.
+constexpr int classic_closing_samples = 30;
+constexpr double classic_closing_gap = 1.0;
+bool closes_on_itself(int sample_count, std::deque<Point2> const& points, int closing_samples, double closing_gap) {
+    return sample_count > closing_samples && distance(points.front(), points.back()) < closing_gap;
 }
 
 // A step that keeps its direction lands about two step lengths from the start
@@ -68,7 +73,8 @@ bool closes_on_itself(int sample_count, std::deque<Point2> const& points, double
 // zigzag in place. The distance is fixed in domain units and suits steps of
 // about one unit: with steps shorter than half a unit every pass ends at its
 // second step, which is why the even mode takes one step length instead
-// (turn_back_distance_for).
+// (the engine's turn_back_distance_).
+constexpr double classic_turn_back_distance = 1.0;
 bool turns_back(Point2 previous_start, Point2 p, double turn_back_distance) {
     return distance(p, previous_start) <= turn_back_distance;
 }
@@ -84,7 +90,9 @@ int pending_budget_for(double clearance, double min_cavity_radius, int sampling_
 } // namespace
 
 // Everything one pass needs besides the engine itself.
-template <bool Forward>
+// `Even` selects the even mode's rules at compile time, so that the classic
+// passes run the very code they always ran.
+template <bool Forward, bool Even>
 struct StreamlinePlacement::Pass {
     StreamlinePlacement& engine;
     RegularGridField const& field;
@@ -97,6 +105,46 @@ struct StreamlinePlacement::Pass {
     DelaunayTriangulation& triangulation() { return engine.triangulation_; }
     std::deque<Point2>& pending() { return engine.pending_samples_; }
     std::vector<VertexHandle>& new_vertices() { return engine.new_vertices_; }
+
+    // The smallest circle around v measures how close v came to something
+    // only while the vertices along lines lie closer together than the stop
+    // distance: a point half-way between two vertices of a neighbouring line
+    // sits on no circle smaller than their spacing. The even mode stops lines
+    // at half the separating distance, often less than that spacing, so it
+    // also takes the distance to the nearest neighbouring vertex that is not
+    // one of the line's own last few (which lie one spacing apart by nature).
+    double clearance(VertexHandle v) const {
+        double const circles = engine.vertex_clearance(v);
+        if constexpr (!Even) return circles;
+        double const spacing = static_cast<double>(sampling_step + 1) * integrator.step_length();
+        std::size_t const own =
+            std::min(vertices.size(), static_cast<std::size_t>(engine.stop_distance_ / spacing) + 2);
+        auto is_recent = [&](VertexHandle u) {
+            for (std::size_t k = 0; k < own; ++k)
+                if ((Forward ? vertices[k] : vertices[vertices.size() - 1 - k]) == u) return true;
+            return false;
+        };
+        double nearest = circles;
+        FaceCirculator c = engine.triangulation_.faces_around(v);
+        if (c.empty()) return nearest;
+        FaceCirculator const start = c;
+        do {
+            FaceHandle const f = *c;
+            for (int i = 0; i < 3; ++i) {
+                VertexHandle const u = f->vertex(i);
+                if (u == v || engine.triangulation_.is_infinite(u)) continue;
+                double const d = distance(u->point, v->point);
+                if (d < nearest && !is_recent(u)) nearest = d;
+            }
+            ++c;
+        } while (!(c == start));
+        return nearest;
+    }
+
+    double stop_distance() const {
+        if constexpr (Even) return engine.stop_distance_;
+        else return engine.separating_distance_;
+    }
 
     // Read afresh before every insertion: a removal may have deleted the face
     // that was the hint before it.
@@ -115,14 +163,14 @@ struct StreamlinePlacement::Pass {
     // growing end of `points` on the sample finally tried, which it returns
     // through `tried`.
     double fall_back(VertexHandle& v, bool& created, double clearance, Point2& tried) {
-        while (clearance <= engine.stop_distance_ && !pending().empty()) {
+        while (clearance <= stop_distance() && !pending().empty()) {
             if (created) triangulation().remove(v);
             for (int k = 0; k <= sampling_step && !points.empty(); ++k) pop_growing<Forward>(points);
             engine.sample_count_ -= sampling_step + 1;
             tried = growing_end<Forward>(pending());
             pop_growing<Forward>(pending());
             v = insert(tried, hint(), created);
-            clearance = engine.vertex_clearance(v);
+            clearance = this->clearance(v);
         }
         return clearance;
     }
@@ -143,11 +191,11 @@ struct StreamlinePlacement::Pass {
     bool checked_insertion(Point2& current) {
         bool created;
         VertexHandle v = insert(current, hint(), created);
-        double clearance = fall_back(v, created, engine.vertex_clearance(v), current);
+        double clearance = fall_back(v, created, this->clearance(v), current);
         pending_budget = pending_budget_for(clearance, engine.min_cavity_radius_, sampling_step);
         new_vertices().push_back(v);
         flush_pending();
-        return clearance < engine.stop_distance_;
+        return clearance < stop_distance();
     }
 
     // A rejected step: the most recent held sample is tried as the end; it
@@ -158,8 +206,31 @@ struct StreamlinePlacement::Pass {
         pop_growing<Forward>(pending());
         bool created;
         VertexHandle v = insert(tried, Forward ? nullptr : hint(), created);
-        fall_back(v, created, engine.vertex_clearance(v), tried);
+        fall_back(v, created, this->clearance(v), tried);
         flush_pending();
+    }
+
+    // A line that leaves the domain ends on its border, where the step from
+    // `current` to `outside` crosses it, rather than up to a step short of it:
+    // so lines reach corners and borders that no sample could. Not when a
+    // fallback moved the end away from `current`, nor where the field gave no
+    // step (non-finite `outside`). The point is drawn but not inserted: it
+    // lies within a step of the last vertex.
+    void reach_the_border(Point2 current, Point2 outside) {
+        if (points.empty()) return;
+        Point2 const end = growing_end<Forward>(points);
+        if (end.x != current.x || end.y != current.y) return;
+        if (!std::isfinite(outside.x) || !std::isfinite(outside.y)) return;
+        double const width = field.width(), height = field.height();
+        double t = 1.0;
+        if (outside.x < 0.0) t = std::min(t, current.x / (current.x - outside.x));
+        if (outside.x > width) t = std::min(t, (width - current.x) / (outside.x - current.x));
+        if (outside.y < 0.0) t = std::min(t, current.y / (current.y - outside.y));
+        if (outside.y > height) t = std::min(t, (height - current.y) / (outside.y - current.y));
+        Point2 q{current.x + (outside.x - current.x) * t, current.y + (outside.y - current.y) * t};
+        q = {std::clamp(q.x, 0.0, width), std::clamp(q.y, 0.0, height)};
+        if (!(t > 0.0) || (q.x == current.x && q.y == current.y)) return;
+        push_growing<Forward>(points, q);
     }
 
     void run() {
@@ -177,11 +248,17 @@ struct StreamlinePlacement::Pass {
             // A step into a masked cell ends the pass before it: no point of
             // a streamline lies where the field has no flow.
             bool const rejected = leaves_domain(field, p) || field.is_in_masked_cell(p) || stalls(current, p) ||
-                                  closes_on_itself(engine.sample_count_, points, engine.closing_gap_) ||
-                                  (has_previous && turns_back(previous_start, p, engine.turn_back_distance_)) ||
+                                  closes_on_itself(engine.sample_count_, points,
+                                                   Even ? engine.closing_samples_ : classic_closing_samples,
+                                                   Even ? engine.closing_gap_ : classic_closing_gap) ||
+                                  (has_previous && turns_back(previous_start, p,
+                                                              Even ? engine.turn_back_distance_
+                                                                   : classic_turn_back_distance)) ||
                                   at_sample_cap(accepted, engine.max_pass_samples_);
             if (rejected) {
                 end_procedure();
+                if constexpr (Even)
+                    if (leaves_domain(field, p)) reach_the_border(current, p);
                 return;
             }
             ++accepted;
@@ -238,7 +315,10 @@ void StreamlinePlacement::grow_forward(RegularGridField const& field, Streamline
     streamline_vertices.push_front(v);
     streamline_points.push_front(seed);
     sample_count_ = 1;
-    Pass<true>{*this, field, integrator, streamline_points, streamline_vertices, sampling_step, budget}.run();
+    if (mode_ == PlacementMode::even)
+        Pass<true, true>{*this, field, integrator, streamline_points, streamline_vertices, sampling_step, budget}.run();
+    else
+        Pass<true, false>{*this, field, integrator, streamline_points, streamline_vertices, sampling_step, budget}.run();
 }
 
 void StreamlinePlacement::grow_backward(RegularGridField const& field, StreamlineIntegrator const& integrator,
@@ -249,7 +329,10 @@ void StreamlinePlacement::grow_backward(RegularGridField const& field, Streamlin
     VertexHandle const v = triangulation_.insert(streamline_points.back(), streamline_vertices.back()->face());
     streamline_vertices.push_back(v);
     ++sample_count_;
-    Pass<false>{*this, field, integrator, streamline_points, streamline_vertices, sampling_step, 0}.run();
+    if (mode_ == PlacementMode::even)
+        Pass<false, true>{*this, field, integrator, streamline_points, streamline_vertices, sampling_step, 0}.run();
+    else
+        Pass<false, false>{*this, field, integrator, streamline_points, streamline_vertices, sampling_step, 0}.run();
 }
 
 } // namespace corvane

@@ -45,6 +45,7 @@ StreamlinePlacement::StreamlinePlacement(RegularGridField const& field, Streamli
       saturation_ratio_(saturation_ratio),
       min_cavity_radius_(separating_distance * saturation_ratio),
       stop_distance_(mode == PlacementMode::even ? even_stop_fraction * separating_distance : separating_distance),
+      closing_samples_(mode == PlacementMode::even ? 4 : 30),
       closing_gap_(mode == PlacementMode::even ? integrator.step_length() : 1.0),
       turn_back_distance_(mode == PlacementMode::even ? integrator.step_length() : 1.0),
       log_(log) {

@@ -128,7 +128,7 @@ private:
     void grow_backward(RegularGridField const& field, StreamlineIntegrator const& integrator,
                        std::deque<Point2>& streamline_points,
                        std::deque<VertexHandle>& streamline_vertices, int sampling_step);
-    template <bool Forward>
+    template <bool Forward, bool Even>
     struct Pass;  // the state of one pass
     double vertex_clearance(VertexHandle v) const;
 
@@ -151,7 +151,8 @@ private:
     // A pass ends once its clearance falls below this: the separating
     // distance in classic mode, a fraction of it in even mode.
     double stop_distance_;
-    double closing_gap_;          // see closes_on_itself
+    int closing_samples_;         // see closes_on_itself
+    double closing_gap_;
     double turn_back_distance_;   // see turns_back
     double x_min_ = 0.0;
     double x_max_ = 0.0;

@@ -16,7 +16,9 @@
 //   integration step    2 bytes: 0.1 * 100^(u / 65535), 0.1 to 10
 //   base field          1 byte: b % 8, one of the analytic fields below
 //   scale               1 byte: the base is multiplied by 2^min(1000, 8 * (int8) b)
-//   compare stepping    1 byte: odd runs the stepping mode too
+//   compare stepping    1 byte: odd runs the stepping mode too; bit 1 set
+//                       places in even mode (so the older inputs keep
+//                       their meaning where it is clear)
 //   per sample, row by row: 1 selector byte (b % 8, see sample_value), then
 //   that selector's value bytes.
 
@@ -123,6 +125,7 @@ struct Case {
     int sampling_step;
     double integration_step;
     bool compare_stepping;
+    PlacementMode mode;
 };
 
 RegularGridField make_field(Bytes& in, int nx, int ny, int base, int scale_exponent) {
@@ -170,21 +173,24 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
     int const base = in.byte() % 8;
     // Up to 2^1000: the base fields stay below 2^9, so no sample overflows.
     int const scale_exponent = std::min(1000, 8 * static_cast<std::int8_t>(in.byte()));
-    c.compare_stepping = in.byte() & 1;
+    std::uint8_t const flags = in.byte();
+    c.compare_stepping = flags & 1;
+    c.mode = flags & 2 ? PlacementMode::even : PlacementMode::classic;
 
     RegularGridField const field = make_field(in, nx, ny, base, scale_exponent);
     StreamlineIntegrator const integrator(c.integration_step);
     StreamlinePlacement const whole(field, integrator, c.separating_distance, c.saturation_ratio, c.sampling_step,
-                                    false, nullptr);
+                                    false, nullptr, c.mode);
     check_placement(field, whole);
     CORVANE_FUZZ_CHECK(whole.finished(), "the whole placement is not finished");
 
-    // The whole run skips a domain whose half width is within the smallest
-    // cavity radius; stepping still places its first streamline there.
-    bool const whole_ran = whole.x_max() * 0.5 > whole.min_cavity_radius();
+    // The classic whole run skips a domain whose half width is within the
+    // smallest cavity radius; stepping still places its first streamline
+    // there. The even mode always runs.
+    bool const whole_ran = c.mode == PlacementMode::even || whole.x_max() * 0.5 > whole.min_cavity_radius();
     if (c.compare_stepping && whole_ran) {
         StreamlinePlacement stepping(field, integrator, c.separating_distance, c.saturation_ratio, c.sampling_step,
-                                     true, nullptr);
+                                     true, nullptr, c.mode);
         while (stepping.place_next_streamline(field, integrator, c.sampling_step)) {
         }
         CORVANE_FUZZ_CHECK(same_streamlines(whole.streamlines(), stepping.streamlines()),

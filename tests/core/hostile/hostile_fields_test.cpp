@@ -146,6 +146,22 @@ TEST_P(HostileField, FinishesSoundAndAlikeWholeAndStepped) {
 INSTANTIATE_TEST_SUITE_P(Fields, HostileField, ::testing::ValuesIn(hostile_cases),
                          [](auto const& info) { return std::string(info.param.name); });
 
+// The even mode on the same fields. It seeds every hole the classic mode
+// leaves and ends its passes by other rules, so it must end, stay sound and
+// step alike on each of them too, and give streamlines of the same shape.
+class HostileFieldEvenMode : public ::testing::TestWithParam<HostileCase> {};
+
+TEST_P(HostileFieldEvenMode, FinishesSoundAndAlikeWholeAndStepped) {
+    HostileCase const& c = GetParam();
+    PlacementParameters parameters = c.parameters;
+    parameters.mode = PlacementMode::even;
+    RegularGridField const field = c.field();
+    c.shape(sound_placement(field, parameters));
+}
+
+INSTANTIATE_TEST_SUITE_P(Fields, HostileFieldEvenMode, ::testing::ValuesIn(hostile_cases),
+                         [](auto const& info) { return std::string(info.param.name); });
+
 // 2 x 1000: a strip 1.024 wide. Its half width, 0.512, is not above any
 // admitted smallest cavity radius (0.512 x 1 at least), so the whole run
 // places nothing, while the first-streamline mode still grows one streamline

@@ -18,6 +18,7 @@ struct PlacementParameters {
     double saturation_ratio = 1.6;
     int sampling_step = 1;
     double integration_step = 1.0;
+    PlacementMode mode = PlacementMode::classic;
 };
 
 // What every placement must give, however hostile the field: every
@@ -47,12 +48,12 @@ inline void expect_sound(RegularGridField const& field, StreamlinePlacement cons
 inline std::vector<Streamline> sound_placement(RegularGridField const& field, PlacementParameters const& p) {
     StreamlineIntegrator const integrator(p.integration_step);
     StreamlinePlacement const whole(field, integrator, p.separating_distance, p.saturation_ratio, p.sampling_step,
-                                    false, nullptr);
+                                    false, nullptr, p.mode);
     expect_sound(field, whole);
     EXPECT_TRUE(whole.finished());
 
     StreamlinePlacement stepping(field, integrator, p.separating_distance, p.saturation_ratio, p.sampling_step,
-                                 true, nullptr);
+                                 true, nullptr, p.mode);
     while (stepping.place_next_streamline(field, integrator, p.sampling_step)) {
     }
     expect_sound(field, stepping);

@@ -1,0 +1,127 @@
+// The even placement mode: sound on the examples, whole and stepped alike;
+// concentric circles out to the border around a centred vortex; passes that
+// end by rules relative to the integration step.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/hostile/sound_placement.h"
+#include "placement/quality_report.h"
+#include "placement/streamline_placement.h"
+#include "support/test_fields.h"
+
+namespace corvane {
+namespace {
+
+using testing::PlacementParameters;
+
+double length_of(Streamline const& s) {
+    double length = 0.0;
+    for (std::size_t k = 1; k < s.size(); ++k) length += std::sqrt(squared_length(s[k] - s[k - 1]));
+    return length;
+}
+
+TEST(PlacementMode, ClassicIsTheDefaultAndKeepsItsRatio) {
+    EXPECT_EQ(default_saturation_ratio(PlacementMode::classic), 1.6);
+    EXPECT_EQ(default_saturation_ratio(PlacementMode::even), 1.0);
+    VecReadResult const read = read_vec_file(testing::example_path("turbulence.vec"));
+    ASSERT_TRUE(read) << read.error;
+    StreamlineIntegrator const integrator(1.0);
+    StreamlinePlacement const plain(*read.field, integrator, 12.0, 1.6, 1, false, nullptr);
+    StreamlinePlacement const classic(*read.field, integrator, 12.0, 1.6, 1, false, nullptr, PlacementMode::classic);
+    StreamlinePlacement const even(*read.field, integrator, 12.0, 1.0, 1, false, nullptr, PlacementMode::even);
+    EXPECT_EQ(plain.mode(), PlacementMode::classic);
+    EXPECT_EQ(even.mode(), PlacementMode::even);
+    EXPECT_TRUE(testing::same_streamlines(plain.streamlines(), classic.streamlines()));
+    EXPECT_FALSE(testing::same_streamlines(plain.streamlines(), even.streamlines()));
+}
+
+struct ExampleRun {
+    char const* example;
+    PlacementParameters parameters;
+};
+
+void PrintTo(ExampleRun const& r, std::ostream* out) {
+    *out << r.example << " d " << r.parameters.separating_distance << " step " << r.parameters.sampling_step;
+}
+
+class EvenModeExample : public ::testing::TestWithParam<ExampleRun> {};
+
+// Every point in the domain, a valid triangulation, stepping equal to the
+// whole run: sound_placement checks them all. The even mode also leaves no
+// hole much wider than the separating distance on these fields.
+TEST_P(EvenModeExample, IsSoundAndLeavesNoWideHole) {
+    ExampleRun const& run = GetParam();
+    VecReadResult const read = read_vec_file(testing::example_path(run.example));
+    ASSERT_TRUE(read) << read.error;
+    std::vector<Streamline> const streamlines = testing::sound_placement(*read.field, run.parameters);
+    QualityReport const report = quality_report(streamlines, *read.field, run.parameters.separating_distance);
+    EXPECT_LT(report.cov_max, 1.1);
+}
+
+constexpr PlacementMode even = PlacementMode::even;
+ExampleRun const example_runs[] = {
+    {"vortex.vec", {12.0, 1.0, 1, 1.0, even}},   {"saddle.vec", {6.0, 1.0, 0, 1.0, even}},
+    {"double_gyre.vec", {12.0, 1.0, 3, 0.5, even}}, {"turbulence.vec", {6.0, 1.0, 1, 1.0, even}},
+    {"turbulence.vec", {3.0, 1.2, 3, 2.0, even}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Examples, EvenModeExample, ::testing::ValuesIn(example_runs));
+
+// A vortex whose centre lies a third of a cell off the domain centre, so
+// that the first seed is not its zero. Every line keeps its distance to the
+// centre (a circle or, beyond the inscribed circle, an arc), and the
+// distances step outward by no more than twice the separating distance, out
+// to the corners, with no hole wider than the separating distance.
+TEST(EvenMode, CentredVortexGetsConcentricCirclesOutToTheBorder) {
+    double const c = 256.0 + 8.0 / 3.0;
+    RegularGridField const field =
+        testing::sampled_field(65, 65, [c](double x, double y) { return Vector2{-(y - c), x - c}; });
+    double const d = 12.0;
+    std::vector<Streamline> const streamlines = testing::sound_placement(field, {d, 1.0, 1, 1.0, even});
+    std::vector<double> radii;
+    for (Streamline const& s : streamlines) {
+        if (s.size() < 2) continue;
+        double low = 1e300, high = 0.0;
+        for (Point2 const p : s) {
+            double const r = std::hypot(p.x - c, p.y - c);
+            low = std::min(low, r);
+            high = std::max(high, r);
+        }
+        EXPECT_LT(high - low, 0.5) << "a line from radius " << low << " to " << high;
+        radii.push_back(low);
+    }
+    ASSERT_GT(radii.size(), 20u);
+    std::sort(radii.begin(), radii.end());
+    EXPECT_LT(radii.front(), d);
+    for (std::size_t k = 1; k < radii.size(); ++k) EXPECT_LE(radii[k] - radii[k - 1], 2.0 * d) << radii[k];
+    double const farthest_corner = std::hypot(c, c);
+    EXPECT_GT(radii.back(), farthest_corner - d);
+    EXPECT_LE(quality_report(streamlines, field, d).cov_max, 1.0);
+}
+
+struct StepCase {
+    double integration_step;
+};
+
+class EvenModeStep : public ::testing::TestWithParam<StepCase> {};
+
+// Along a uniform field every line crosses the whole domain, whatever the
+// step: the turning-back and closing rules scale with it. (With a fixed
+// distance of 1, steps of 0.5 or less end every pass at its second step.)
+TEST_P(EvenModeStep, LinesCrossTheDomainAlongAUniformField) {
+    double const h = GetParam().integration_step;
+    RegularGridField const field = testing::sampled_field(8, 8, [](double, double) { return Vector2{1.0, 0.0}; });
+    std::vector<Streamline> const streamlines = testing::sound_placement(field, {12.0, 1.0, 1, h, even});
+    ASSERT_GT(streamlines.size(), 20u);
+    for (Streamline const& s : streamlines) EXPECT_NEAR(length_of(s), 512.0, 1e-6);
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, EvenModeStep, ::testing::Values(StepCase{0.1}, StepCase{0.25}, StepCase{0.5},
+                                                                StepCase{1.0}, StepCase{3.0}),
+                         [](auto const& info) { return "h" + std::to_string(static_cast<int>(info.index)); });
+
+} // namespace
+} // namespace corvane

@@ -9,6 +9,7 @@
 
 #include "app/OptionDialog.h"
 #include "app/resource.h"
+#include "field/domain_units.h"
 #include "frame/control_bars.h"
 #include "frame/file_dialog.h"
 #include "frame/frame_wnd.h"
@@ -206,7 +207,7 @@ void CcorvaneDoc::OnClear() {
 
 void CcorvaneDoc::OnOptions() {
     OptionDialog dialog;
-    dialog.m_separatingDistancePercent = m_separatingDistance * 0.001953125 * 100;
+    dialog.m_separatingDistancePercent = corvane::percent_of_long_side(m_separatingDistance);
     dialog.m_saturationRatio = m_saturationRatio;
     dialog.m_samplingStep = m_samplingStep;
     dialog.m_integrationStep = m_integrationStep;
@@ -214,7 +215,7 @@ void CcorvaneDoc::OnOptions() {
     if (dialog.DoModal() == IDOK) {
         m_samplingStep = dialog.m_samplingStep;
         m_vectorFrameSize = dialog.m_vectorFrameSize;
-        m_separatingDistance = dialog.m_separatingDistancePercent * 0.01 * 512;
+        m_separatingDistance = corvane::length_from_percent(dialog.m_separatingDistancePercent);
         m_saturationRatio = dialog.m_saturationRatio;
         m_integrationStep = dialog.m_integrationStep;
     }

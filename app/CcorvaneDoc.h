@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "display/scene_drawing.h"
+#include "app/arrow.h"
 #include "export/placement_file.h"
 #include "field/regular_grid_field.h"
 #include "field/streamline_integrator.h"
@@ -17,8 +17,10 @@
 // file, its integrator, the current placement, the placement parameters and
 // the arrows grid that shows the field.
 //
-// The placement refers to the field and the integrator without owning them,
-// so it is always deleted before them.
+// The placement keeps neither the field nor the integrator: the document
+// passes both to every call that grows streamlines, and clears the placement
+// whenever it replaces them, since a placement belongs to the field it was
+// started in.
 class CcorvaneDoc : public CDocument {
 public:
     using RangePosition = std::vector<corvane::StreamlineRange>::const_iterator;

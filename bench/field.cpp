@@ -14,6 +14,7 @@
 
 #include "field/regular_grid_field.h"
 #include "field/streamline_integrator.h"
+#include "support/examples.h"
 
 namespace {
 
@@ -82,7 +83,7 @@ void BM_parse_vec_text_1024x1024(benchmark::State& state) {
 BENCHMARK(BM_parse_vec_text_1024x1024)->Unit(benchmark::kMillisecond);
 
 RegularGridField const& turbulence_field() {
-    static VecReadResult const result = read_vec_file(CORVANE_EXAMPLES_DIR "/turbulence.vec");
+    static VecReadResult const result = read_vec_file(testing::example_path("turbulence.vec"));
     if (!result) {
         std::fprintf(stderr, "%s\n", result.error.c_str());
         std::abort();

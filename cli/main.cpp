@@ -9,11 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "cli/figure_outputs.h"
 #include "cli/place_arguments.h"
 #include "cli/field_input.h"
-#include "cli/figure_outputs.h"
-#include "field/bounded_read.h"
 #include "cli/report_output.h"
+#include "export/placement_file.h"
+#include "field/bounded_read.h"
 #include "field/regular_grid_field.h"
 #include "field/streamline_integrator.h"
 #include "placement/streamline_placement.h"

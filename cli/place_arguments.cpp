@@ -9,6 +9,8 @@
 #include <sstream>
 #include <string_view>
 
+#include "field/domain_units.h"
+
 namespace corvane::cli {
 
 namespace {
@@ -308,7 +310,7 @@ private:
         PlaceArguments& arguments = result_.arguments;
         if (&option == &separating_distance) arguments.separating_distance = *value;
         // As the Options dialog stores a percentage back.
-        if (&option == &separating_percent) arguments.separating_distance = *value * 0.01 * 512.0;
+        if (&option == &separating_percent) arguments.separating_distance = length_from_percent(*value);
         if (&option == &saturation_ratio) arguments.saturation_ratio = *value;
         if (&option == &sampling_step) arguments.sampling_step = static_cast<int>(*value);
         if (&option == &integration_step) arguments.integration_step = *value;
@@ -422,10 +424,10 @@ std::string usage_text() {
            "  --report                   print the placement's quality figures on standard\n"
            "                             error, one 'name value' line each\n"
            "\n"
-           "  --max-input-bytes SIZE     read fields of up to SIZE bytes, a number with an\n"
-           "                             optional K, M, G or T (4G; CORVANE_MAX_INPUT_BYTES)\n"
            + std::string(figure_usage_text()) +
            "\n"
+           "  --max-input-bytes SIZE     read fields of up to SIZE bytes, a number with an\n"
+           "                             optional K, M, G or T (4G; CORVANE_MAX_INPUT_BYTES)\n"
            "  --quiet                    print neither the progress log nor the summary\n"
            "  --help                     print this help and exit\n"
            "  --version                  print the version and exit\n"

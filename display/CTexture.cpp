@@ -7,41 +7,41 @@
 
 namespace {
 
-constexpr int kFileNameSize = 260;
+constexpr int file_name_size = 260;
 
 // Bytes per row, padded to a multiple of 4 as the bitmap format requires.
 // 64-bit so that the caller can reject sizes that do not fit the header.
-std::int64_t PaddedStride(int width, int bitsPerPixel)
+std::int64_t padded_stride(int width, int bitsPerPixel)
 {
     std::int64_t const packed = static_cast<std::int64_t>(width) * bitsPerPixel / 8;
     return (packed + 3) / 4 * 4;
 }
 
-unsigned char* PutLittleEndian(unsigned char* out, std::uint32_t value, int bytes)
+unsigned char* put_little_endian(unsigned char* out, std::uint32_t value, int bytes)
 {
     for (int i = 0; i < bytes; ++i)
         *out++ = static_cast<unsigned char>(value >> (8 * i));
     return out;
 }
 
-void WriteHeader(BitmapInfoHeader const& h, unsigned char* out)
+void write_header(BitmapInfoHeader const& h, unsigned char* out)
 {
-    out = PutLittleEndian(out, h.biSize, 4);
-    out = PutLittleEndian(out, static_cast<std::uint32_t>(h.biWidth), 4);
-    out = PutLittleEndian(out, static_cast<std::uint32_t>(h.biHeight), 4);
-    out = PutLittleEndian(out, h.biPlanes, 2);
-    out = PutLittleEndian(out, h.biBitCount, 2);
-    out = PutLittleEndian(out, h.biCompression, 4);
-    out = PutLittleEndian(out, h.biSizeImage, 4);
-    out = PutLittleEndian(out, static_cast<std::uint32_t>(h.biXPelsPerMeter), 4);
-    out = PutLittleEndian(out, static_cast<std::uint32_t>(h.biYPelsPerMeter), 4);
-    out = PutLittleEndian(out, h.biClrUsed, 4);
-    PutLittleEndian(out, h.biClrImportant, 4);
+    out = put_little_endian(out, h.biSize, 4);
+    out = put_little_endian(out, static_cast<std::uint32_t>(h.biWidth), 4);
+    out = put_little_endian(out, static_cast<std::uint32_t>(h.biHeight), 4);
+    out = put_little_endian(out, h.biPlanes, 2);
+    out = put_little_endian(out, h.biBitCount, 2);
+    out = put_little_endian(out, h.biCompression, 4);
+    out = put_little_endian(out, h.biSizeImage, 4);
+    out = put_little_endian(out, static_cast<std::uint32_t>(h.biXPelsPerMeter), 4);
+    out = put_little_endian(out, static_cast<std::uint32_t>(h.biYPelsPerMeter), 4);
+    out = put_little_endian(out, h.biClrUsed, 4);
+    put_little_endian(out, h.biClrImportant, 4);
 }
 
 } // namespace
 
-CTexture::CTexture() : m_fileName(new char[kFileNameSize]()) {}
+CTexture::CTexture() : m_fileName(new char[file_name_size]()) {}
 
 CTexture::~CTexture() = default;
 
@@ -60,9 +60,9 @@ bool CTexture::AllocatePixels(int width, int height, int bitsPerPixel)
 
     if (width <= 0 || height <= 0 || (bitsPerPixel != 24 && bitsPerPixel != 32))
         return false;
-    auto const stride = static_cast<std::uint64_t>(PaddedStride(width, bitsPerPixel));
+    auto const stride = static_cast<std::uint64_t>(padded_stride(width, bitsPerPixel));
     if (stride > static_cast<std::uint64_t>(std::numeric_limits<int>::max())
-        || static_cast<std::uint64_t>(height) > kMaxBitmapPixelBytes / stride)
+        || static_cast<std::uint64_t>(height) > max_bitmap_pixel_bytes / stride)
         return false;
     std::uint64_t const size = stride * static_cast<std::uint64_t>(height);
     // Zeroed, so the bytes that pad each row are 0 in the bitmap.
@@ -80,9 +80,9 @@ bool CTexture::AllocatePixels(int width, int height, int bitsPerPixel)
 
 void CTexture::RefreshHeader()
 {
-    m_stride = static_cast<int>(PaddedStride(m_width, m_bitsPerPixel));
+    m_stride = static_cast<int>(padded_stride(m_width, m_bitsPerPixel));
     m_header = BitmapInfoHeader{};
-    m_header.biSize = kBitmapInfoHeaderSize;
+    m_header.biSize = bitmap_info_header_size;
     m_header.biWidth = m_width;
     m_header.biHeight = m_height;
     m_header.biPlanes = 1;
@@ -122,11 +122,11 @@ std::vector<unsigned char> CTexture::ToGlobalDib() const
     std::size_t const pixelBytes = static_cast<std::size_t>(m_stride) * m_height;
     std::vector<unsigned char> block;
     try {
-        block.resize(kBitmapInfoHeaderSize + pixelBytes);
+        block.resize(bitmap_info_header_size + pixelBytes);
     } catch (std::bad_alloc const&) {
         return {};
     }
-    WriteHeader(m_header, block.data());
-    std::memcpy(block.data() + kBitmapInfoHeaderSize, m_pixels.get(), pixelBytes);
+    write_header(m_header, block.data());
+    std::memcpy(block.data() + bitmap_info_header_size, m_pixels.get(), pixelBytes);
     return block;
 }

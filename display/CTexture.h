@@ -22,13 +22,13 @@ struct BitmapInfoHeader {
 };
 
 inline constexpr std::uint32_t BI_RGB = 0;
-inline constexpr int kBitmapInfoHeaderSize = 40;
-inline constexpr int kBitmapFileHeaderSize = 14;
+inline constexpr int bitmap_info_header_size = 40;
+inline constexpr int bitmap_file_header_size = 14;
 
 // The largest pixel block a bitmap can carry: a BMP file states its whole
 // size, both headers included, in 32 bits.
-inline constexpr std::uint64_t kMaxBitmapPixelBytes =
-    0xFFFFFFFFull - kBitmapFileHeaderSize - kBitmapInfoHeaderSize;
+inline constexpr std::uint64_t max_bitmap_pixel_bytes =
+    0xFFFFFFFFull - bitmap_file_header_size - bitmap_info_header_size;
 
 // An image in memory: rows bottom first, each padded to a multiple of 4
 // bytes. Used by Copy to turn the pixels read back from OpenGL into a packed

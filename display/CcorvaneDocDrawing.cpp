@@ -2,6 +2,7 @@
 // hands the document's data to the scene drawing.
 
 #include "app/CcorvaneDoc.h"
+#include "display/scene_drawing.h"
 
 void CcorvaneDoc::DrawArrows() {
     if (!m_fieldLoaded || m_arrows.empty()) return;

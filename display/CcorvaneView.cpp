@@ -9,6 +9,7 @@
 #include "app/ViewOptionDialog.h"
 #include "app/resource.h"
 #include "display/clipboard_copy.h"
+#include "field/domain_units.h"
 
 namespace {
 
@@ -154,13 +155,13 @@ void CcorvaneView::OnUpdateViewOptions(CCmdUI*) {}
 void CcorvaneView::OnViewOptions() {
     ViewOptionDialog dialog;
     dialog.m_lineWidth = m_lineWidth;
-    dialog.m_pointSize = m_pointSize * 512;
+    dialog.m_pointSize = m_pointSize * corvane::domain_long_side;
     dialog.m_maxLineWidth = m_maxLineWidth;
     dialog.m_minLineWidth = m_minLineWidth;
     dialog.m_taperingRatio = m_taperingRatio;
     if (dialog.DoModal() != IDOK) return;
     m_lineWidth = dialog.m_lineWidth;
-    m_pointSize = dialog.m_pointSize * 0.001953125;
+    m_pointSize = dialog.m_pointSize / corvane::domain_long_side;
     m_maxLineWidth = dialog.m_maxLineWidth;
     m_minLineWidth = dialog.m_minLineWidth;
     m_taperingRatio = dialog.m_taperingRatio;

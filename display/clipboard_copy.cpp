@@ -46,7 +46,7 @@ struct PixelRect {
 // tightly packed. The picture as last painted lives in the widget's
 // framebuffer object; a multisampled one cannot be read directly and is
 // resolved into a plain one first.
-bool ReadPixels(QOpenGLWidget* view, PixelRect const& r, unsigned char* buffer)
+bool read_pixels(QOpenGLWidget* view, PixelRect const& r, unsigned char* buffer)
 {
     view->makeCurrent();
     QOpenGLFunctions* gl = view->context()->functions();
@@ -89,10 +89,10 @@ bool ReadPixels(QOpenGLWidget* view, PixelRect const& r, unsigned char* buffer)
 
 // A BMP file is the 14-byte file header ("BM", file size, two reserved
 // words, offset of the pixels) followed by the packed bitmap.
-QByteArray BmpFileFromDib(std::vector<unsigned char> const& dib)
+QByteArray bmp_file_from_dib(std::vector<unsigned char> const& dib)
 {
-    auto const fileSize = static_cast<std::uint32_t>(kBitmapFileHeaderSize + dib.size());
-    std::uint32_t const pixelOffset = kBitmapFileHeaderSize + kBitmapInfoHeaderSize;
+    auto const fileSize = static_cast<std::uint32_t>(bitmap_file_header_size + dib.size());
+    std::uint32_t const pixelOffset = bitmap_file_header_size + bitmap_info_header_size;
     QByteArray file(static_cast<qsizetype>(fileSize), '\0');
     auto* out = reinterpret_cast<unsigned char*>(file.data());
     out[0] = 'B';
@@ -101,12 +101,12 @@ QByteArray BmpFileFromDib(std::vector<unsigned char> const& dib)
         out[2 + i] = static_cast<unsigned char>(fileSize >> (8 * i));
         out[10 + i] = static_cast<unsigned char>(pixelOffset >> (8 * i));
     }
-    std::memcpy(out + kBitmapFileHeaderSize, dib.data(), dib.size());
+    std::memcpy(out + bitmap_file_header_size, dib.data(), dib.size());
     return file;
 }
 
 // The same picture top row first, as images are held everywhere but in a DIB.
-QImage ImageFromTexture(CTexture const& texture)
+QImage image_from_texture(CTexture const& texture)
 {
     QImage image(texture.m_width, texture.m_height, QImage::Format_BGR888);
     if (image.isNull())
@@ -139,7 +139,7 @@ bool CopyViewportToClipboard(QOpenGLWidget* view, Viewport const& viewport)
     // memory before it is attempted.
     std::uint64_t const bytes = static_cast<std::uint64_t>(r.width) * r.height * 3;
     std::unique_ptr<unsigned char[]> buffer(
-        bytes <= kMaxBitmapPixelBytes ? new (std::nothrow) unsigned char[bytes] : nullptr);
+        bytes <= max_bitmap_pixel_bytes ? new (std::nothrow) unsigned char[bytes] : nullptr);
     if (!buffer) {
         // The box is not kept waiting under a busy cursor.
         wait.End();
@@ -149,7 +149,7 @@ bool CopyViewportToClipboard(QOpenGLWidget* view, Viewport const& viewport)
 
     QClipboard* clipboard = QGuiApplication::clipboard();
     CTexture texture;
-    bool const built = ReadPixels(view, r, buffer.get())
+    bool const built = read_pixels(view, r, buffer.get())
         && texture.CopyFromBuffer(buffer.get(), r.width, r.height, 24) && texture.SwapRedAndBlue();
     buffer.reset();
     std::vector<unsigned char> const dib = built ? texture.ToGlobalDib() : std::vector<unsigned char>{};
@@ -159,8 +159,8 @@ bool CopyViewportToClipboard(QOpenGLWidget* view, Viewport const& viewport)
     }
 
     auto* mime = new QMimeData;
-    mime->setData(QStringLiteral("image/bmp"), BmpFileFromDib(dib));
-    QImage const image = ImageFromTexture(texture);
+    mime->setData(QStringLiteral("image/bmp"), bmp_file_from_dib(dib));
+    QImage const image = image_from_texture(texture);
     if (!image.isNull())
         mime->setImageData(image);
     clipboard->setMimeData(mime);

@@ -14,14 +14,14 @@ using corvane::Vector2;
 
 namespace {
 
-void Vertex(Point2 p, double domainWidth, double domainHeight)
+void gl_vertex(Point2 p, double domainWidth, double domainHeight)
 {
     glVertex2d(p.x / domainWidth, p.y / domainHeight);
 }
 
 // (-d.y, d.x) / |d|. A repeated point has no direction; its zero normal
 // keeps NaN out of the band instead of sending stray vertices to OpenGL.
-Vector2 UnitNormal(Point2 from, Point2 to)
+Vector2 unit_normal(Point2 from, Point2 to)
 {
     Vector2 const d = to - from;
     double const length = std::sqrt(d.x * d.x + d.y * d.y);
@@ -31,7 +31,7 @@ Vector2 UnitNormal(Point2 from, Point2 to)
 }
 
 // The head is drawn in a local frame whose +y axis runs along the arrow.
-void DrawArrowHead(Arrow const& arrow, double arrowSize, double s, double a)
+void draw_arrow_head(Arrow const& arrow, double arrowSize, double s, double a)
 {
     double const dx = arrow.head.x - arrow.tail.x;
     double const dy = arrow.head.y - arrow.tail.y;
@@ -50,7 +50,7 @@ void DrawArrowHead(Arrow const& arrow, double arrowSize, double s, double a)
     glEnd();
 }
 
-void DrawTaperedStreamline(corvane::StreamlineRange points, double ratio, double minWidth,
+void draw_tapered_streamline(corvane::StreamlineRange points, double ratio, double minWidth,
                            double maxWidth, double domainWidth, double domainHeight)
 {
     int const n = static_cast<int>(points.size());
@@ -62,17 +62,17 @@ void DrawTaperedStreamline(corvane::StreamlineRange points, double ratio, double
     for (int i = 0; i + 2 < n; ++i) {
         Point2 const p0 = points[i];
         Point2 const p1 = points[i + 1];
-        Vector2 const n12 = UnitNormal(p1, points[i + 2]);
-        Vector2 const n01 = UnitNormal(p0, p1);
-        double const w = TaperedWidth(i, n, ratio, minWidth, maxWidth);
+        Vector2 const n12 = unit_normal(p1, points[i + 2]);
+        Vector2 const n01 = unit_normal(p0, p1);
+        double const w = ScreenTaperedWidth(i, n, ratio, minWidth, maxWidth);
         // The averaged normals are deliberately not renormalised: half as
         // wide at the first point, narrower in bends.
         Vector2 const o0 = (n01 + previousNormal) * 0.5 * 0.5 * w;
         Vector2 const o1 = (n01 + n12) * 0.5 * 0.5 * w;
-        Vertex(p1 - o1, domainWidth, domainHeight);
-        Vertex(p1 + o1, domainWidth, domainHeight);
-        Vertex(p0 + o0, domainWidth, domainHeight);
-        Vertex(p0 - o0, domainWidth, domainHeight);
+        gl_vertex(p1 - o1, domainWidth, domainHeight);
+        gl_vertex(p1 + o1, domainWidth, domainHeight);
+        gl_vertex(p0 + o0, domainWidth, domainHeight);
+        gl_vertex(p0 - o0, domainWidth, domainHeight);
         previousNormal = n01;
     }
     glEnd();
@@ -109,7 +109,7 @@ private:
 
 } // namespace
 
-double TaperedWidth(int i, int n, double ratio, double minWidth, double maxWidth)
+double ScreenTaperedWidth(int i, int n, double ratio, double minWidth, double maxWidth)
 {
     double const t = static_cast<double>(i) / n;
     double w = maxWidth;
@@ -137,7 +137,7 @@ void DrawArrowsGL(std::vector<Arrow> const& arrows, double arrowSize)
         GLdouble lineWidth = 1.0;
         glGetDoublev(GL_LINE_WIDTH, &lineWidth);
         glLineWidth(1.5f);
-        DrawArrowHead(arrow, arrowSize, s, a);
+        draw_arrow_head(arrow, arrowSize, s, a);
         glLineWidth(static_cast<GLfloat>(lineWidth));
         glColor3d(0.0, 0.0, 0.0);
         glPopMatrix();
@@ -149,8 +149,8 @@ void DrawTriangulationGL(corvane::DelaunayTriangulation const& t, double domainW
 {
     glBegin(GL_LINES);
     for (corvane::Edge const e : t.finite_edges()) {
-        Vertex(e.face->vertex(corvane::next_index(e.index))->point, domainWidth, domainHeight);
-        Vertex(e.face->vertex(corvane::prev_index(e.index))->point, domainWidth, domainHeight);
+        gl_vertex(e.face->vertex(corvane::next_index(e.index))->point, domainWidth, domainHeight);
+        gl_vertex(e.face->vertex(corvane::prev_index(e.index))->point, domainWidth, domainHeight);
     }
     glEnd();
 }
@@ -161,12 +161,12 @@ void DrawStreamlinesGL(std::span<corvane::StreamlineRange const> ranges, bool ta
 {
     for (corvane::StreamlineRange const points : ranges) {
         if (tapering) {
-            DrawTaperedStreamline(points, ratio, minWidth, maxWidth, domainWidth, domainHeight);
+            draw_tapered_streamline(points, ratio, minWidth, maxWidth, domainWidth, domainHeight);
             continue;
         }
         glBegin(GL_LINE_STRIP);
         for (Point2 const p : points)
-            Vertex(p, domainWidth, domainHeight);
+            gl_vertex(p, domainWidth, domainHeight);
         glEnd();
     }
 }

@@ -3,6 +3,7 @@
 #include <span>
 #include <vector>
 
+#include "app/arrow.h"
 #include "geometry/point.h"
 #include "placement/streamline_placement.h"
 
@@ -17,13 +18,6 @@ class DelaunayTriangulation;
 // its comment says so, and matches every matrix push with a pop on
 // whichever matrix is current.
 
-// One element of the document's arrows grid, already in unit-square
-// coordinates.
-struct Arrow {
-    corvane::Point2 tail;
-    corvane::Point2 head;
-};
-
 // Each arrow in light grey: its shaft, and a triangular head at its head
 // point sized from arrowSize (0.69 of it long, 0.52 wide). Leaves the colour
 // black for the next layer and the line width as it found it.
@@ -35,7 +29,7 @@ void DrawTriangulationGL(corvane::DelaunayTriangulation const& t, double domainW
 
 // Plain: a line strip per streamline. Tapered: a filled band per streamline
 // whose width, in domain units, grows from minWidth at the ends to maxWidth
-// over the first and last `ratio` of its points (see TaperedWidth).
+// over the first and last `ratio` of its points (see ScreenTaperedWidth).
 void DrawStreamlinesGL(std::span<corvane::StreamlineRange const> ranges, bool tapering,
                        double ratio, double minWidth, double maxWidth, double domainWidth,
                        double domainHeight);
@@ -49,7 +43,8 @@ void DrawQueueElementsGL(std::vector<corvane::Point2> const& centres, double poi
 void DrawBiggestCavityGL(corvane::Point2 centre, double radius, double pointSize,
                          double domainWidth, double domainHeight);
 
-// The band width of iteration i along a tapered streamline of n points:
-// t = i / n; maxWidth scaled down linearly within `ratio` of either end,
-// never below minWidth.
-double TaperedWidth(int i, int n, double ratio, double minWidth, double maxWidth);
+// The band width of iteration i along a tapered streamline of n points, as
+// the view draws it: t = i / n; maxWidth scaled down linearly within `ratio`
+// of either end, never below minWidth. (Saved files taper by their own rule,
+// TaperedWidth in export/tapered_width.h.)
+double ScreenTaperedWidth(int i, int n, double ratio, double minWidth, double maxWidth);

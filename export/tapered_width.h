@@ -12,6 +12,7 @@ namespace corvane::detail {
 // per point, and is kept within 0.1 .. 1.9. The segment into point k is
 // stroked with the width reached at point k - 1; a streamline of fewer than
 // 4 points (q = 0) keeps 0.1 throughout, its infinite step clamped away.
+// This is the saved files' rule; the view tapers by ScreenTaperedWidth.
 class TaperedWidth {
 public:
     static constexpr double thinnest = 0.1;

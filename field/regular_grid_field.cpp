@@ -11,7 +11,8 @@ namespace corvane {
 
 namespace {
 
-// The bilinear blend of step 5 of the lookup, for one component.
+// The bilinear blend of one component over a grid cell: along x on the
+// cell's bottom and top rows, then between those two along y.
 double blend(double s00, double s10, double s01, double s11, double tx, double ty) {
     double const bottom = s00 + tx * (s10 - s00);
     double const top = s01 + tx * (s11 - s01);
@@ -42,16 +43,16 @@ Vector2 rescaled_direction(double vx, double vy) {
 
 RegularGridField::RegularGridField(std::vector<Vector2> samples, std::int32_t x_samples, std::int32_t y_samples)
     : samples_(std::move(samples)), x_samples_(x_samples), y_samples_(y_samples) {
-    // The longer side measures 512; the ratio of the sides is the ratio of the
-    // sample counts, not of the numbers of intervals.
+    // The longer side measures domain_long_side; the ratio of the sides is the
+    // ratio of the sample counts, not of the numbers of intervals.
     double const xs = static_cast<double>(x_samples);
     double const ys = static_cast<double>(y_samples);
     if (x_samples > y_samples) {
-        width_ = 512.0;
-        height_ = ys / xs * 512.0;
+        width_ = domain_long_side;
+        height_ = ys / xs * domain_long_side;
     } else {
-        height_ = 512.0;
-        width_ = xs / ys * 512.0;
+        height_ = domain_long_side;
+        width_ = xs / ys * domain_long_side;
     }
 }
 

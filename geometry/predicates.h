@@ -62,7 +62,12 @@ inline int compare(double a, double b) {
     return 0;
 }
 
-// Steps 1 to 4 of the circumcentre construction: the centre relative to p.
+// The centre of the circle through p, q, r relative to p, shared by the
+// circumcentre and the circumradius so that both round alike. Working from p
+// keeps the offsets small; the coordinates come from Cramer's rule on the two
+// perpendicular bisectors. The y coordinate is multiplied by the negated
+// reciprocal instead of divided: that is a different rounding, and every
+// placed point depends on these exact bits.
 inline Vector2 circumcentre_offset(Point2 p, Point2 q, Point2 r) {
     Vector2 const dq = q - p;
     Vector2 const dr = r - p;

@@ -98,9 +98,13 @@ public:
         double radius;
     };
     CavityCircle biggest_cavity() const { return {biggest_cavity_.centre, biggest_cavity_.radius}; }
-    // A copy, for drawing.
+    // A deep copy of every vertex and face, for a caller that keeps the
+    // triangulation beyond the engine's life or changes it. Copying reseeds
+    // the C library's generator from the clock, so the placement's later
+    // random draws change. Nothing in the program needs it: drawing, checks
+    // and statistics read the engine's own through triangulation_ref.
     DelaunayTriangulation triangulation() const { return triangulation_; }
-    // Read-only access without a copy (checks, statistics).
+    // Read-only access without a copy, valid while the engine lives.
     DelaunayTriangulation const& triangulation_ref() const { return triangulation_; }
     // Centres of the queued cavities whose triangles still exist, largest first.
     std::vector<Point2> queue_cavity_centres() const;

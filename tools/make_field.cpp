@@ -12,22 +12,22 @@
 // between libraries), so a seed gives the same file everywhere.
 
 #include <algorithm>
-#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <functional>
 #include <limits>
 #include <memory>
 #include <numbers>
+#include <ostream>
 #include <random>
 #include <string>
 #include <string_view>
-#include <system_error>
 #include <vector>
+
+#include "export/save_file.h"
 
 namespace {
 
@@ -200,38 +200,28 @@ Sampler make_sampler(Options const& options, Grid const& grid) {
     return noise(options.seed);
 }
 
-// Writes beside the target and renames, so a failed run leaves no half file.
+// Through the program's own staged save: a failed run leaves no half file and
+// an existing file as it was.
 bool write_field(Options const& options) {
     Grid const grid(options.nx, options.ny);
     Sampler const sample = make_sampler(options, grid);
-    std::string const temporary = options.output + ".part";
-    std::FILE* const file = std::fopen(temporary.c_str(), "w");
-    if (!file) {
-        std::fprintf(stderr, "%s: cannot write '%s': %s\n", program, options.output.c_str(), std::strerror(errno));
-        return false;
-    }
-    std::fprintf(file, "%lld %lld\n", static_cast<long long>(grid.nx), static_cast<long long>(grid.ny));
-    for (std::int64_t i = 0; i < grid.nx; ++i) {
-        for (std::int64_t j = 0; j < grid.ny; ++j) {
-            Vec const v = sample(i, j);
-            // + 0.0 turns -0 into 0, which reads the same and looks tidier.
-            std::fprintf(file, "%.9g %.9g\n", v.x + 0.0, v.y + 0.0);
+    corvane::SaveResult const saved = corvane::save_text_file(options.output, [&](std::ostream& out) {
+        char line[64];
+        std::snprintf(line, sizeof line, "%lld %lld\n", static_cast<long long>(grid.nx),
+                      static_cast<long long>(grid.ny));
+        out << line;
+        for (std::int64_t i = 0; i < grid.nx; ++i) {
+            for (std::int64_t j = 0; j < grid.ny; ++j) {
+                Vec const v = sample(i, j);
+                // + 0.0 turns -0 into 0, which reads the same and looks tidier.
+                std::snprintf(line, sizeof line, "%.9g %.9g\n", v.x + 0.0, v.y + 0.0);
+                out << line;
+            }
         }
-    }
-    bool const written = !std::ferror(file);
-    if (std::fclose(file) != 0 || !written) {
-        std::fprintf(stderr, "%s: cannot write '%s': %s\n", program, options.output.c_str(), std::strerror(errno));
-        std::remove(temporary.c_str());
-        return false;
-    }
-    std::error_code ec;
-    std::filesystem::rename(temporary, options.output, ec);
-    if (ec) {
-        std::fprintf(stderr, "%s: cannot write '%s': %s\n", program, options.output.c_str(), ec.message().c_str());
-        std::remove(temporary.c_str());
-        return false;
-    }
-    return true;
+        return static_cast<bool>(out);
+    });
+    if (!saved) std::fprintf(stderr, "%s: %s\n", program, saved.error.c_str());
+    return static_cast<bool>(saved);
 }
 
 } // namespace

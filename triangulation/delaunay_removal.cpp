@@ -2,6 +2,7 @@
 
 #include "geometry/predicates.h"
 #include "triangulation/delaunay_triangulation.h"
+#include "triangulation/expensive_checks.h"
 
 // Vertex removal: the faces around the vertex are deleted and the hole is
 // filled by cutting ears, each ear's apex being the boundary vertex whose
@@ -12,8 +13,43 @@
 
 namespace corvane {
 
+namespace {
+
+// The vertex that closes the triangle on a base edge, and the position in
+// the hole of the edge it ends (the cut).
+struct Apex {
+    VertexHandle vertex;
+    std::size_t cut;
+};
+
+// The apex for the base a -> b, `hole` holding the edges after the base:
+// the end point of an edge strictly left of a -> b, a later candidate
+// replacing it only when strictly inside the circle through a, b and it, so
+// that the triangle's circle holds no other hole vertex. With none, the apex
+// is the infinite vertex, cut at the edge that ends there. The last
+// edge ends at a and is no candidate.
+Apex apex_of(EdgeRing const& hole, Point2 pa, Point2 pb, VertexHandle infinite) {
+    VertexHandle w = infinite;
+    std::size_t cut = 0;
+    for (std::size_t k = 0; k + 1 < hole.size(); ++k) {
+        VertexHandle const vv = hole[k].face->vertex(next_index(hole[k].index));
+        if (vv == infinite) {
+            if (w == infinite) cut = k;
+        } else if (orientation(pa, pb, vv->point) == 1) {
+            if (w == infinite || in_circle(pa, pb, w->point, vv->point) == 1) {
+                w = vv;
+                cut = k;
+            }
+        }
+    }
+    return {w, cut};
+}
+
+} // namespace
+
 void DelaunayTriangulation::remove(VertexHandle v) {
     assert(v != nullptr && v != infinite_vertex_);
+    CheckedOnReturn const check(*this, "removal");
     if (dimension() == 2) {
         if (removal_lowers_dimension(v)) {
             structure_.lower_dimension(v);
@@ -112,22 +148,7 @@ void DelaunayTriangulation::retriangulate_hole() {
         Point2 const pa = base.face->vertex(prev_index(base.index))->point;
         Point2 const pb = base.face->vertex(next_index(base.index))->point;
 
-        // The apex: the end point of a later edge strictly left of a -> b; a
-        // later candidate replaces it only when strictly inside the circle
-        // through a, b and it. With none, the apex is the infinite vertex.
-        VertexHandle w = infinite_vertex_;
-        std::size_t cut = 0;
-        for (std::size_t k = 0; k + 1 < hole.size(); ++k) {
-            VertexHandle const vv = hole[k].face->vertex(next_index(hole[k].index));
-            if (vv == infinite_vertex_) {
-                if (w == infinite_vertex_) cut = k;
-            } else if (orientation(pa, pb, vv->point) == 1) {
-                if (w == infinite_vertex_ || in_circle(pa, pb, w->point, vv->point) == 1) {
-                    w = vv;
-                    cut = k;
-                }
-            }
-        }
+        auto const [w, cut] = apex_of(hole, pa, pb, infinite_vertex_);
 
         Edge const front = hole.front();
         Edge const back = hole.back();

@@ -4,6 +4,7 @@
 #include <ctime>
 
 #include "geometry/predicates.h"
+#include "triangulation/expensive_checks.h"
 
 namespace corvane {
 
@@ -279,6 +280,7 @@ void DelaunayTriangulation::legalize_around(VertexHandle v) {
 }
 
 VertexHandle DelaunayTriangulation::insert(Point2 p, FaceHandle hint) {
+    CheckedOnReturn const check(*this, "insertion");
     Location const at = locate(p, hint);
     VertexHandle const v = insert_located(p, at.kind, at.face, at.index);
     if (v != nullptr) legalize_around(v);

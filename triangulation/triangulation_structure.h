@@ -89,6 +89,9 @@ private:
     // opposite_index for dimension 2 with consistently oriented faces.
     static int mirror_index(FaceHandle f, int i);
     static void rotate_vertex_to_last(FaceHandle f, int j);
+    // The two steps of raise_dimension (triangulation/dimension_change.cpp).
+    void cone_twice(VertexHandle v, VertexHandle w, bool orient);
+    void cut_out_flat_faces(VertexHandle w);
 
     int dimension_ = -2;
     RecordPool<TriangulationFace> faces_;

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/examples.h"
 #include "support/temp_dir.h"
 
 extern char** environ;
@@ -20,6 +21,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::TempDir;
+using testing::example_names;
+using testing::example_path;
 using testing::read_file;
 using testing::write_file;
 
@@ -328,14 +331,12 @@ TEST_F(PlaceCli, ParametersChangeThePlacement) {
 }
 
 TEST(PlaceCliExamples, EveryExampleFieldPlaces) {
-    std::vector<fs::path> fields;
-    if (fs::is_directory(CORVANE_EXAMPLES_DIR))
-        for (auto const& entry : fs::directory_iterator(CORVANE_EXAMPLES_DIR))
-            if (entry.path().extension() == ".vec") fields.push_back(entry.path());
-    if (fields.empty()) GTEST_SKIP() << "no example fields in " << CORVANE_EXAMPLES_DIR;
+    std::vector<std::string> const names = example_names();
+    ASSERT_FALSE(names.empty());
     TempDir dir;
-    for (fs::path const& field : fields) {
-        ProcessResult const run = run_place(dir, {field.string(), "--stl", dir.file("p.stl")});
+    for (std::string const& name : names) {
+        std::string const field = example_path(name);
+        ProcessResult const run = run_place(dir, {field, "--stl", dir.file("p.stl")});
         ASSERT_EQ(run.exit_code, 0) << field << ": " << run.err;
         Summary const summary = summary_in(run.err);
         Summary const ascii = counts_of_ascii(read_file(dir.file("p.stl")));

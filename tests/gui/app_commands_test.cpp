@@ -6,6 +6,7 @@
 #include <QRegularExpression>
 
 #include "app_fixture.h"
+#include "support/same_streamlines.h"
 
 namespace corvane::testing {
 namespace {
@@ -14,33 +15,18 @@ struct Flags {
     bool loaded, started, finished;
 };
 
-// Enabled states of the placement table (loaded L, started S, finished F):
-// Placement L && !F && !S; First streamline L && !S; One, N, Resume S && L && !F;
-// the three saves S || F; Options and Clear always.
+// Which placement commands are enabled: Placement, First streamline, the
+// three that go on with a started placement (One, N streamlines, Resume),
+// and the three saves. Options and Clear are always enabled.
 struct EnabledSet {
     bool placement, first, one_n_resume, saves;
 };
-
-EnabledSet enabled_for(Flags f) {
-    return {f.loaded && !f.finished && !f.started, f.loaded && !f.started, f.started && f.loaded && !f.finished,
-            f.started || f.finished};
-}
-
-bool same_streamlines(std::vector<Streamline> const& a, std::vector<Streamline> const& b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (a[i].size() != b[i].size()) return false;
-        for (std::size_t k = 0; k < a[i].size(); ++k) {
-            if (a[i][k].x != b[i][k].x || a[i][k].y != b[i][k].y) return false;
-        }
-    }
-    return true;
-}
 
 struct CommandStep {
     char const* name;
     std::function<void()> act;
     Flags flags;
+    EnabledSet enabled;
     char const* status;  // regular expression for pane 0
 };
 
@@ -52,7 +38,7 @@ protected:
         EXPECT_EQ(doc->m_fieldLoaded, step.flags.loaded);
         EXPECT_EQ(doc->m_placementStarted, step.flags.started);
         EXPECT_EQ(doc->m_placementFinished, step.flags.finished);
-        EnabledSet const want = enabled_for(step.flags);
+        EnabledSet const& want = step.enabled;
         EXPECT_EQ(Enabled(ID_PLACEMENT), want.placement);
         EXPECT_EQ(Enabled(ID_FIRST_STREAMLINE), want.first);
         for (UINT id : {ID_ONE_STREAMLINE, ID_N_STREAMLINES, ID_RESUME}) EXPECT_EQ(Enabled(id), want.one_n_resume) << id;
@@ -68,19 +54,27 @@ protected:
 TEST_F(PlacementCommands, FlagsEnabledStatesAndStatusFollowEachCommand) {
     ASSERT_TRUE(Start());
     auto run = [this](UINT id) { return [this, id] { Run(id); }; };
+    // Written out for each step rather than derived from the flags, so that a
+    // wrong rule in the document cannot be repeated here.
+    EnabledSet const nothing{false, false, false, false};
+    EnabledSet const can_start{true, true, false, false};
+    EnabledSet const stepping{false, false, true, true};
+    EnabledSet const can_save{false, false, false, true};
     CommandStep const steps[] = {
-        {"start", [] {}, {false, false, false}, "^Ready$"},
-        {"Clear without a field", run(ID_CLEAR), {false, false, false}, "^$"},
-        {"open", [this] { Open(field); }, {true, false, false},
+        {"start", [] {}, {false, false, false}, nothing, "^Ready$"},
+        {"Clear without a field", run(ID_CLEAR), {false, false, false}, nothing, "^$"},
+        {"open", [this] { Open(field); }, {true, false, false}, can_start,
          "^Vector field loaded\\.\\. 8 x 8  grid $"},
-        {"Placement", run(ID_PLACEMENT), {true, true, true}, "^Placement\\.\\.\\.done \\([0-9.e+-]+ s\\)$"},
-        {"Clear", run(ID_CLEAR), {true, false, false}, "^$"},
-        {"First streamline", run(ID_FIRST_STREAMLINE), {true, true, false}, "^Placement\\.\\.\\.done$"},
-        {"One streamline", run(ID_ONE_STREAMLINE), {true, true, false}, "^Placement\\.\\.\\.done$"},
-        {"N streamlines", run(ID_N_STREAMLINES), {true, true, false}, "^Placement\\.\\.\\.done$"},
-        {"Resume", run(ID_RESUME), {true, true, true}, "^Placement\\.\\.\\.done$"},
-        {"Placement while finished is not run", run(ID_PLACEMENT), {true, true, true}, "^Placement\\.\\.\\.done$"},
-        {"Clear after Resume", run(ID_CLEAR), {true, false, false}, "^$"},
+        {"Placement", run(ID_PLACEMENT), {true, true, true}, can_save,
+         "^Placement\\.\\.\\.done \\([0-9.e+-]+ s\\)$"},
+        {"Clear", run(ID_CLEAR), {true, false, false}, can_start, "^$"},
+        {"First streamline", run(ID_FIRST_STREAMLINE), {true, true, false}, stepping, "^Placement\\.\\.\\.done$"},
+        {"One streamline", run(ID_ONE_STREAMLINE), {true, true, false}, stepping, "^Placement\\.\\.\\.done$"},
+        {"N streamlines", run(ID_N_STREAMLINES), {true, true, false}, stepping, "^Placement\\.\\.\\.done$"},
+        {"Resume", run(ID_RESUME), {true, true, true}, can_save, "^Placement\\.\\.\\.done$"},
+        {"Placement while finished is not run", run(ID_PLACEMENT), {true, true, true}, can_save,
+         "^Placement\\.\\.\\.done$"},
+        {"Clear after Resume", run(ID_CLEAR), {true, false, false}, can_start, "^$"},
     };
     for (CommandStep const& step : steps) {
         step.act();

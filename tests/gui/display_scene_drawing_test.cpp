@@ -159,7 +159,7 @@ TEST(SceneDrawing, TaperedWidthsOfTwentyPoints)
     double const expected[18] = {1.9, 1.9, 1.9, 2.5, 10.0 / 3, 25.0 / 6, 5, 5, 5,
                                  5,   5,   5,   5,   5,        5,        25.0 / 6, 10.0 / 3, 2.5};
     for (int i = 0; i < 18; ++i)
-        EXPECT_NEAR(TaperedWidth(i, 20, 0.3, 1.9, 5.0), expected[i], 1e-12) << "iteration " << i;
+        EXPECT_NEAR(ScreenTaperedWidth(i, 20, 0.3, 1.9, 5.0), expected[i], 1e-12) << "iteration " << i;
 }
 
 // --- arrows ----------------------------------------------------------------

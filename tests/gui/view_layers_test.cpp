@@ -25,11 +25,10 @@
 
 #include "app_fixture.h"
 #include "run_while_serving.h"
+#include "support/examples.h"
 
 namespace corvane::testing {
 namespace {
-
-std::string Example(char const* name) { return std::string(CORVANE_EXAMPLES_DIR) + "/" + name; }
 
 // The view's colours as an 8-bit framebuffer holds them: 0.5 lands on 127
 // or 128 depending on the rounding, so each channel is matched to within 1.
@@ -62,7 +61,7 @@ protected:
     // Opens the example and resizes the frame so that the view's client area
     // is w × h; the view repaints inside the resize.
     void OpenExample(char const* name, int w, int h) {
-        StartWith(Example(name));
+        StartWith(example_path(name));
         QSize const extra = Frame()->size() - View()->size();
         Frame()->resize(extra + QSize(w, h));
         QCoreApplication::processEvents();

@@ -14,8 +14,4 @@ namespace corvane::testing {
 RegularGridField sampled_field(std::int32_t x_samples, std::int32_t y_samples,
                                std::function<Vector2(double x, double y)> const& f);
 
-// The bundled examples, by file name (examples/NAME).
-std::vector<std::string> example_names();
-std::string example_path(std::string const& name);
-
 } // namespace corvane::testing

@@ -128,6 +128,8 @@ TEST(DirectionAt, TopBorderIsEvaluatedInTheRowBelow) {
     EXPECT_EQ(d.y, 1.0);
 }
 
+// A zero blend has no direction, both components not a number: the rescaling
+// that keeps tiny and huge blends their direction leaves it so.
 TEST(DirectionAt, OppositeSamplesAveragedGiveNoDirection) {
     RegularGridField const field = two_column_field({1, 0}, {-1, 0});
     Vector2 const d = field.direction_at({256, 100});

@@ -129,7 +129,9 @@ INSTANTIATE_TEST_SUITE_P(
                      "x.vec: the number of columns is 1, but a field needs at least 2 columns and 2 rows"},
         RejectedCase{"no_rows", "2 0", "x.vec: the number of rows is 0, but a field needs at least 2 columns and 2 rows"},
         RejectedCase{"minus_zero_rows", "2 -0", "x.vec: the number of rows is 0, but a field needs at least 2 columns and 2 rows"},
-        // 65536 * 32768 = 2^31, one more than the largest int32.
+        // These two are refused from the counts alone, before anything is
+        // allocated for the samples. 65536 * 32768 = 2^31, one more than the
+        // largest int32.
         RejectedCase{"more_pairs_than_int32", "65536 32768 1 0",
                      "x.vec: 65536 columns by 32768 rows make more pairs than the 2147483647 a field can hold"},
         // 65535 * 32768 = 2147450880 fits in int32, but " 1 0" (4 bytes) holds one pair at most.

@@ -13,7 +13,7 @@
 #include <ostream>
 #include <string>
 
-#include "sound_placement.h"
+#include "support/sound_placement.h"
 #include "support/test_fields.h"
 
 namespace corvane {

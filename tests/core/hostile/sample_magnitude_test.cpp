@@ -13,7 +13,7 @@
 #include <ostream>
 #include <string>
 
-#include "sound_placement.h"
+#include "support/sound_placement.h"
 #include "support/test_fields.h"
 
 namespace corvane {
@@ -68,14 +68,6 @@ INSTANTIATE_TEST_SUITE_P(Scales, SampleMagnitude,
                                            // neighbours reach 2^1024, beyond the largest double.
                                            ScaleCase{"largest_2_pow_1023", 1023}),
                          [](auto const& info) { return std::string(info.param.name); });
-
-// A zero blend still has no direction: both components are not a number.
-TEST(SampleMagnitude, ZeroBlendStaysWithoutDirection) {
-    RegularGridField const field({{1.0, 0.0}, {-1.0, 0.0}, {1.0, 0.0}, {-1.0, 0.0}}, 2, 2);
-    Vector2 const v = field.direction_at({256.0, 100.0});  // halfway between (1, 0) and (-1, 0)
-    EXPECT_TRUE(std::isnan(v.x));
-    EXPECT_TRUE(std::isnan(v.y));
-}
 
 } // namespace
 } // namespace corvane

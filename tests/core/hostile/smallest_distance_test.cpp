@@ -5,7 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "sound_placement.h"
+#include "support/examples.h"
+#include "support/sound_placement.h"
 #include "support/test_fields.h"
 
 namespace corvane {

@@ -7,9 +7,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/hostile/sound_placement.h"
 #include "placement/quality_report.h"
 #include "placement/streamline_placement.h"
+#include "support/examples.h"
+#include "support/sound_placement.h"
 #include "support/test_fields.h"
 
 namespace corvane {

@@ -7,8 +7,9 @@
 #include <cmath>
 
 #include "placement/streamline_placement.h"
+#include "support/examples.h"
+#include "support/sound_placement.h"
 #include "support/test_fields.h"
-#include "triangulation/triangulation_validity.h"
 
 namespace corvane {
 namespace {
@@ -24,33 +25,8 @@ TEST_P(ExamplePlacement, TerminatesInsideTheDomainAndSteppingAgrees) {
     auto const& [name, run] = GetParam();
     VecReadResult const read = read_vec_file(testing::example_path(name));
     ASSERT_TRUE(read) << read.error;
-    RegularGridField const& field = *read.field;
-    StreamlineIntegrator const integrator(1.0);
-
-    StreamlinePlacement const whole(field, integrator, run.separating_distance, 1.6, run.sampling_step, false, nullptr);
-    EXPECT_TRUE(whole.finished());
-    EXPECT_GT(whole.streamlines().size(), 3u);
-    for (Streamline const& s : whole.streamlines()) {
-        ASSERT_FALSE(s.empty());
-        for (Point2 p : s) ASSERT_TRUE(field.is_in_domain(p)) << p.x << ' ' << p.y;
-    }
-    EXPECT_EQ(validate_triangulation(whole.triangulation_ref()), "");
-
-    StreamlinePlacement stepped(field, integrator, run.separating_distance, 1.6, run.sampling_step, true, nullptr);
-    std::size_t calls = 0;
-    while (stepped.place_next_streamline(field, integrator, run.sampling_step)) ++calls;
-    EXPECT_FALSE(stepped.place_next_streamline(field, integrator, run.sampling_step));
-    ASSERT_EQ(stepped.streamlines().size(), whole.streamlines().size());
-    ASSERT_EQ(stepped.streamline_ranges().size(), whole.streamlines().size());
-    for (std::size_t k = 0; k < whole.streamlines().size(); ++k) {
-        Streamline const& a = whole.streamlines()[k];
-        Streamline const& b = stepped.streamlines()[k];
-        ASSERT_EQ(a.size(), b.size()) << "streamline " << k;
-        for (std::size_t i = 0; i < a.size(); ++i) {
-            ASSERT_EQ(a[i].x, b[i].x) << "streamline " << k << " point " << i;
-            ASSERT_EQ(a[i].y, b[i].y) << "streamline " << k << " point " << i;
-        }
-    }
+    testing::PlacementParameters const parameters{run.separating_distance, 1.6, run.sampling_step, 1.0};
+    EXPECT_GT(testing::sound_placement(*read.field, parameters).size(), 3u);
 }
 
 INSTANTIATE_TEST_SUITE_P(

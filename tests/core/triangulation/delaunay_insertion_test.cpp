@@ -246,7 +246,9 @@ TEST(Insert, TheCentreOfARectangleMeetsFourTriangles) {
     EXPECT_TRUE(is_valid(t));
 }
 
-// The split form that the placement also uses does what insert does.
+// insert runs locate, insert_located and legalize_around in one go; the three
+// called one by one, for a caller that looks at the location first, give the
+// same triangulation.
 TEST(Insert, LocateInsertLocatedLegalizeEqualsInsert) {
     std::vector<Point2> points;
     for (int k = 0; k < 60; ++k) points.push_back({(k * 37 % 61) * 1.5, (k * 23 % 59) * 0.75});

@@ -43,8 +43,8 @@ inline void expect_sound(RegularGridField const& field, StreamlinePlacement cons
 }
 
 // The whole placement, checked, and checked again against stepping through
-// it one streamline at a time, which must give the same streamlines. Returns
-// the whole placement's streamlines.
+// it one streamline at a time, which must give the same streamlines and stay
+// ended once a step has said so. Returns the whole placement's streamlines.
 inline std::vector<Streamline> sound_placement(RegularGridField const& field, PlacementParameters const& p) {
     StreamlineIntegrator const integrator(p.integration_step);
     StreamlinePlacement const whole(field, integrator, p.separating_distance, p.saturation_ratio, p.sampling_step,
@@ -56,10 +56,9 @@ inline std::vector<Streamline> sound_placement(RegularGridField const& field, Pl
                                  true, nullptr, p.mode);
     while (stepping.place_next_streamline(field, integrator, p.sampling_step)) {
     }
+    EXPECT_FALSE(stepping.place_next_streamline(field, integrator, p.sampling_step));
     expect_sound(field, stepping);
-    EXPECT_TRUE(same_streamlines(whole.streamlines(), stepping.streamlines()))
-        << "whole run: " << whole.streamlines().size() << " streamlines, stepping: "
-        << stepping.streamlines().size();
+    EXPECT_EQ(streamline_difference(whole.streamlines(), stepping.streamlines()), "") << "whole run against stepping";
     return whole.streamlines();
 }
 

@@ -28,6 +28,9 @@ for folder in core_folders:
     sources += sorted("../" + str(p.relative_to(root)) for p in (root / folder).glob("*.cpp"))
 # corvane-place's outputs, their options and their coordinates, for Placement.save.
 sources += ["../cli/figure_outputs.cpp", "../cli/field_input.cpp"]
+# setuptools rebuilds the module when a source is newer than it; the headers
+# count too, or a changed header would leave an old module in place.
+headers = sorted(str(p) for folder in [*core_folders, "cli", "python/src"] for p in (root / folder).glob("*.h"))
 
 ParallelCompile("CORVANE_BUILD_JOBS", default=8).install()
 
@@ -37,6 +40,7 @@ setup(
         Pybind11Extension(
             "corvane._corvane",
             sources,
+            depends=headers,
             include_dirs=[str(root)],
             cxx_std=20,
             define_macros=[("CORVANE_VERSION", '"1.0.0"'), ("NDEBUG", None)],

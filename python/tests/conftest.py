@@ -89,7 +89,17 @@ def same_streamlines(a, b):
 
 
 # The same examples on every run, and no example database in the worktree.
+# CORVANE_HYPOTHESIS_SCALE=N makes a fuzzing run of the property tests
+# instead: N times their examples, drawn at random (tests/fuzz/README.md).
 from hypothesis import settings  # noqa: E402
 
+HYPOTHESIS_SCALE = int(os.environ.get("CORVANE_HYPOTHESIS_SCALE", "0"))
 settings.register_profile("corvane", database=None, derandomize=True)
-settings.load_profile("corvane")
+settings.register_profile("fuzz", database=None, derandomize=False, print_blob=True)
+settings.load_profile("fuzz" if HYPOTHESIS_SCALE > 0 else "corvane")
+
+
+def hypothesis_examples(count):
+    """How many examples a property test draws: count, or count times
+    CORVANE_HYPOTHESIS_SCALE in a fuzzing run."""
+    return count * max(HYPOTHESIS_SCALE, 1)

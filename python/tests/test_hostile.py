@@ -10,6 +10,7 @@ from hypothesis import strategies as st
 from hypothesis.extra import numpy as hnp
 
 import corvane
+from conftest import hypothesis_examples
 
 DTYPES = ["float16", "float32", "float64", ">f8", "longdouble", "int8", "uint16", "int64",
           "bool", "complex64", "object", "U3", "datetime64[s]"]
@@ -46,7 +47,7 @@ NUMBERS = st.one_of(st.floats(allow_nan=True, allow_infinity=True), st.integers(
                     st.sampled_from([True, "3", None, 2 + 1j]))
 
 
-@settings(max_examples=300, deadline=None, suppress_health_check=list(HealthCheck))
+@settings(max_examples=hypothesis_examples(300), deadline=None, suppress_health_check=list(HealthCheck))
 @given(u=arrays(), v=arrays(), x=maybe(arrays()), y=maybe(arrays()), mask=maybe(arrays()),
        distance=maybe(NUMBERS), ratio=NUMBERS, step=NUMBERS)
 def test_hostile_arrays_and_values_never_crash(u, v, x, y, mask, distance, ratio, step):
@@ -59,7 +60,7 @@ def test_hostile_arrays_and_values_never_crash(u, v, x, y, mask, distance, ratio
         assert line.ndim == 2 and line.shape[1] == 2 and np.isfinite(line).all()
 
 
-@settings(max_examples=100, deadline=None, suppress_health_check=list(HealthCheck))
+@settings(max_examples=hypothesis_examples(100), deadline=None, suppress_health_check=list(HealthCheck))
 @given(side=st.integers(2, 9), values=st.lists(VALUES, min_size=162, max_size=162),
        masked=st.lists(st.booleans(), min_size=81, max_size=81), percent=st.floats(2, 10))
 def test_hostile_samples_on_good_arrays_place_or_refuse(side, values, masked, percent):

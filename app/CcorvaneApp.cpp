@@ -58,6 +58,11 @@ bool CcorvaneApp::InitInstance() {
     AddDocTemplate(std::make_unique<CSingleDocTemplate>(
         IDR_MAINFRAME, [] { return std::make_unique<CcorvaneDoc>(); }, [] { return new CMainFrame; },
         [] { return new CcorvaneView; }));
+    // The fields of other programs, after the .vec entry of the template.
+    GetDocTemplate()->SetMoreOpenFilters({QStringLiteral("NumPy arrays (*.npy *.npz)"),
+                                          QStringLiteral("VTK image data (*.vtk *.vti)"),
+                                          QStringLiteral("NetCDF files (*.nc *.nc4 *.cdf)"),
+                                          QStringLiteral("Column text (*.csv *.txt *.dat)")});
 
     RegisterShellFileTypes();
 

@@ -6,10 +6,12 @@
 #include <cstdio>
 #include <ctime>
 #include <iostream>
+#include <string>
 
 #include "app/OptionDialog.h"
 #include "app/resource.h"
 #include "field/domain_units.h"
+#include "formats/read_field.h"
 #include "frame/control_bars.h"
 #include "frame/file_dialog.h"
 #include "frame/frame_wnd.h"
@@ -53,7 +55,7 @@ bool CcorvaneDoc::OnOpenDocument(QString const& path) {
 
     // Read before anything is cleared: a file the reader refuses must not
     // cost the user the field and placement on screen.
-    corvane::VecReadResult read = corvane::read_vec_file(QFile::encodeName(path).toStdString());
+    corvane::formats::FieldReadResult read = corvane::formats::read_field(QFile::encodeName(path).toStdString());
     if (!read) {
         AfxMessageBox(QString::fromStdString(read.error));
         return false;
@@ -67,7 +69,12 @@ bool CcorvaneDoc::OnOpenDocument(QString const& path) {
     ComputeArrows();
     m_integrator = std::make_unique<corvane::StreamlineIntegrator>(m_integrationStep);
     m_fieldLoaded = true;
-    ShowStatus("Vector field loaded.. %d x %d  grid ", m_field->x_samples(), m_field->y_samples());
+    // A .vec keeps its classic status; other formats are named after the grid.
+    if (read.format == "vec")
+        ShowStatus("Vector field loaded.. %d x %d  grid ", m_field->x_samples(), m_field->y_samples());
+    else
+        ShowStatus("Vector field loaded.. %d x %d  grid (%s)", m_field->x_samples(), m_field->y_samples(),
+                   std::string(corvane::formats::format_description(read.format)).c_str());
     return true;
 }
 
@@ -94,7 +101,10 @@ void CcorvaneDoc::ComputeArrows() {
         for (int j = 0; j < n; ++j) {
             double const u = i * cell + half;
             double const v = j * cell + half;
-            corvane::Vector2 const d = m_field->direction_at({u * m_domainWidth, v * m_domainHeight});
+            corvane::Point2 const at{u * m_domainWidth, v * m_domainHeight};
+            // No arrow where the data is masked.
+            if (m_field->is_in_masked_cell(at)) continue;
+            corvane::Vector2 const d = m_field->direction_at(at);
             m_arrows.push_back({{u, v}, {u + m_arrowSize * d.x, v + m_arrowSize * d.y}});
         }
     }

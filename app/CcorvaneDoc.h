@@ -13,8 +13,8 @@
 #include "frame/document.h"
 #include "placement/streamline_placement.h"
 
-// The application's one document: the vector field of the last opened .vec
-// file, its integrator, the current placement, the placement parameters and
+// The application's one document: the vector field of the last opened file
+// (.vec or any format of formats/read_field.h), its integrator, the current placement, the placement parameters and
 // the arrows grid that shows the field.
 //
 // The placement keeps neither the field nor the integrator: the document
@@ -39,6 +39,7 @@ public:
     void ShowStatus(char const* format, ...) __attribute__((format(printf, 2, 3)));
 
     // Drawing, in the unit square (display/CcorvaneDocDrawing.cpp).
+    void DrawMaskedCells();
     void DrawArrows();
     void DrawTriangulation();
     void DrawStreamlines(bool tapering, double ratio, double minWidth, double maxWidth);

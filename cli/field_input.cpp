@@ -57,25 +57,16 @@ FieldInput read_field_input(PlaceArguments const& arguments) {
 
 OutputGeometries::OutputGeometries(PlacementGeometry const& domain_geometry, RegularGridField const& field,
                                    bool domain_coordinates)
-    : field_(field),
-      domain_(domain_geometry),
-      data_(domain_coordinates ? domain_geometry : geometry_in_data_coordinates(domain_geometry, field, storage_)) {}
-
-PlacementGeometry const& OutputGeometries::for_format(OutputFormat format) const {
-    // EPS keeps its page: the domain, whatever the field.
-    bool const eps = format == OutputFormat::eps || format == OutputFormat::eps_tapered;
-    return eps ? domain_ : data_;
+    : domain_(domain_geometry),
+      outputs_(domain_coordinates ? domain_geometry : geometry_in_data_coordinates(domain_geometry, field, storage_)) {
+    if (outputs_.in_data_coordinates) {
+        origin_ = field.domain_to_data(Point2{0.0, 0.0});
+        scale_ = field.data_units_per_domain_unit();
+    }
 }
 
-OutputContext OutputGeometries::context_for(OutputFormat format, double separating_distance,
-                                            FigureOptions const& figure) const {
-    PlacementGeometry const& geometry = for_format(format);
-    if (!geometry.in_data_coordinates) return {geometry, field_, {}, separating_distance, figure};
-    // The inverse of the frame: domain = (data - origin) / k on each axis.
-    double const k = geometry.data_units_per_domain_unit;
-    DataFrame const& frame = field_.frame();
-    render::PictureToField const to_field{1.0 / k, -frame.origin_x / k, 1.0 / k, -frame.origin_y / k};
-    return {geometry, field_, to_field, separating_distance * k, figure};
+render::PictureToField OutputGeometries::to_field() const {
+    return {1.0 / scale_, -origin_.x / scale_, 1.0 / scale_, -origin_.y / scale_};
 }
 
 } // namespace corvane::cli

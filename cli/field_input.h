@@ -7,6 +7,7 @@
 #include "cli/place_arguments.h"
 #include "export/placement_file.h"
 #include "field/regular_grid_field.h"
+#include "render/field_magnitude.h"
 
 namespace corvane::cli {
 
@@ -23,26 +24,30 @@ struct FieldInput {
 
 FieldInput read_field_input(PlaceArguments const& arguments);
 
-// The geometry each output is written in: EPS always in the engine's
-// domain; the others in the field's data coordinates unless
-// --coordinates domain asks for the domain.
+// The coordinates the outputs are written in: EPS always in the engine's
+// domain; the others in the field's data coordinates unless --coordinates
+// domain asks for the domain (a .vec field has only the domain).
 class OutputGeometries {
 public:
     OutputGeometries(PlacementGeometry const& domain_geometry, RegularGridField const& field, bool domain_coordinates);
     OutputGeometries(OutputGeometries const&) = delete;  // the data geometry views storage_
     OutputGeometries& operator=(OutputGeometries const&) = delete;
-    PlacementGeometry const& for_format(OutputFormat format) const;
 
-    // What an output of `format` is made from: its geometry, the map from
-    // that geometry's coordinates to the field's domain, and the separating
-    // distance (given in domain units) in those coordinates.
-    OutputContext context_for(OutputFormat format, double separating_distance, FigureOptions const& figure) const;
+    PlacementGeometry const& domain() const { return domain_; }
+    // The geometry of every output but EPS.
+    PlacementGeometry const& outputs() const { return outputs_; }
+    // From the outputs' coordinates back to the field's domain, for the
+    // figures' magnitude lookup.
+    render::PictureToField to_field() const;
+    // A length of the domain in the outputs' units.
+    double in_output_units(double domain_length) const { return domain_length * scale_; }
 
 private:
-    RegularGridField const& field_;
     std::vector<std::vector<Point2>> storage_;
     PlacementGeometry domain_;
-    PlacementGeometry data_;
+    PlacementGeometry outputs_;
+    Point2 origin_;       // data coordinates of the domain's origin
+    double scale_ = 1.0;  // output units per domain unit
 };
 
 } // namespace corvane::cli

@@ -40,6 +40,12 @@ std::optional<render::FigureFormat> figure_format(OutputFormat format) {
     }
 }
 
+// The geometry a placement file is written from: EPS keeps the domain.
+PlacementGeometry const& placement_geometry(OutputFormat format, OutputContext const& context) {
+    bool const eps = format == OutputFormat::eps || format == OutputFormat::eps_tapered;
+    return eps ? context.domain_geometry : context.geometry;
+}
+
 ExportFormat placement_format(OutputFormat format) {
     switch (format) {
     case OutputFormat::eps: return ExportFormat::eps;
@@ -172,7 +178,7 @@ OutputFormat tapered_if_asked(OutputFormat format, FigureOptions const& options)
 
 SaveResult stage_output(std::string const& path, OutputFormat format, OutputContext const& context, StagedFile& staged) {
     std::optional<render::FigureFormat> const figure_kind = figure_format(format);
-    if (!figure_kind) return stage_placement_file(path, placement_format(format), context.geometry, staged);
+    if (!figure_kind) return stage_placement_file(path, placement_format(format), placement_geometry(format, context), staged);
     std::string error;
     std::optional<render::Figure> const figure = figure_for(format, context, error);
     if (!figure) return {false, "cannot draw '" + path + "': " + error};
@@ -181,7 +187,7 @@ SaveResult stage_output(std::string const& path, OutputFormat format, OutputCont
 
 bool write_output(std::ostream& stream, OutputFormat format, OutputContext const& context) {
     std::optional<render::FigureFormat> const figure_kind = figure_format(format);
-    if (!figure_kind) return write_placement(stream, placement_format(format), context.geometry);
+    if (!figure_kind) return write_placement(stream, placement_format(format), placement_geometry(format, context));
     std::string error;
     std::optional<render::Figure> const figure = figure_for(format, context, error);
     return figure && render::write_figure(stream, *figure_kind, *figure);

@@ -42,11 +42,13 @@ std::string check_figure_options(FigureOptions const& options);
 // its fixed, untapered file).
 OutputFormat tapered_if_asked(OutputFormat format, FigureOptions const& options);
 
-// What every output is made from. The geometry is in the picture's
-// coordinates; `to_field` maps them to the field's domain, and the
-// separating distance is in the picture's units.
+// What every output is made from. The geometry is in the outputs'
+// coordinates (a data field's own, or the domain); `to_field` maps them to
+// the field's domain, and the separating distance is in their units. EPS
+// keeps its page in the domain: `domain_geometry`.
 struct OutputContext {
     PlacementGeometry geometry;
+    PlacementGeometry domain_geometry;
     RegularGridField const& field;
     render::PictureToField to_field;
     double separating_distance;

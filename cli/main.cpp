@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "cli/field_input.h"
 #include "cli/figure_outputs.h"
 #include "cli/place_arguments.h"
-#include "cli/field_input.h"
 #include "cli/report_output.h"
 #include "export/placement_file.h"
 #include "field/bounded_read.h"
@@ -51,15 +51,13 @@ bool outputs_can_be_written(cli::PlaceArguments const& arguments) {
 // The files are all written to temporaries first and put in place only when
 // every one of them was written, so a failing run changes none of them.
 // Standard output comes last, once the files are in place.
-bool write_outputs(cli::PlaceArguments const& arguments, cli::OutputGeometries const& geometries,
-                   double separating_distance) {
+bool write_outputs(cli::PlaceArguments const& arguments, cli::OutputContext const& context) {
     std::vector<StagedFile> staged;
     staged.reserve(arguments.outputs.size());
     bool ok = true;
     for (cli::OutputRequest const& output : arguments.outputs) {
         if (output.path == "-") continue;
         StagedFile file;
-        cli::OutputContext const context = geometries.context_for(output.format, separating_distance, arguments.figure);
         if (SaveResult const result = cli::stage_output(output.path, output.format, context, file); !result) {
             report(result.error);
             ok = false;
@@ -76,7 +74,6 @@ bool write_outputs(cli::PlaceArguments const& arguments, cli::OutputGeometries c
     for (cli::OutputRequest const& output : arguments.outputs) {
         if (output.path != "-") continue;
         errno = 0;
-        cli::OutputContext const context = geometries.context_for(output.format, separating_distance, arguments.figure);
         if (!cli::write_output(std::cout, output.format, context)) {
             report(standard_output_failure());
             ok = false;
@@ -108,8 +105,10 @@ int place(cli::PlaceArguments const& arguments) {
     // On standard error, which no output file uses, even with --quiet.
     if (arguments.report) cli::write_quality_report(std::cerr, placement, field);
     PlacementGeometry const geometry = geometry_of(placement);
-    bool const written = write_outputs(arguments, cli::OutputGeometries(geometry, field, arguments.domain_coordinates),
-                                       input.separating_distance);
+    cli::OutputGeometries const coordinates(geometry, field, arguments.domain_coordinates);
+    bool const written = write_outputs(arguments, {coordinates.outputs(), coordinates.domain(), field, coordinates.to_field(),
+                                                   coordinates.in_output_units(input.separating_distance),
+                                                   arguments.figure});
     if (!arguments.quiet) {
         std::size_t points = 0;
         for (auto const& streamline : geometry.streamlines) points += streamline.size();

@@ -347,9 +347,6 @@ private:
         }
         if (!ratio) arguments.saturation_ratio = default_saturation_ratio(arguments.mode);
         if (distance && percent) return fail("--separating-distance and --separating-percent cannot be used together");
-        if (std::string const error = check_figure_options(arguments.figure); !error.empty()) return fail(error);
-        for (OutputRequest& output : result_.arguments.outputs)
-            if (output.option == "-o") output.format = tapered_if_asked(output.format, arguments.figure);
         // A .vec field's distance is in domain units, with the classic range.
         if (arguments.separating_distance_given &&
             formats::format_for(arguments.field_path, arguments.read_options) == "vec") {
@@ -359,6 +356,9 @@ private:
                             bound_text(separating_distance.low) + " and " + bound_text(separating_distance.high) +
                             ", got " + in_quotes(arguments.separating_distance_text));
         }
+        if (std::string const error = check_figure_options(arguments.figure); !error.empty()) return fail(error);
+        for (OutputRequest& output : result_.arguments.outputs)
+            if (output.option == "-o") output.format = tapered_if_asked(output.format, arguments.figure);
         // Two outputs into one file would leave only the last of them.
         for (std::size_t i = 0; i < arguments.outputs.size(); ++i)
             for (std::size_t j = 0; j < i; ++j)

@@ -4,6 +4,11 @@
 #include "app/CcorvaneDoc.h"
 #include "display/scene_drawing.h"
 
+void CcorvaneDoc::DrawMaskedCells() {
+    if (!m_fieldLoaded || !m_field) return;
+    DrawMaskedCellsGL(*m_field);
+}
+
 void CcorvaneDoc::DrawArrows() {
     if (!m_fieldLoaded || m_arrows.empty()) return;
     DrawArrowsGL(m_arrows, m_arrowSize);

@@ -113,6 +113,7 @@ void CcorvaneView::OnPaint() {
     gluOrtho2D(-0.1, 1.1, -0.1, 1.1);
 
     bool const placement = doc->m_placement != nullptr;
+    doc->DrawMaskedCells();
     glColor3d(0, 0, 0);
     if (m_showArrows) doc->DrawArrows();
     glColor3d(0.5, 0.5, 1);

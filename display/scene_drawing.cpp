@@ -109,6 +109,41 @@ private:
 
 } // namespace
 
+void DrawMaskedCellsGL(corvane::RegularGridField const& field)
+{
+    if (!field.has_mask())
+        return;
+    std::int32_t const nx = field.x_samples();
+    std::int32_t const ny = field.y_samples();
+    double const cellWidth = 1.0 / (nx - 1);
+    double const cellHeight = 1.0 / (ny - 1);
+    // Cell (i, j) has corners (i, j) to (i + 1, j + 1).
+    auto const masked = [&](std::int32_t i, std::int32_t j) {
+        return field.is_masked_node(i, j) || field.is_masked_node(i + 1, j) || field.is_masked_node(i, j + 1) ||
+               field.is_masked_node(i + 1, j + 1);
+    };
+    glColor3d(0.85, 0.85, 0.85);
+    glBegin(GL_QUADS);
+    for (std::int32_t j = 0; j + 1 < ny; ++j) {
+        for (std::int32_t i = 0; i + 1 < nx;) {
+            if (!masked(i, j)) {
+                ++i;
+                continue;
+            }
+            std::int32_t end = i + 1;
+            while (end + 1 < nx && masked(end, j))
+                ++end;
+            glVertex2d(i * cellWidth, j * cellHeight);
+            glVertex2d(end * cellWidth, j * cellHeight);
+            glVertex2d(end * cellWidth, (j + 1) * cellHeight);
+            glVertex2d(i * cellWidth, (j + 1) * cellHeight);
+            i = end;
+        }
+    }
+    glEnd();
+    glColor3d(0, 0, 0);
+}
+
 double ScreenTaperedWidth(int i, int n, double ratio, double minWidth, double maxWidth)
 {
     double const t = static_cast<double>(i) / n;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/arrow.h"
+#include "field/regular_grid_field.h"
 #include "geometry/point.h"
 #include "placement/streamline_placement.h"
 
@@ -17,6 +18,10 @@ class DelaunayTriangulation;
 // colour, line width and projection; each function changes them only where
 // its comment says so, and matches every matrix push with a pop on
 // whichever matrix is current.
+
+// The cells with a masked corner (outside the flow) in light grey, a run of
+// neighbouring cells of a row as one quad. Leaves the colour black.
+void DrawMaskedCellsGL(corvane::RegularGridField const& field);
 
 // Each arrow in light grey: its shaft, and a triangular head at its head
 // point sized from arrowSize (0.69 of it long, 0.52 wide). Leaves the colour

@@ -217,15 +217,16 @@ private:
         if (fields.count > max_columns)
             return "the header on line " + std::to_string(line_number) + " names more than " +
                    std::to_string(max_columns) + " columns";
-        std::string wanted[4][4] = {{"x"}, {"y"}, {"u", "vx", "ux", "u_x"}, {"v", "vy", "uy", "u_y"}};
-        if (!options_.u_name.empty()) wanted[2][0] = lowered_name(options_.u_name), wanted[2][1] = wanted[2][0];
-        if (!options_.v_name.empty()) wanted[3][0] = lowered_name(options_.v_name), wanted[3][1] = wanted[3][0];
+        // The names each column goes by; --u and --v replace those of u and v.
+        std::vector<std::string> wanted[4] = {{"x"}, {"y"}, {"u", "vx", "ux", "u_x"}, {"v", "vy", "uy", "u_y"}};
+        if (!options_.u_name.empty()) wanted[2] = {lowered_name(options_.u_name)};
+        if (!options_.v_name.empty()) wanted[3] = {lowered_name(options_.v_name)};
         bool all_found = true;
         for (int c = 0; c < 4; ++c) {
             bool found = false;
             for (std::size_t k = 0; k < fields.count && !found; ++k)
                 for (std::string const& name : wanted[c])
-                    if (!name.empty() && lowered_name(fields.field[k]) == name) {
+                    if (lowered_name(fields.field[k]) == name) {
                         column_of_[c] = k;
                         found = true;
                         break;

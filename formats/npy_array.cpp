@@ -187,6 +187,15 @@ std::string read_dtype(std::string const& descr, NpyDtype& dtype) {
 
 } // namespace
 
+std::size_t npy_preamble_length(std::string_view bytes) {
+    if (bytes.size() < 8) return 0;
+    // Not an .npy at all: enough is there for parse_npy_header to say so.
+    if (!bytes.starts_with(magic) || bytes[6] < 1 || bytes[6] > 3) return bytes.size();
+    std::size_t const length_size = bytes[6] == 1 ? 2 : 4;
+    if (bytes.size() < 8 + length_size) return 0;
+    return 8 + length_size + little_endian(bytes, 8, length_size);
+}
+
 std::string shape_text(std::vector<std::uint64_t> const& shape) {
     std::string text = "(";
     for (std::size_t k = 0; k < shape.size(); ++k) {
@@ -197,7 +206,7 @@ std::string shape_text(std::vector<std::uint64_t> const& shape) {
     return text + ")";
 }
 
-NpyParse parse_npy_array(std::string_view bytes) {
+NpyParse parse_npy_header(std::string_view bytes) {
     NpyParse result;
     if (!bytes.starts_with(magic)) {
         result.error = "it does not start with the NumPy array magic \\x93NUMPY";
@@ -257,15 +266,23 @@ NpyParse parse_npy_array(std::string_view bytes) {
         count *= n;
     }
     array.element_count = count;
-    std::uint64_t const data_size = count * array.dtype.size;
-    std::uint64_t const available = bytes.size() - header_at - header_length;
+    result.data_offset = header_at + static_cast<std::size_t>(header_length);
+    return result;
+}
+
+NpyParse parse_npy_array(std::string_view bytes) {
+    NpyParse result = parse_npy_header(bytes);
+    if (!result.error.empty()) return result;
+    NpyArray& array = result.array;
+    std::uint64_t const data_size = array.element_count * array.dtype.size;
+    std::uint64_t const available = bytes.size() - result.data_offset;
     if (data_size > available) {
         result.error = "it is truncated: the array of shape " + shape_text(array.shape) + " and dtype '" +
-                       descr.text + "' needs " + std::to_string(data_size) + " bytes of data, but only " +
+                       array.dtype.descr + "' needs " + std::to_string(data_size) + " bytes of data, but only " +
                        std::to_string(available) + " follow the header";
         return result;
     }
-    array.data = bytes.substr(header_at + static_cast<std::size_t>(header_length), static_cast<std::size_t>(data_size));
+    array.data = bytes.substr(result.data_offset, static_cast<std::size_t>(data_size));
     return result;
 }
 

@@ -32,10 +32,19 @@ struct NpyArray {
 
 struct NpyParse {
     NpyArray array;
-    std::string error;  // without a file name
+    std::string error;         // without a file name
+    std::size_t data_offset = 0;  // where the data start
 };
 
+// The header and the data, which must all be in `bytes`.
 NpyParse parse_npy_array(std::string_view bytes);
+
+// The header alone, which must all be in `bytes`; array.data stays empty.
+NpyParse parse_npy_header(std::string_view bytes);
+
+// The length of the magic, version and header that start `bytes`, once
+// enough of them is there to tell (10 or 12 bytes); 0 before.
+std::size_t npy_preamble_length(std::string_view bytes);
 
 // "(3, 4, 2)", as NumPy prints a shape.
 std::string shape_text(std::vector<std::uint64_t> const& shape);

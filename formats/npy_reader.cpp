@@ -18,9 +18,13 @@ FieldReadResult parse_npy(std::string_view bytes, std::string const& name, ReadO
     NpyArray const& array = parsed.array;
     if (array.dtype.kind == 'b')
         return read_failure(name, "the array holds booleans ('" + array.dtype.descr + "'), not velocities");
-    if (array.shape.size() != 3 || array.shape[2] != 2)
+    if (array.shape.size() != 3 || array.shape[2] != 2) {
+        // np.stack([u, v]) without axis=-1 gives (2, ny, nx): say how to mend it.
+        bool const stacked_first = array.shape.size() == 3 && array.shape[0] == 2;
         return read_failure(name, "the array has shape " + shape_text(array.shape) +
-                                      ", but a field is an array of shape (ny, nx, 2) with u and v on the last axis");
+                                      ", but a field is an array of shape (ny, nx, 2) with u and v on the last axis" +
+                                      (stacked_first ? " (np.stack([u, v], axis=-1) makes one)" : ""));
+    }
     std::uint64_t const ny = array.shape[0];
     std::uint64_t const nx = array.shape[1];
     if (std::string const problem = check_grid_counts(nx, ny, array.data.size(), 2 * array.dtype.size);

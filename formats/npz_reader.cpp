@@ -4,8 +4,9 @@
 // (ny, nx), true where a node is masked. Element [j, i] is the node at
 // column i, row j, row 0 the lowest y, as for .npy.
 //
-// A deflated member is inflated, copied into the samples and released before
-// the next, so the peak is the archive, the samples and one member.
+// A deflated member is inflated piece by piece straight into the samples, so
+// the peak is the archive and the samples; stored members are read where
+// they lie.
 
 #include <cstdint>
 #include <optional>
@@ -15,6 +16,7 @@
 
 #include "formats/field_assembly.h"
 #include "formats/npy_array.h"
+#include "formats/npz_member_array.h"
 #include "formats/readers.h"
 #include "formats/zip_archive.h"
 
@@ -77,21 +79,6 @@ private:
     std::string storage_;
 };
 
-// Element [j, i] of a 2-D array (C or Fortran order), for every node in the
-// field's order, handed to `store(k, value)`.
-template <class Store>
-void for_each_node(NpyArray const& array, std::size_t nx, std::size_t ny, Store&& store) {
-    with_loader(array, [&](auto load) {
-        std::size_t k = 0;
-        if (!array.fortran_order) {
-            for (; k < nx * ny; ++k) store(k, load(k));
-            return;
-        }
-        for (std::size_t j = 0; j < ny; ++j)
-            for (std::size_t i = 0; i < nx; ++i, ++k) store(k, load(j + i * ny));
-    });
-}
-
 std::string shape_problem(std::string const& array, NpyArray const& a, std::string const& wanted) {
     return "the array '" + array + "' has shape " + shape_text(a.shape) + ", but " + wanted;
 }
@@ -111,38 +98,71 @@ FieldReadResult parse_npz(std::string_view bytes, std::string const& name, ReadO
             return read_failure(name, "there is no array '" + *array + "' (" + option +
                                           " NAME names another); the arrays present: " + array_list(directory));
 
-    std::optional<NpyArray> u = archive.array(*u_member, u_name);
-    if (!u) return {nullptr, archive.error, {}};
-    if (u->shape.size() != 2)
-        return read_failure(name, shape_problem(u_name, *u, "u and v must be arrays of shape (ny, nx)"));
-    std::uint64_t const ny = u->shape[0];
-    std::uint64_t const nx = u->shape[1];
-    if (std::string const problem = check_grid_counts(nx, ny, u->data.size(), u->dtype.size); !problem.empty())
-        return read_failure(name, "the array '" + u_name + "': " + problem);
-    std::size_t const columns = static_cast<std::size_t>(nx);
-    std::size_t const rows = static_cast<std::size_t>(ny);
-    std::vector<Vector2> samples = sample_buffer(columns * rows);
-    // Stored members are views into the archive, so u and v can fill the
-    // samples in one pass; an inflated u is copied out and released first.
-    bool const both_stored = u_member->method == 0 && v_member->method == 0;
-    if (!both_stored) {
-        for_each_node(*u, columns, rows, [&](std::size_t k, double value) { samples[k].x = value; });
-        archive.release();
+    // u decides the grid: its header gives the counts, checked before the
+    // samples are allocated; v and the mask must have its shape.
+    std::vector<std::uint64_t> shape;
+    std::size_t nx = 0, ny = 0;
+    bool fortran = false;
+    std::vector<Vector2> samples;
+    auto node_of = [&](std::uint64_t e) {
+        return fortran ? static_cast<std::size_t>(e % ny) * nx + static_cast<std::size_t>(e / ny) : static_cast<std::size_t>(e);
+    };
+    auto numbers_only = [&](std::string const& array, NpyArray const& a) -> std::string {
+        if (a.dtype.kind != 'b') return {};
+        return "the array '" + array + "' holds booleans ('" + a.dtype.descr + "'), not numbers";
+    };
+    auto same_shape_as_u = [&](std::string const& array, NpyArray const& a) -> std::string {
+        if (a.shape != shape) return shape_problem(array, a, "'" + u_name + "' has shape " + shape_text(shape));
+        fortran = a.fortran_order;
+        return {};
+    };
+    auto read_u = [&](NpyArray const& a) -> std::string {
+        if (std::string const problem = numbers_only(u_name, a); !problem.empty()) return problem;
+        if (a.shape.size() != 2) return shape_problem(u_name, a, "u and v must be arrays of shape (ny, nx)");
+        if (std::string const problem = check_grid_counts(a.shape[1], a.shape[0], a.element_count * a.dtype.size, a.dtype.size);
+            !problem.empty())
+            return "the array '" + u_name + "': " + problem;
+        shape = a.shape;
+        ny = static_cast<std::size_t>(a.shape[0]);
+        nx = static_cast<std::size_t>(a.shape[1]);
+        fortran = a.fortran_order;
+        samples = sample_buffer(nx * ny);
+        return {};
+    };
+    auto in_array = [&](std::string const& array, std::string const& problem) {
+        return problem.starts_with("the array '") || problem.starts_with("the member '") ? problem
+                                                                                         : "the array '" + array + "': " + problem;
+    };
+
+    // Stored u and v are views into the archive: one pass fills both.
+    bool one_pass = false;
+    if (u_member->method == 0 && v_member->method == 0) {
+        std::optional<NpyArray> const u = archive.array(*u_member, u_name);
+        std::optional<NpyArray> const v = archive.array(*v_member, v_name);
+        if (!u || !v) return {nullptr, archive.error, {}};
+        one_pass = u->dtype.descr == v->dtype.descr && !u->fortran_order && !v->fortran_order && u->shape == v->shape;
+        if (one_pass) {
+            if (std::string const problem = read_u(*u); !problem.empty()) return read_failure(name, problem);
+            with_loader(*u, [&](auto load_u) {
+                decltype(load_u) const load_v{v->data.data()};
+                for (std::size_t k = 0; k < samples.size(); ++k) samples[k] = {load_u(k), load_v(k)};
+            });
+        }
     }
-    std::optional<NpyArray> v = archive.array(*v_member, v_name);
-    if (!v) return {nullptr, archive.error, {}};
-    if (v->shape != u->shape)
-        return read_failure(name, shape_problem(v_name, *v, "'" + u_name + "' has shape " + shape_text(u->shape)));
-    if (both_stored && u->dtype.descr == v->dtype.descr && !u->fortran_order && !v->fortran_order) {
-        with_loader(*u, [&](auto load_u) {
-            decltype(load_u) const load_v{v->data.data()};
-            for (std::size_t k = 0; k < samples.size(); ++k) samples[k] = {load_u(k), load_v(k)};
+    if (!one_pass) {
+        std::string problem = visit_member_array(*u_member, read_u, [&](std::uint64_t e, double value) {
+            samples[node_of(e)].x = value;
         });
-    } else {
-        if (both_stored) for_each_node(*u, columns, rows, [&](std::size_t k, double value) { samples[k].x = value; });
-        for_each_node(*v, columns, rows, [&](std::size_t k, double value) { samples[k].y = value; });
+        if (!problem.empty()) return read_failure(name, in_array(u_name, problem));
+        problem = visit_member_array(
+            *v_member,
+            [&](NpyArray const& a) {
+                std::string const problem = numbers_only(v_name, a);
+                return problem.empty() ? same_shape_as_u(v_name, a) : problem;
+            },
+            [&](std::uint64_t e, double value) { samples[node_of(e)].y = value; });
+        if (!problem.empty()) return read_failure(name, in_array(v_name, problem));
     }
-    archive.release();
 
     DataFrame frame;
     struct Axis {
@@ -174,13 +194,15 @@ FieldReadResult parse_npz(std::string_view bytes, std::string const& name, ReadO
 
     std::vector<std::uint8_t> mask;
     if (ZipMember const* const member = archive.find("mask")) {
-        std::optional<NpyArray> m = archive.array(*member, "mask");
-        if (!m) return {nullptr, archive.error, {}};
-        if (m->shape != u->shape)
-            return read_failure(name, shape_problem("mask", *m, "'" + u_name + "' has shape " + shape_text(u->shape)));
-        mask.resize(columns * rows);
-        for_each_node(*m, columns, rows, [&](std::size_t k, double value) { mask[k] = value != 0.0; });
-        archive.release();
+        std::string const problem = visit_member_array(
+            *member,
+            [&](NpyArray const& a) {
+                std::string const problem = same_shape_as_u("mask", a);
+                if (problem.empty()) mask.assign(nx * ny, 0);
+                return problem;
+            },
+            [&](std::uint64_t e, double value) { mask[node_of(e)] = value != 0.0; });
+        if (!problem.empty()) return read_failure(name, in_array("mask", problem));
     }
     return assemble_field(std::move(samples), static_cast<std::int32_t>(nx), static_cast<std::int32_t>(ny), frame,
                           std::move(mask), name, "npz");

@@ -18,17 +18,18 @@ using Parser = FieldReadResult (*)(std::string_view, std::string const&, ReadOpt
 struct Reader {
     std::string_view format;
     Parser parse;  // null while the format is not built in
+    std::string_view description;
 };
 
 // One line per format.
 constexpr Reader readers[] = {
-    {"vec", parse_vec},
-    {"npy", parse_npy},
-    {"npz", parse_npz},
-    {"vtk", nullptr},
-    {"vti", nullptr},
-    {"nc", nullptr},
-    {"csv", parse_column_text},
+    {"vec", parse_vec, "vector field .vec"},
+    {"npy", parse_npy, "NumPy .npy"},
+    {"npz", parse_npz, "NumPy .npz"},
+    {"vtk", parse_vtk_legacy, "legacy VTK"},
+    {"vti", parse_vti, "VTK XML image data"},
+    {"nc", parse_netcdf, "NetCDF"},
+    {"csv", parse_column_text, "column text"},
 };
 
 struct Extension {
@@ -79,6 +80,11 @@ std::string known_formats() {
         names += reader.format;
     }
     return names;
+}
+
+std::string_view format_description(std::string_view format) {
+    Reader const* reader = reader_of(format);
+    return reader ? reader->description : std::string_view();
 }
 
 std::string format_for(std::string const& path, ReadOptions const& options) {

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -40,5 +41,9 @@ std::string format_for(std::string const& path, ReadOptions const& options);
 
 // "vec npy npz vtk vti nc csv", for messages and help texts.
 std::string known_formats();
+
+// A format's name for people, e.g. "NumPy .npy" for "npy"; "" for a name
+// not of known_formats().
+std::string_view format_description(std::string_view format);
 
 } // namespace corvane::formats

@@ -152,50 +152,73 @@ ZipDirectory read_zip_directory(std::string_view archive) {
     return directory;
 }
 
-std::string member_content(ZipMember const& member, std::string& storage, std::string_view& content) {
+std::string method_problem(ZipMember const& member) {
+    if (member.method == 0 || member.method == 8) return {};
+    return "the member '" + member.name + "' is compressed with " + method_name(member.method) +
+           "; only stored and deflated members can be read (numpy.savez and numpy.savez_compressed)";
+}
+
+std::string inflate_member(ZipMember const& member, std::size_t piece_size,
+                           std::function<bool(std::string_view)> const& sink) {
     std::string const which = "the member '" + member.name + "'";
-    if (member.method != 0 && member.method != 8)
-        return which + " is compressed with " + method_name(member.method) +
-               "; only stored and deflated members can be read (numpy.savez and numpy.savez_compressed)";
-    if (member.method == 0) {
-        if (member.size != member.compressed_size)
-            return which + " is stored, but its sizes differ (" + std::to_string(member.size) + " and " +
-                   std::to_string(member.compressed_size) + ")";
-        content = member.compressed;
-    } else {
-        if (member.size > member.compressed_size * max_deflate_ratio + 1024 || member.size > input_size_limit())
-            return which + " claims " + std::to_string(member.size) + " bytes from " +
-                   std::to_string(member.compressed_size) + ", more than deflate or the input limit allows";
-        storage.resize(static_cast<std::size_t>(member.size));
-        z_stream stream{};
-        if (inflateInit2(&stream, -MAX_WBITS) != Z_OK) return which + " cannot be inflated: zlib failed to start";
-        auto* const in_begin = reinterpret_cast<Bytef*>(const_cast<char*>(member.compressed.data()));
-        auto* const out_begin = reinterpret_cast<Bytef*>(storage.data());
-        stream.next_in = in_begin;
-        stream.next_out = out_begin;
-        // zlib counts in 32 bits: hand it the buffers in pieces below that.
-        constexpr std::size_t piece = std::size_t{1} << 30;
-        int status = Z_OK;
-        while (status == Z_OK) {
-            stream.avail_in = static_cast<uInt>(std::min(piece, member.compressed.size() - static_cast<std::size_t>(stream.next_in - in_begin)));
-            stream.avail_out = static_cast<uInt>(std::min(piece, storage.size() - static_cast<std::size_t>(stream.next_out - out_begin)));
-            status = inflate(&stream, Z_NO_FLUSH);
-        }
-        std::string const reason = stream.msg ? std::string(" (") + stream.msg + ")" : std::string();
-        std::size_t const out_done = static_cast<std::size_t>(stream.next_out - out_begin);
-        inflateEnd(&stream);
-        if (status != Z_STREAM_END || out_done != storage.size())
-            return which + " is damaged: inflating it gave " + std::to_string(out_done) + " of its " +
-                   std::to_string(member.size) + " bytes" + reason;
-        content = storage;
-    }
-    // A stored member's CRC is not computed: its bytes become numbers
-    // whatever they hold, every size and shape is checked anyway, and the
-    // CRC cost a third of the reading time of a large field.
-    if (member.method == 0) return {};
+    if (member.size > member.compressed_size * max_deflate_ratio + 1024 || member.size > input_size_limit())
+        return which + " claims " + std::to_string(member.size) + " bytes from " +
+               std::to_string(member.compressed_size) + ", more than deflate or the input limit allows";
+    z_stream stream{};
+    if (inflateInit2(&stream, -MAX_WBITS) != Z_OK) return which + " cannot be inflated: zlib failed to start";
+    std::string piece(std::min<std::uint64_t>(piece_size, std::max<std::uint64_t>(member.size, 1)), '\0');
+    auto* const in_begin = reinterpret_cast<Bytef*>(const_cast<char*>(member.compressed.data()));
+    stream.next_in = in_begin;
+    // zlib counts its input in 32 bits: hand it the member in parts below that.
+    constexpr std::size_t part = std::size_t{1} << 30;
+    std::uint64_t produced = 0;
     std::uint64_t crc = crc32_z(0L, Z_NULL, 0);
-    crc = crc32_z(crc, reinterpret_cast<Bytef const*>(content.data()), content.size());
+    int status = Z_OK;
+    bool stopped = false;
+    while (status == Z_OK && !stopped) {
+        std::size_t const consumed = static_cast<std::size_t>(stream.next_in - in_begin);
+        stream.avail_in = static_cast<uInt>(std::min(part, member.compressed.size() - consumed));
+        stream.next_out = reinterpret_cast<Bytef*>(piece.data());
+        stream.avail_out = static_cast<uInt>(piece.size());
+        status = inflate(&stream, Z_NO_FLUSH);
+        std::size_t const got = piece.size() - stream.avail_out;
+        produced += got;
+        if (produced > member.size) break;
+        crc = crc32_z(crc, reinterpret_cast<Bytef const*>(piece.data()), got);
+        if (got > 0 && !sink(std::string_view(piece.data(), got))) stopped = true;
+    }
+    std::string const reason = stream.msg ? std::string(" (") + stream.msg + ")" : std::string();
+    inflateEnd(&stream);
+    if (stopped) return {};
+    if (status != Z_STREAM_END || produced != member.size)
+        return which + " is damaged: inflating it gave " + std::to_string(produced) + (produced > member.size ? " or more" : "") +
+               " of its " + std::to_string(member.size) + " bytes" + reason;
     if (crc != member.crc) return which + " is damaged: its CRC does not match";
+    return {};
+}
+
+std::string member_content(ZipMember const& member, std::string& storage, std::string_view& content) {
+    if (std::string const problem = method_problem(member); !problem.empty()) return problem;
+    if (member.method == 0) {
+        // A stored member's CRC is not computed: its bytes become numbers
+        // whatever they hold, every size and shape is checked anyway, and the
+        // CRC cost a third of the reading time of a large field.
+        if (member.size != member.compressed_size)
+            return "the member '" + member.name + "' is stored, but its sizes differ (" + std::to_string(member.size) +
+                   " and " + std::to_string(member.compressed_size) + ")";
+        content = member.compressed;
+        return {};
+    }
+    storage.clear();
+    constexpr std::size_t piece = std::size_t{1} << 20;
+    if (std::string const problem = inflate_member(member, piece, [&](std::string_view bytes) {
+            if (storage.empty()) storage.reserve(static_cast<std::size_t>(member.size));
+            storage.append(bytes);
+            return true;
+        });
+        !problem.empty())
+        return problem;
+    content = storage;
     return {};
 }
 

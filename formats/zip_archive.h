@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,5 +31,14 @@ ZipDirectory read_zip_directory(std::string_view archive);
 // The member's content: a view into the archive when stored, else inflated
 // into `storage` and checked against its CRC. "" or the problem.
 std::string member_content(ZipMember const& member, std::string& storage, std::string_view& content);
+
+// Inflates a deflated member piece by piece (at most `piece_size` bytes
+// each) into sink(piece), which returns false to stop; then checks the size
+// and CRC. "" or the problem; "" too when the sink stopped.
+std::string inflate_member(ZipMember const& member, std::size_t piece_size,
+                           std::function<bool(std::string_view)> const& sink);
+
+// "" when the member is stored or deflated, else why it cannot be read.
+std::string method_problem(ZipMember const& member);
 
 } // namespace corvane::formats

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 
 #include "frame/afx_ids.h"
 
@@ -25,6 +26,9 @@ public:
     ~CSingleDocTemplate();
 
     QString GetDocString(DocStringIndex index) const;
+    // More name filters for File > Open, listed after the document's own.
+    void SetMoreOpenFilters(QStringList filters) { m_moreOpenFilters = std::move(filters); }
+    QStringList const& GetMoreOpenFilters() const { return m_moreOpenFilters; }
     UINT GetResourceId() const { return m_nIDResource; }
     CDocument* GetDocument() const { return m_pOnlyDoc.get(); }
 
@@ -42,6 +46,7 @@ private:
 
     UINT m_nIDResource;
     QStringList m_docStrings;
+    QStringList m_moreOpenFilters;
     std::function<std::unique_ptr<CDocument>()> m_newDocument;
     std::function<CFrameWnd*()> m_newFrame;
     std::function<CView*()> m_newView;

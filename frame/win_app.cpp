@@ -115,6 +115,7 @@ void CWinApp::OnFileOpen() {
     if (m_pDocTemplate) {
         QString const filterName = m_pDocTemplate->GetDocString(CSingleDocTemplate::filterName);
         if (!filterName.isEmpty()) filters << filterName;
+        filters << m_pDocTemplate->GetMoreOpenFilters();
     }
     filters << QStringLiteral("All Files (*)");
     CFileDialog dialog(true, QString(), QString(), OFN_HIDEREADONLY | OFN_FILEMUSTEXIST, filters);

@@ -47,6 +47,11 @@ double distance(Point2 a, Point2 b) { return std::sqrt(squared_length(a - b)); }
 // counts that as outside too.
 bool leaves_domain(RegularGridField const& field, Point2 p) { return !field.is_in_domain(p); }
 
+// A cell with a masked corner (land, an obstacle, a missing measurement) is
+// outside the flow: no point of a streamline lies in one. Fields without a
+// mask have none.
+bool enters_masked_cell(RegularGridField const& field, Point2 p) { return field.is_in_masked_cell(p); }
+
 // A step that did not move the point, as at a zero vector or where the step
 // is too small to change the coordinates, would repeat the same point forever.
 bool stalls(Point2 current, Point2 p) { return p.x == current.x && p.y == current.y; }
@@ -245,9 +250,7 @@ struct StreamlinePlacement::Pass {
         for (;;) {
             Point2 const p = integrator.step(current, field, Forward);
             // The first step of a pass has no step before it to turn back on.
-            // A step into a masked cell ends the pass before it: no point of
-            // a streamline lies where the field has no flow.
-            bool const rejected = leaves_domain(field, p) || field.is_in_masked_cell(p) || stalls(current, p) ||
+            bool const rejected = leaves_domain(field, p) || enters_masked_cell(field, p) || stalls(current, p) ||
                                   closes_on_itself(engine.sample_count_, points,
                                                    Even ? engine.closing_samples_ : classic_closing_samples,
                                                    Even ? engine.closing_gap_ : classic_closing_gap) ||

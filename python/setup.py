@@ -13,7 +13,7 @@ here = Path(__file__).resolve().parent
 root = here.parent
 core_folders = ["field", "geometry", "triangulation", "placement", "export", "formats", "render"]
 # pkg-config names of the libraries the readers and the figures link.
-libraries = ["zlib", "cairo", "cairo-pdf", "cairo-png", "libpng"]
+libraries = ["zlib", "pugixml", "netcdf", "cairo", "cairo-pdf", "cairo-png", "libpng"]
 
 
 def pkg_config(option):

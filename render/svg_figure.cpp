@@ -2,11 +2,11 @@
 // group of one per colour when coloured by magnitude) in one group per layer.
 //
 // Root and flip, unchanged from the plain file: the viewBox is in the
-// geometry's coordinates relative to the domain's lower-left corner (to the
-// data's own origin for a geometry in data coordinates), and each drawing
-// layer is a group that mirrors y (translate(0,H) scale(1,-1)) so that y
-// points up inside it: about the middle of the domain, whose top and bottom
-// thereby change places. Background, colour bar and text sit outside
+// geometry's coordinates relative to the domain's lower-left corner (for a
+// geometry in a field's data coordinates, in those coordinates as they are),
+// and each drawing layer is a group that mirrors y (translate(0,M)
+// scale(1,-1), M the sum of the domain's lowest and highest y) so that y
+// points up inside it. Background, colour bar and text sit outside
 // the mirror, upright.
 
 #include <cmath>
@@ -54,7 +54,7 @@ public:
           figure_(figure),
           style_(figure.style()),
           origin_(position_origin(figure.geometry())),
-          height_(figure.geometry().domain.max_corner.y - origin_.y + figure.geometry().domain.min_corner.y - origin_.y) {}
+          mirror_((figure.geometry().domain.min_corner.y - origin_.y) + (figure.geometry().domain.max_corner.y - origin_.y)) {}
 
     bool write() {
         open_document();
@@ -77,25 +77,26 @@ private:
         out_.text("<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"").number(width / figure_.unit());
         out_.text("\" height=\"").number(height / figure_.unit());
         out_.text("\" viewBox=\"").number(tidy(canvas.min_corner.x - origin_.x)).text(' ');
-        out_.number(tidy(height_ - (canvas.max_corner.y - origin_.y))).text(' ');
+        out_.number(tidy(mirror_ - (canvas.max_corner.y - origin_.y))).text(' ');
         out_.number(width).text(' ').number(height).text("\">\n");
     }
 
-    void open_mirrored_group() { out_.text("<g transform=\"translate(0,").number(height_).text(") scale(1,-1)\""); }
+    void open_mirrored_group() { out_.text("<g transform=\"translate(0,").number(mirror_).text(") scale(1,-1)\""); }
 
     void background() {
         DomainRectangle const& canvas = figure_.canvas();
         Colour const paper = style_.magnitude_background ? white : style_.background;
         if (!paper.is_none()) {
             out_.text("<rect x=\"").number(tidy(canvas.min_corner.x - origin_.x));
-            out_.text("\" y=\"").number(tidy(height_ - (canvas.max_corner.y - origin_.y)));
+            out_.text("\" y=\"").number(tidy(mirror_ - (canvas.max_corner.y - origin_.y)));
             out_.text("\" width=\"").number(canvas.max_corner.x - canvas.min_corner.x);
             out_.text("\" height=\"").number(canvas.max_corner.y - canvas.min_corner.y);
             out_.text("\" fill=\"").text(colour_text(paper)).text("\"/>\n");
         }
         if (!style_.magnitude_background) return;
         DomainRectangle const& domain = figure_.geometry().domain;
-        out_.text("<image x=\"").number(domain.min_corner.x - origin_.x).text("\" y=\"").number(svg_y(domain.max_corner.y));
+        out_.text("<image x=\"").number(tidy(domain.min_corner.x - origin_.x));
+        out_.text("\" y=\"").number(tidy(domain.min_corner.y - origin_.y));
         out_.text("\" width=\"").number(domain.max_corner.x - domain.min_corner.x);
         out_.text("\" height=\"").number(domain.max_corner.y - domain.min_corner.y);
         out_.text("\" preserveAspectRatio=\"none\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
@@ -186,8 +187,8 @@ private:
         out_.text("</g>\n");
     }
 
-    // Upright: y grows downwards here, so a picture y becomes H - y.
-    double svg_y(double y) const { return height_ - (y - origin_.y); }
+    // Upright: y grows downwards here, so a picture y becomes M - y.
+    double svg_y(double y) const { return mirror_ - (y - origin_.y); }
 
     void colour_bar() {
         Figure::ColourBar const& bar = *figure_.colour_bar();
@@ -219,8 +220,8 @@ private:
     TextOutput out_;
     Figure const& figure_;
     FigureStyle const& style_;
-    Point2 origin_;
-    double height_;
+    Point2 origin_;  // SVG coordinates are picture coordinates less this
+    double mirror_;
     std::vector<LineRun> runs_;
     std::vector<double> widths_;
     std::vector<Point2> left_, right_;

@@ -57,6 +57,8 @@ mask = np.zeros((ny, nx), dtype=bool)
 mask[2, 0] = True
 np.savez_compressed(path("small_mask.npz"), u=small_u, v=small_v, mask=mask)
 np.savez(path("small_named.npz"), east=small_u, north=small_v)
+np.savez_compressed(path("small_fortran.npz"), u=np.asfortranarray(small_u), v=np.asfortranarray(small_v.astype(">f4")),
+                    mask=np.asfortranarray(mask))
 np.savez(path("small_no_coordinates.npz"), u=small_u, v=small_v)
 
 
@@ -110,6 +112,7 @@ with open(path("common_field.vec"), "w") as f:
 np.save(path("bad_complex.npy"), small.astype(np.complex128))
 np.save(path("bad_object.npy"), np.array([[[1, 2]]], dtype=object), allow_pickle=True)
 np.save(path("bad_two_axes.npy"), small_u)
+np.save(path("bad_u_v_first.npy"), np.stack([small_u, small_v]))
 np.save(path("bad_three_components.npy"), np.zeros((3, 4, 3)))
 np.save(path("bad_one_row.npy"), np.zeros((1, 5, 2)))
 np.save(path("bad_strings.npy"), np.array([["a", "b"], ["c", "d"]]))

@@ -61,8 +61,8 @@ void save_placement(PlacementRun const& run, std::string const& path, std::vecto
     {
         py::gil_scoped_release const release;
         cli::OutputGeometries const geometries(run.domain_geometry(), run.field(), coordinates == "domain");
-        cli::OutputContext const context =
-            geometries.context_for(format, run.parameters().separating_distance, options);
+        cli::OutputContext const context{geometries.outputs(), geometries.domain(), run.field(), geometries.to_field(),
+                                         geometries.in_output_units(run.parameters().separating_distance), options};
         StagedFile staged;
         result = cli::stage_output(path, format, context, staged);
         if (result) result = staged.commit();

@@ -95,6 +95,19 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedText{"TooBigForADouble", "0,0,1e999,1\n1,0,1,1\n0,1,1,1\n1,1,1,1\n", "the node at column 0, row 0 has the infinite sample (inf, 1); mark missing values with NaN"}),
     [](auto const& info) { return std::string(info.param.name); });
 
+// A header with more columns than four, the flow's named by --u and --v,
+// with units after the names.
+TEST(ColumnText, TheOptionsNameTheColumnsOfUAndV) {
+    std::string const text = "id, x [mm], y [mm], u_piv, speed_x (m/s), speed_y (m/s)\n"
+                             "1, 0, 0, 9, 1, 2\n2, 1, 0, 9, 3, 4\n3, 0, 1, 9, 5, 6\n4, 1, 1, 9, 7, 8\n";
+    formats::FieldReadResult const read =
+        formats::parse_column_text(text, "f.csv", formats::ReadOptions{{}, "speed_x", "Speed_Y", {}, {}});
+    ASSERT_TRUE(read) << read.error;
+    EXPECT_EQ(read.field->sample(1, 0).x, 3.0);
+    EXPECT_EQ(read.field->sample(0, 1).y, 6.0);
+    EXPECT_EQ(read.field->sample(1, 1).y, 8.0);
+}
+
 // A .txt or .dat may be a .vec: its first line is then two whole numbers.
 TEST(ColumnText, ATxtHoldingAVecIsReadAsVec) {
     TempDir const dir;

@@ -39,8 +39,11 @@ INSTANTIATE_TEST_SUITE_P(
                       NpzCase{"small_named.npz", "east", "north", {0, 0, 1, 1}}),
     [](auto const& info) { return fixture_test_name(info.param.file); });
 
-TEST(NpzReader, TheMaskArrayMasksItsTrueNodes) {
-    formats::FieldReadResult const read = formats::read_field(fixture("small_mask.npz"));
+class NpzMasks : public ::testing::TestWithParam<char const*> {};
+
+// Deflated, in C order and in Fortran order (with a big-endian v).
+TEST_P(NpzMasks, TheMaskArrayMasksItsTrueNodes) {
+    formats::FieldReadResult const read = formats::read_field(fixture(GetParam()));
     ASSERT_TRUE(read) << read.error;
     RegularGridField const& field = *read.field;
     ASSERT_TRUE(field.has_mask());
@@ -49,6 +52,9 @@ TEST(NpzReader, TheMaskArrayMasksItsTrueNodes) {
     EXPECT_TRUE(std::isnan(field.sample(0, 2).y));
     expect_small_samples(field);
 }
+
+INSTANTIATE_TEST_SUITE_P(Archives, NpzMasks, ::testing::Values("small_mask.npz", "small_fortran.npz"),
+                         [](auto const& info) { return fixture_test_name(info.param); });
 
 } // namespace
 } // namespace corvane::testing

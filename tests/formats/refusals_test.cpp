@@ -43,6 +43,7 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusedFile{"bad_structured.npy", "has named fields"},
                       RefusedFile{"bad_two_axes.npy", "shape (3, 5), but a field is an array of shape (ny, nx, 2)"},
                       RefusedFile{"bad_three_components.npy", "shape (3, 4, 3)"},
+                      RefusedFile{"bad_u_v_first.npy", "shape (2, 3, 5), but a field is an array of shape (ny, nx, 2) with u and v on the last axis (np.stack([u, v], axis=-1) makes one)"},
                       RefusedFile{"bad_one_row.npy", "1 rows, but a field needs at least 2 columns and 2 rows"}),
     [](auto const& info) { return fixture_test_name(info.param.file); });
 

@@ -9,6 +9,7 @@
 
 #include "core/export/export_test_helpers.h"
 #include "core/export/tiny_xml.h"
+#include "export/data_coordinates.h"
 #include "render/figure.h"
 #include "support/temp_dir.h"
 
@@ -98,6 +99,31 @@ TEST(SvgExport, PointsAreRelativeToTheLowerLeftCornerOfANonSquareDomain) {
     XmlElement const& group = drawing_group(root, "512", "341.333");
     ASSERT_EQ(group.children.size(), 1u);
     EXPECT_EQ(group.children[0].attribute("points"), "10,20 11,21");
+}
+
+// A field on x in [10, 14], y in [-1, 1] (4 data units across 512 domain
+// units): the picture keeps its size in domain units; the view box, the
+// points and the line width are in data units, y mirrored about the middle.
+TEST(SvgExport, DataCoordinatesAreWrittenAsTheyAre) {
+    RegularGridField const field(std::vector<Vector2>(15, Vector2{1.0, 0.0}), 5, 3, DataFrame{10.0, -1.0, 1.0, 1.0}, {});
+    std::vector<std::vector<Point2>> const streamlines{{{0.0, 0.0}, {128.0, 64.0}, {512.0, 256.0}}};
+    std::vector<std::vector<Point2>> storage;
+    PlacementGeometry const data =
+        geometry_in_data_coordinates(PlacementGeometry{field.bounding_box(), streamlines}, field, storage);
+    auto const text = [&](auto writer) {
+        std::ostringstream out;
+        writer(out, data);
+        return out.str();
+    };
+    std::string const svg = text(write_svg);
+    EXPECT_NE(svg.find("width=\"512\" height=\"256\" viewBox=\"10 -1 4 2\""), std::string::npos) << svg;
+    EXPECT_NE(svg.find("translate(0,0) scale(1,-1)"), std::string::npos) << svg;
+    EXPECT_NE(svg.find("stroke-width=\"0.00390625\""), std::string::npos) << svg;
+    EXPECT_NE(svg.find("points=\"10,-1 11,-0.5 14,1\""), std::string::npos) << svg;
+    std::string const tapered = text(write_svg_tapered);
+    // The ends' half circles: half the thinnest width, 0.1 domain units.
+    EXPECT_NE(tapered.find("d=\"M9.9998"), std::string::npos) << tapered;
+    EXPECT_NE(tapered.find("A0.000390625,0.000390625 0 0 0 14.0002,"), std::string::npos) << tapered;
 }
 
 TEST(SvgExport, EmptyPlacementIsAnEmptyDrawing) {

@@ -173,6 +173,16 @@ private:
             result_.arguments.quiet = true;
             return;
         }
+        if (name == "--report") {
+            if (attached) return fail("--report takes no value");
+            result_.arguments.report = true;
+            return;
+        }
+        if (name == "--mode") {
+            if (!seen(name)) return;
+            if (auto const text = value_of(name, attached, "a value")) store_mode(*text);
+            return;
+        }
         if (name == "--max-input-bytes") {
             if (!seen(name)) return;
             if (auto const text = value_of(name, attached, "a size")) store_input_limit(*text);
@@ -182,16 +192,6 @@ private:
         for (FigureOption const& figure : figure_options) {
             if (name != figure.name) continue;
             if (seen(name)) figure_option(figure, attached);
-            return;
-        }
-        if (name == "--report") {
-            if (attached) return fail("--report takes no value");
-            result_.arguments.report = true;
-            return;
-        }
-        if (name == "--mode") {
-            if (!seen(name)) return;
-            if (auto const text = value_of(name, attached, "a value")) store_mode(*text);
             return;
         }
         for (OutputOption const& output : output_options) {
@@ -316,12 +316,6 @@ private:
         if (&option == &integration_step) arguments.integration_step = *value;
     }
 
-    void store_input_limit(std::string_view text) {
-        std::optional<std::uint64_t> const bytes = parse_byte_size(text);
-        if (!bytes) return fail("--max-input-bytes must be a size in bytes such as 8589934592 or 8G, got " + in_quotes(text));
-        result_.arguments.max_input_bytes = *bytes;
-    }
-
     void store_mode(std::string_view text) {
         for (ModeName const& m : mode_names)
             if (text == m.name) {
@@ -329,6 +323,12 @@ private:
                 return;
             }
         fail("--mode must be classic or even, got " + in_quotes(text));
+    }
+
+    void store_input_limit(std::string_view text) {
+        std::optional<std::uint64_t> const bytes = parse_byte_size(text);
+        if (!bytes) return fail("--max-input-bytes must be a size in bytes such as 8589934592 or 8G, got " + in_quotes(text));
+        result_.arguments.max_input_bytes = *bytes;
     }
 
     void finish() {

@@ -161,6 +161,8 @@ struct StreamlinePlacement::Pass {
         std::size_t const before = triangulation().number_of_vertices();
         VertexHandle const v = triangulation().insert(p, hint);
         created = triangulation().number_of_vertices() != before;
+        if constexpr (Even)
+            if (created) engine.created_vertices_.push_back(v);
         return v;
     }
 
@@ -169,7 +171,11 @@ struct StreamlinePlacement::Pass {
     // through `tried`.
     double fall_back(VertexHandle& v, bool& created, double clearance, Point2& tried) {
         while (clearance <= stop_distance() && !pending().empty()) {
-            if (created) triangulation().remove(v);
+            if (created) {
+                triangulation().remove(v);
+                // v was the last vertex inserted.
+                if constexpr (Even) engine.created_vertices_.pop_back();
+            }
             for (int k = 0; k <= sampling_step && !points.empty(); ++k) pop_growing<Forward>(points);
             engine.sample_count_ -= sampling_step + 1;
             tried = growing_end<Forward>(pending());
@@ -312,8 +318,11 @@ void StreamlinePlacement::grow_forward(RegularGridField const& field, Streamline
     // edge may it answer the other face of that edge, which is as valid. The
     // face is only taken right after the pop that found it alive.
     bool const popped_seed = seed.x == seed_.x && seed.y == seed_.y;
+    std::size_t const vertices_before = triangulation_.number_of_vertices();
     VertexHandle const v = triangulation_.insert(seed, popped_seed ? seed_face_ : nullptr);
     seed_face_ = nullptr;
+    if (mode_ == PlacementMode::even && triangulation_.number_of_vertices() != vertices_before)
+        created_vertices_.push_back(v);
     int const budget = pending_budget_for(vertex_clearance(v), min_cavity_radius_, sampling_step);
     streamline_vertices.push_front(v);
     streamline_points.push_front(seed);

@@ -147,8 +147,12 @@ void StreamlinePlacement::grow_and_record_streamline(RegularGridField const& fie
                                                      StreamlineIntegrator const& integrator, int sampling_step) {
     std::deque<Point2> streamline_points;
     std::deque<VertexHandle> streamline_vertices;
-    grow_forward(field, integrator, streamline_points, seed_, streamline_vertices, sampling_step);
-    grow_backward(field, integrator, streamline_points, streamline_vertices, sampling_step);
+    if (mode_ == PlacementMode::even) {
+        grow_even_streamline(field, integrator, streamline_points, streamline_vertices, sampling_step);
+    } else {
+        grow_forward(field, integrator, streamline_points, seed_, streamline_vertices, sampling_step);
+        grow_backward(field, integrator, streamline_points, streamline_vertices, sampling_step);
+    }
     record_streamline(field, streamline_points, streamline_vertices);
 }
 

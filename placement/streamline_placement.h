@@ -144,9 +144,14 @@ private:
     void feed(CavityWindow& window, Cavity const& cavity);
     void push_cavity(Cavity const& cavity);
     bool pop_next_seed();
-    // The even mode's pop: see even_saturation.cpp.
+    // The even mode's pop and its choice among seeds near the popped one:
+    // see even_saturation.cpp.
     bool pop_next_even_seed();
     bool queue_every_cavity();
+    void grow_even_streamline(RegularGridField const& field, StreamlineIntegrator const& integrator,
+                              std::deque<Point2>& streamline_points, std::deque<VertexHandle>& streamline_vertices,
+                              int sampling_step);
+    void undo_growing_streamline(std::deque<Point2>& streamline_points, std::deque<VertexHandle>& streamline_vertices);
 
     PlacementMode mode_;
     double separating_distance_;
@@ -181,6 +186,10 @@ private:
     // Scratch lists reused from one streamline to the next.
     std::deque<Point2> pending_samples_;
     std::vector<VertexHandle> new_vertices_;
+    // Even mode: every vertex the streamline being grown has inserted and not
+    // removed again (including the end samples it does not record), in order,
+    // so that a line may be taken back.
+    std::vector<VertexHandle> created_vertices_;
 };
 
 } // namespace corvane

@@ -12,6 +12,7 @@
 #include <random>
 #include <ostream>
 #include <string>
+#include <string_view>
 
 #include "support/sound_placement.h"
 #include "support/test_fields.h"
@@ -146,9 +147,21 @@ TEST_P(HostileField, FinishesSoundAndAlikeWholeAndStepped) {
 INSTANTIATE_TEST_SUITE_P(Fields, HostileField, ::testing::ValuesIn(hostile_cases),
                          [](auto const& info) { return std::string(info.param.name); });
 
+// The even mode takes back a first line that is only its seed on the zero
+// and grows it again from 0.4 separating distances off (4.8 units): a circle
+// round the centre.
+Shape first_circles_round_the_zero() {
+    return [](std::vector<Streamline> const& streamlines) {
+        ASSERT_GT(streamlines.size(), 1u);
+        ASSERT_GT(streamlines.front().size(), 20u);
+        for (Point2 const p : streamlines.front()) EXPECT_NEAR(std::hypot(p.x - 256.0, p.y - 256.0), 4.8, 0.1);
+    };
+}
+
 // The even mode on the same fields. It seeds every hole the classic mode
 // leaves and ends its passes by other rules, so it must end, stay sound and
-// step alike on each of them too, and give streamlines of the same shape.
+// step alike on each of them too, and give streamlines of the same shape
+// (but for the stub on the zero, which it replaces).
 class HostileFieldEvenMode : public ::testing::TestWithParam<HostileCase> {};
 
 TEST_P(HostileFieldEvenMode, FinishesSoundAndAlikeWholeAndStepped) {
@@ -156,7 +169,9 @@ TEST_P(HostileFieldEvenMode, FinishesSoundAndAlikeWholeAndStepped) {
     PlacementParameters parameters = c.parameters;
     parameters.mode = PlacementMode::even;
     RegularGridField const field = c.field();
-    c.shape(sound_placement(field, parameters));
+    Shape const shape =
+        std::string_view(c.name) == "vortex_zero_on_the_centre_node" ? first_circles_round_the_zero() : c.shape;
+    shape(sound_placement(field, parameters));
 }
 
 INSTANTIATE_TEST_SUITE_P(Fields, HostileFieldEvenMode, ::testing::ValuesIn(hostile_cases),

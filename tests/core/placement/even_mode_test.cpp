@@ -75,7 +75,10 @@ INSTANTIATE_TEST_SUITE_P(Examples, EvenModeExample, ::testing::ValuesIn(example_
 // that the first seed is not its zero. Every line keeps its distance to the
 // centre (a circle or, beyond the inscribed circle, an arc), and the
 // distances step outward by no more than twice the separating distance, out
-// to the corners, with no hole wider than the separating distance.
+// to the corners, with no hole wider than the separating distance. The
+// orbit through the first seed, 3.8 units off the centre, would be shorter
+// than two separating distances: it is taken back and grown from farther
+// out, so no circle that the border leaves whole is a stub.
 TEST(EvenMode, CentredVortexGetsConcentricCirclesOutToTheBorder) {
     double const c = 256.0 + 8.0 / 3.0;
     RegularGridField const field =
@@ -92,6 +95,9 @@ TEST(EvenMode, CentredVortexGetsConcentricCirclesOutToTheBorder) {
             high = std::max(high, r);
         }
         EXPECT_LT(high - low, 0.5) << "a line from radius " << low << " to " << high;
+        if (high < 256.0 - 8.0 / 3.0) {
+            EXPECT_GE(length_of(s), 2.0 * d) << "a circle of radius " << low;
+        }
         radii.push_back(low);
     }
     ASSERT_GT(radii.size(), 20u);

@@ -88,8 +88,8 @@ def read(path, *, format=None, u=None, v=None, array=None, index=None):
     """Reads a field file into a `Field`, with corvane-place's readers.
 
     The format follows the extension (``.vec``, ``.npy``, ``.npz``, ``.vtk``,
-    ``.vti``, ``.nc``, ``.csv``/``.txt``/``.dat``, as far as this build reads
-    them) unless ``format`` names one. ``u`` and ``v`` name the arrays,
+    ``.vti``, ``.nc``, ``.csv``/``.txt``/``.dat``) unless ``format`` names
+    one. ``u`` and ``v`` name the arrays,
     variables or columns of the two components, ``array`` the VTK vector
     array, ``index`` a dict of the index to take on each other NetCDF
     dimension (``{"time": 3}``). A field read from data keeps its frame, so

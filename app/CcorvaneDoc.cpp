@@ -10,6 +10,7 @@
 
 #include "app/OptionDialog.h"
 #include "app/resource.h"
+#include "export/data_coordinates.h"
 #include "field/domain_units.h"
 #include "formats/read_field.h"
 #include "frame/control_bars.h"
@@ -197,8 +198,14 @@ void CcorvaneDoc::SavePlacement(QString const& pattern, corvane::ExportFormat fo
     CFileDialog dialog(false, QString(), pattern, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, {pattern});
     if (dialog.DoModal() != IDOK || !m_placement) return;
     QString const path = dialog.GetPathName();
-    corvane::SaveResult const saved =
-        corvane::save_placement_file(QFile::encodeName(path).toStdString(), format, corvane::geometry_of(*m_placement));
+    // As corvane-place writes them: the placement file in a data field's own
+    // coordinates, EPS on its page in the domain.
+    corvane::PlacementGeometry const domain = corvane::geometry_of(*m_placement);
+    std::vector<std::vector<corvane::Point2>> storage;
+    corvane::PlacementGeometry const geometry = format == corvane::ExportFormat::ascii && m_field
+                                                    ? corvane::geometry_in_data_coordinates(domain, *m_field, storage)
+                                                    : domain;
+    corvane::SaveResult const saved = corvane::save_placement_file(QFile::encodeName(path).toStdString(), format, geometry);
     if (!saved) AfxMessageBox(QStringLiteral("The placement was not saved: %1.").arg(QString::fromStdString(saved.error)));
 }
 

@@ -1,6 +1,6 @@
 // Reading a float32 field of 2048 x 2048 nodes from the page cache, through
-// read_field, as VTK XML image data (appended raw, inline base64, inline
-// base64 zlib-compressed) and as NetCDF (64-bit offset, NetCDF-4 plain and
+// read_field, as legacy VTK (BINARY and ASCII), as VTK XML image data
+// (appended raw, inline base64, inline base64 zlib-compressed) and as NetCDF (64-bit offset, NetCDF-4 plain and
 // deflated). The files are written once into a temporary folder, laid out
 // as VTK's XML writer and the NetCDF library write them, and read again
 // and again, so they come from the page cache. Throughput is of the file's
@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -116,6 +117,31 @@ std::string vti_zlib(std::string const& data) {
            vti_end + "</VTKFile>\n";
 }
 
+// Legacy VTK STRUCTURED_POINTS as vtkStructuredPointsWriter lays it out:
+// big-endian floats in BINARY, nine numbers a line in ASCII.
+std::string vtk_legacy(std::string const& data, bool binary) {
+    std::string file = "# vtk DataFile Version 3.0\nbenchmark field\n" + std::string(binary ? "BINARY" : "ASCII") +
+                       "\nDATASET STRUCTURED_POINTS\nDIMENSIONS " + std::to_string(n) + " " + std::to_string(n) +
+                       " 1\nSPACING 0.5 0.5 1\nORIGIN 0 0 0\nPOINT_DATA " + std::to_string(std::size_t{n} * n) +
+                       "\nVECTORS velocity float\n";
+    std::size_t const values = data.size() / 4;
+    if (binary) {
+        file.reserve(file.size() + data.size() + 1);
+        for (std::size_t k = 0; k < values; ++k)
+            for (int b = 3; b >= 0; --b) file += data[4 * k + static_cast<std::size_t>(b)];
+    } else {
+        char number[32];
+        for (std::size_t k = 0; k < values; ++k) {
+            float value = 0.0f;
+            std::memcpy(&value, data.data() + 4 * k, 4);
+            int const length = std::snprintf(number, sizeof number, "%g", static_cast<double>(value));
+            file.append(number, static_cast<std::size_t>(length));
+            file += (k + 1) % 9 == 0 ? '\n' : ' ';
+        }
+    }
+    return file + "\n";
+}
+
 bool write_netcdf(std::string const& path, int mode, bool deflate) {
     int id = 0, dims[2], x = 0, y = 0, u = 0, v = 0;
     if (nc_create(path.c_str(), mode | NC_CLOBBER, &id) != NC_NOERR) return false;
@@ -157,6 +183,8 @@ private:
     Files() : folder_(std::filesystem::temp_directory_path() / ("corvane-bench-formats-" + std::to_string(::getpid()))) {
         std::filesystem::create_directories(folder_);
         std::string const data = vector_bytes();
+        std::ofstream(path("binary.vtk"), std::ios::binary) << vtk_legacy(data, true);
+        std::ofstream(path("ascii.vtk"), std::ios::binary) << vtk_legacy(data, false);
         std::ofstream(path("appended.vti"), std::ios::binary) << vti_appended_raw(data);
         std::ofstream(path("binary.vti"), std::ios::binary) << vti_binary(data);
         std::ofstream(path("zlib.vti"), std::ios::binary) << vti_zlib(data);
@@ -235,12 +263,16 @@ void BM_baseline_read_bounded_and_fill_samples(benchmark::State& state) {
 }
 BENCHMARK(BM_baseline_read_bounded_and_fill_samples)->Unit(benchmark::kMillisecond);
 
+void BM_read_vtk_legacy_binary_2048(benchmark::State& state) { read_file(state, "binary.vtk"); }
+void BM_read_vtk_legacy_ascii_2048(benchmark::State& state) { read_file(state, "ascii.vtk"); }
 void BM_read_vti_appended_raw_2048(benchmark::State& state) { read_file(state, "appended.vti"); }
 void BM_read_vti_binary_2048(benchmark::State& state) { read_file(state, "binary.vti"); }
 void BM_read_vti_zlib_2048(benchmark::State& state) { read_file(state, "zlib.vti"); }
 void BM_read_netcdf_64bit_offset_2048(benchmark::State& state) { read_file(state, "offset64.nc"); }
 void BM_read_netcdf4_2048(benchmark::State& state) { read_file(state, "netcdf4.nc"); }
 void BM_read_netcdf4_deflated_2048(benchmark::State& state) { read_file(state, "deflated.nc"); }
+BENCHMARK(BM_read_vtk_legacy_binary_2048)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_read_vtk_legacy_ascii_2048)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_read_vti_appended_raw_2048)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_read_vti_binary_2048)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_read_vti_zlib_2048)->Unit(benchmark::kMillisecond);

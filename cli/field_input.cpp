@@ -36,7 +36,16 @@ FieldInput read_field_input(PlaceArguments const& arguments) {
     input.field = std::move(read.field);
     input.separating_distance = arguments.separating_distance;
     RegularGridField const& field = *input.field;
-    if (!arguments.separating_distance_given || !field.has_frame()) return input;
+    if (!field.has_frame()) {
+        // A .vec found by its content (a .txt or .dat): the classic range.
+        if (std::string const error = classic_distance_error(arguments); !error.empty()) {
+            input.field.reset();
+            input.error = error;
+            input.exit_code = exit_usage;
+        }
+        return input;
+    }
+    if (!arguments.separating_distance_given) return input;
 
     double const units = field.data_units_per_domain_unit();
     double const longer_side = domain_long_side * units;

@@ -194,8 +194,9 @@ bool write_output(std::ostream& stream, OutputFormat format, OutputContext const
 }
 
 std::string_view figure_usage_text() {
-    return "Figures (PNG, PDF and SVG; lengths in domain units, widths in units of\n"
-           "the longer side measuring 512):\n"
+    return "Figures (PNG, PDF and SVG; lengths in the outputs' units, a data field's\n"
+           "own unless --coordinates domain; widths in units of the longer side\n"
+           "measuring 512):\n"
            "  --width PX                 PNG pixels on the longer side, 16 to 20000 (1600)\n"
            "  --background C             white (the default), a CSS colour name, #rrggbb,\n"
            "                             none (transparent PNG and SVG) or magnitude (the\n"

@@ -291,7 +291,8 @@ private:
     void store(NumberOption const& option, std::string_view text) {
         std::optional<double> const value = parsed_number(text, option.whole);
         // A data field's distance is in its own units; its range is known
-        // only once the field is read (classic_distance_check in finish()).
+        // only once the field is read (classic_distance_error, in finish()
+        // for a .vec by its name, after reading for a .vec found by content).
         if (&option == &separating_distance) {
             PlaceArguments& arguments = result_.arguments;
             arguments.separating_distance_given = true;
@@ -348,14 +349,8 @@ private:
         if (!ratio) arguments.saturation_ratio = default_saturation_ratio(arguments.mode);
         if (distance && percent) return fail("--separating-distance and --separating-percent cannot be used together");
         // A .vec field's distance is in domain units, with the classic range.
-        if (arguments.separating_distance_given &&
-            formats::format_for(arguments.field_path, arguments.read_options) == "vec") {
-            double const value = arguments.separating_distance_value;
-            if (!(value >= separating_distance.low && value <= separating_distance.high))
-                return fail(std::string(separating_distance.name) + " must be a number between " +
-                            bound_text(separating_distance.low) + " and " + bound_text(separating_distance.high) +
-                            ", got " + in_quotes(arguments.separating_distance_text));
-        }
+        if (formats::format_for(arguments.field_path, arguments.read_options) == "vec")
+            if (std::string const error = classic_distance_error(arguments); !error.empty()) return fail(error);
         if (std::string const error = check_figure_options(arguments.figure); !error.empty()) return fail(error);
         for (OutputRequest& output : result_.arguments.outputs)
             if (output.option == "-o") output.format = tapered_if_asked(output.format, arguments.figure);
@@ -376,6 +371,14 @@ private:
 } // namespace
 
 ParsedCommandLine parse_command_line(std::span<char const* const> args) { return CommandLineParser(args).parse(); }
+
+std::string classic_distance_error(PlaceArguments const& arguments) {
+    double const value = arguments.separating_distance_value;
+    if (!arguments.separating_distance_given || (value >= separating_distance.low && value <= separating_distance.high))
+        return {};
+    return std::string(separating_distance.name) + " must be a number between " + bound_text(separating_distance.low) +
+           " and " + bound_text(separating_distance.high) + ", got " + in_quotes(arguments.separating_distance_text);
+}
 
 std::string usage_text() {
     return "Usage: corvane-place FIELD.vec [OPTION]...\n"

@@ -65,4 +65,9 @@ ParsedCommandLine parse_command_line(std::span<char const* const> args);
 
 std::string usage_text();
 
+// For a field without a frame (a .vec): --separating-distance outside the
+// classic range, as the usage error's text; empty when it is in range or
+// not given.
+std::string classic_distance_error(PlaceArguments const& arguments);
+
 } // namespace corvane::cli

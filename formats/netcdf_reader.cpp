@@ -65,20 +65,22 @@ struct Unpacking {
         if (!scales.empty()) scale = scales[0];
         if (!offsets.empty()) offset = offsets[0];
     }
-    // Turns stored values into data in place; missing ones become NaN.
-    void apply(double* values, std::size_t count) const {
-        double const nan = std::numeric_limits<double>::quiet_NaN();
-        double const fill = missing[0];
-        bool const more = missing.size() > 1;
-        for (std::size_t k = 0; k < count; ++k) {
-            double& value = values[k];
-            bool gone = std::isnan(value) || value == fill;
-            if (more)
-                for (std::size_t m = 1; m < missing.size(); ++m) gone = gone || value == missing[m];
-            value = gone ? nan : packed ? value * scale + offset : value;
-        }
+    // One stored value as data; a missing one is NaN.
+    double value_of(double stored) const {
+        bool gone = std::isnan(stored) || stored == missing[0];
+        for (std::size_t m = 1; m < missing.size(); ++m) gone = gone || stored == missing[m];
+        if (gone) return std::numeric_limits<double>::quiet_NaN();
+        return packed ? stored * scale + offset : stored;
     }
 };
+
+// The library's reader of a block of values as T.
+int get_values(int file, int variable, std::size_t const* start, std::size_t const* count, float* out) {
+    return nc_get_vara_float(file, variable, start, count, out);
+}
+int get_values(int file, int variable, std::size_t const* start, std::size_t const* count, double* out) {
+    return nc_get_vara_double(file, variable, start, count, out);
+}
 
 // Where a spatial axis's nodes lie, and whether the file stores it from the
 // high end down (latitudes from north to south): such an axis is turned
@@ -203,38 +205,46 @@ FieldReadResult parse_netcdf(std::string_view bytes, std::string const& name, Re
         nc_set_var_chunk_cache(file.id(), variable->id, chunk_bytes + (std::size_t{1} << 16), 7, 0.75f);
     }
     std::size_t const rows = std::max<std::size_t>(1, block_values / tile_inner);
-    std::vector<double> u_block(std::min(rows, tile_outer) * tile_inner), v_block(u_block.size());
     std::vector<Vector2> samples = sample_buffer(nx * ny);
     // Where a step along the file's inner dimension moves in the samples.
     std::ptrdiff_t const step_x = px.reversed ? -1 : 1, step_y = py.reversed ? -static_cast<std::ptrdiff_t>(nx) : static_cast<std::ptrdiff_t>(nx);
     std::ptrdiff_t const inner_step = x_inner ? step_x : step_y, outer_step = x_inner ? step_y : step_x;
     std::ptrdiff_t const origin = (px.reversed ? static_cast<std::ptrdiff_t>(nx) - 1 : 0) +
                                   (py.reversed ? static_cast<std::ptrdiff_t>((ny - 1) * nx) : 0);
-    for (std::size_t tile_first = 0; tile_first < outer; tile_first += tile_outer)
-        for (std::size_t column = 0; column < inner; column += tile_inner) {
-            std::size_t const tile_end = std::min(outer, tile_first + tile_outer);
-            std::size_t const width = std::min(tile_inner, inner - column);
-            for (std::size_t first = tile_first; first < tile_end; first += rows) {
-                std::size_t const n = std::min(rows, tile_end - first);
-                start[outer_dimension] = first;
-                count[outer_dimension] = n;
-                start[inner_dimension] = column;
-                count[inner_dimension] = width;
-                for (auto [variable, block] : {std::pair{&u, &u_block}, std::pair{&v, &v_block}}) {
-                    int const status = nc_get_vara_double(file.id(), variable->id, start.data(), count.data(), block->data());
-                    if (status != NC_NOERR) return fail("variable " + variable->name + ": " + nc_strerror(status));
-                }
-                unpack_u.apply(u_block.data(), n * width);
-                unpack_v.apply(v_block.data(), n * width);
-                for (std::size_t o = 0; o < n; ++o) {
-                    Vector2* out = samples.data() + origin + static_cast<std::ptrdiff_t>(first + o) * outer_step +
-                                   static_cast<std::ptrdiff_t>(column) * inner_step;
-                    double const* const us = u_block.data() + o * width;
-                    double const* const vs = v_block.data() + o * width;
-                    for (std::size_t k = 0; k < width; ++k, out += inner_step) *out = {us[k], vs[k]};
+    // Float variables are read as floats, half the bytes of doubles and no
+    // conversion in the library; every other type as double. Either way the
+    // values reach the samples as the same doubles.
+    auto read_tiles = [&](auto zero) -> std::string {
+        using Value = decltype(zero);
+        std::vector<Value> u_block(std::min(rows, tile_outer) * tile_inner), v_block(u_block.size());
+        for (std::size_t tile_first = 0; tile_first < outer; tile_first += tile_outer)
+            for (std::size_t column = 0; column < inner; column += tile_inner) {
+                std::size_t const tile_end = std::min(outer, tile_first + tile_outer);
+                std::size_t const width = std::min(tile_inner, inner - column);
+                for (std::size_t first = tile_first; first < tile_end; first += rows) {
+                    std::size_t const n = std::min(rows, tile_end - first);
+                    start[outer_dimension] = first;
+                    count[outer_dimension] = n;
+                    start[inner_dimension] = column;
+                    count[inner_dimension] = width;
+                    for (auto [variable, block] : {std::pair{&u, &u_block}, std::pair{&v, &v_block}}) {
+                        int const status = get_values(file.id(), variable->id, start.data(), count.data(), block->data());
+                        if (status != NC_NOERR) return "variable " + variable->name + ": " + nc_strerror(status);
+                    }
+                    for (std::size_t o = 0; o < n; ++o) {
+                        Vector2* out = samples.data() + origin + static_cast<std::ptrdiff_t>(first + o) * outer_step +
+                                       static_cast<std::ptrdiff_t>(column) * inner_step;
+                        Value const* const us = u_block.data() + o * width;
+                        Value const* const vs = v_block.data() + o * width;
+                        for (std::size_t k = 0; k < width; ++k, out += inner_step)
+                            *out = {unpack_u.value_of(us[k]), unpack_v.value_of(vs[k])};
+                    }
                 }
             }
-        }
+        return {};
+    };
+    bool const floats = u.type == NC_FLOAT && v.type == NC_FLOAT;
+    if (std::string const problem = floats ? read_tiles(float{}) : read_tiles(double{}); !problem.empty()) return fail(problem);
     // A node missing in either component is masked in both (assemble_field sees to that).
     DataFrame const frame{px.origin, py.origin, px.spacing, py.spacing};
     FieldReadResult result = assemble_field(std::move(samples), static_cast<std::int32_t>(nx), static_cast<std::int32_t>(ny),

@@ -33,7 +33,7 @@ FieldReadResult parse_npy(std::string_view bytes, std::string const& name, ReadO
 
     std::size_t const columns = static_cast<std::size_t>(nx);
     std::size_t const rows = static_cast<std::size_t>(ny);
-    std::vector<Vector2> samples(columns * rows);
+    std::vector<Vector2> samples = sample_buffer(columns * rows);
     // The element index of [j, i, c] is j * row_stride + i * column_stride + c * component_stride.
     std::uint64_t const row_stride = array.fortran_order ? 1 : 2 * nx;
     std::uint64_t const column_stride = array.fortran_order ? ny : 2;

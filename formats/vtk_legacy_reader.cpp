@@ -136,7 +136,7 @@ FieldReadResult LegacyReader::read_array(std::uint64_t tuples, std::uint64_t com
     // Every value takes at least one character and a separator.
     if (n * k > (text_.size() - in_.position() + 1) / 2)
         return fail(what + ": declares " + std::to_string(n) + " tuples, more than the rest of the file holds");
-    std::vector<Vector2> samples(n);
+    std::vector<Vector2> samples = sample_buffer(n);
     for (std::size_t t = 0; t < n; ++t) {
         double c[2] = {0.0, 0.0};
         for (std::size_t m = 0; m < k; ++m) {

@@ -44,6 +44,10 @@ inline std::optional<ValueType> legacy_type(std::string_view word) {
     return std::nullopt;
 }
 
+// White space as the C locale has it, without a call per character: the
+// ASCII arrays are millions of words.
+constexpr bool is_blank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
 // A cursor over the file's bytes. Binary data sits between the words, so
 // the reader moves the position past it itself.
 class LegacyText {
@@ -59,10 +63,10 @@ public:
         return l;
     }
     std::string_view token() {
-        while (pos_ < text_.size() && std::isspace(static_cast<unsigned char>(text_[pos_]))) ++pos_;
+        while (pos_ < text_.size() && is_blank(text_[pos_])) ++pos_;
         token_start_ = pos_;
         std::size_t const start = pos_;
-        while (pos_ < text_.size() && !std::isspace(static_cast<unsigned char>(text_[pos_]))) ++pos_;
+        while (pos_ < text_.size() && !is_blank(text_[pos_])) ++pos_;
         return text_.substr(start, pos_ - start);
     }
     std::optional<std::uint64_t> count() {

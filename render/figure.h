@@ -28,7 +28,9 @@
 // whatever its coordinates, so that a style looks the same on every field.
 // A PDF page has one point per figure unit; an SVG has one user unit per
 // figure unit, its viewBox in the geometry's coordinates relative to the
-// domain's lower-left corner; a PNG has FigureStyle::width pixels on the
+// domain's lower-left corner (a geometry in data coordinates, see
+// geometry_in_data_coordinates, keeps them as they are); a PNG has
+// FigureStyle::width pixels on the
 // longer side of the domain plus its margins.
 //
 // The field is looked up in its own domain: FigureInput::to_field maps the

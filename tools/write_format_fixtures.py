@@ -11,7 +11,8 @@ small_*: a 5 x 3 grid whose samples are exact in every dtype used,
 so the tests can state every value read.
 common_field.*: one smooth 21 x 21 field on x, y in [-3, 3] (square cells),
 given in every format and as .vec (17 significant digits), for the test that
-the placement is the same whatever the format.
+the placement is the same whatever the format; masked_obstacle.npz is that
+field with the disk x^2 + y^2 < 1 masked.
 bad_*: files that NumPy writes but that are not a field, for the refusals.
 """
 import os
@@ -99,6 +100,7 @@ cu = -Y + 0.4 * np.sin(1.3 * X)
 cv = X - 0.3 * np.cos(0.7 * Y) + 0.1 * X * Y
 np.save(path("common_field.npy"), np.stack([cu, cv], axis=-1))
 np.savez(path("common_field.npz"), u=cu, v=cv, x=cx, y=cy)
+np.savez(path("masked_obstacle.npz"), u=cu, v=cv, x=cx, y=cy, mask=X**2 + Y**2 < 1.0)
 write_columns("common_field.csv",
               [[repr(float(cx[ii])), repr(float(cy[jj])), repr(float(cu[jj, ii])), repr(float(cv[jj, ii]))]
                for jj in range(n) for ii in range(n)], ",", header=["x", "y", "u", "v"])

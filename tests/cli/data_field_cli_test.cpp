@@ -2,7 +2,10 @@
 // the domains agree, outputs in the data's own coordinates, distances in its
 // units, standard input, and the usage errors of the reading options.
 
+#include <cmath>
+#include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -118,12 +121,94 @@ TEST_F(DataFieldCli, TheSeparatingDistanceIsInTheFieldsUnits) {
     EXPECT_EQ(far.exit_code, 2);
     EXPECT_EQ(far.err, "corvane-place: --separating-distance is in the field's units here and must be between 0.006 "
                        "and 0.6 (0.1 to 10 % of its longer side, 6), got '1'\n");
+
+    // A .vec, also one known by its content only, keeps the range in domain units.
+    std::filesystem::copy_file(data_file("common_field.vec"), dir_.file("field.txt"));
+    for (std::string const& field : {data_file("common_field.vec"), dir_.file("field.txt")}) {
+        ChildResult const classic = place({field, "--separating-distance", "0.2", "--stl", dir_.file("y.stl")});
+        EXPECT_EQ(classic.exit_code, 2) << field;
+        EXPECT_EQ(classic.err, "corvane-place: --separating-distance must be a number between 0.512 and 51.2, got '0.2'\n");
+    }
 }
 
 TEST_F(DataFieldCli, StandardInputWithAFormat) {
     ASSERT_EQ(place({"-", "--format", "npz", "--stl", dir_.file("in.stl")}, data_file("common_field.npz")).exit_code, 0);
     ASSERT_EQ(place({data_file("common_field.npz"), "--stl", dir_.file("file.stl")}).exit_code, 0);
     EXPECT_EQ(contents(dir_.file("in.stl")), contents(dir_.file("file.stl")));
+}
+
+// The colours of the lines and arrows of an SVG, in order, and its arrows.
+std::vector<std::string> colours_of(std::string const& svg) {
+    std::vector<std::string> colours;
+    std::regex const colour("(stroke|fill)=\"(#[0-9a-f]{6})\"");
+    for (auto it = std::sregex_iterator(svg.begin(), svg.end(), colour); it != std::sregex_iterator(); ++it)
+        colours.push_back((*it)[2]);
+    return colours;
+}
+
+std::size_t count_of(std::string const& text, std::string const& word) {
+    std::size_t count = 0;
+    for (std::size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1)) ++count;
+    return count;
+}
+
+// The figures of a data field are drawn in its coordinates: the magnitude is
+// looked up where the lines are and the arrows are spaced in its units, so
+// the colours and the arrows are those of the same figure in the domain.
+TEST_F(DataFieldCli, FiguresInDataCoordinatesMatchThoseInTheDomain) {
+    // No colour bar: its text would bring in fontconfig, whose cache the leak
+    // checker of the sanitizer build reports.
+    std::vector<std::string> const style{"--arrows", "--color-by", "magnitude"};
+    std::vector<std::string> data_args{data_file("common_field.npz"), "-o", dir_.file("data.svg"), "-o",
+                                       dir_.file("data.png"), "-o", dir_.file("data.pdf")};
+    std::vector<std::string> domain_args{data_file("common_field.npz"), "--coordinates", "domain", "-o", dir_.file("domain.svg")};
+    data_args.insert(data_args.end(), style.begin(), style.end());
+    domain_args.insert(domain_args.end(), style.begin(), style.end());
+    ASSERT_EQ(place(data_args).exit_code, 0);
+    ASSERT_EQ(place(domain_args).exit_code, 0);
+    std::string const data = contents(dir_.file("data.svg"));
+    std::string const domain = contents(dir_.file("domain.svg"));
+    EXPECT_NE(data.find("viewBox=\"-3.11719 -3.11719 "), std::string::npos) << data.substr(0, 300);
+    EXPECT_GT(count_of(data, "<polygon"), 20u);
+    EXPECT_EQ(count_of(data, "<polygon"), count_of(domain, "<polygon"));
+    std::vector<std::string> const colours = colours_of(data);
+    EXPECT_GT(colours.size(), 100u);
+    EXPECT_EQ(colours, colours_of(domain));
+    EXPECT_TRUE(contents(dir_.file("data.png")).starts_with("\x89PNG"));
+    EXPECT_TRUE(contents(dir_.file("data.pdf")).starts_with("%PDF"));
+}
+
+// masked_obstacle.npz masks the disk x^2 + y^2 < 1 on the grid of 21 x 21
+// nodes over [-3, 3]^2: no point of any output lies inside a cell with a
+// masked corner, in data or domain coordinates.
+TEST_F(DataFieldCli, NoOutputHasAPointInAMaskedCell) {
+    auto const masked_node = [](int i, int j) {
+        double const x = -3.0 + 0.3 * i, y = -3.0 + 0.3 * j;
+        return x * x + y * y < 1.0;
+    };
+    // True when p lies strictly inside a cell with a masked corner; `low` and
+    // `step` give the node positions of the coordinates written.
+    auto const in_masked_cell = [&](double x, double y, double low, double step) {
+        double const fx = (x - low) / step, fy = (y - low) / step;
+        if (fx == std::floor(fx) || fy == std::floor(fy)) return false;  // on a cell border
+        int const i = static_cast<int>(std::floor(fx)), j = static_cast<int>(std::floor(fy));
+        return masked_node(i, j) || masked_node(i + 1, j) || masked_node(i, j + 1) || masked_node(i + 1, j + 1);
+    };
+    for (bool const domain : {false, true}) {
+        SCOPED_TRACE(domain ? "domain" : "data");
+        std::vector<std::string> args{data_file("masked_obstacle.npz"), "--separating-percent", "1.5", "--vtk",
+                                      dir_.file("m.vtk"), "--stl", dir_.file("m.stl"), "-o", dir_.file("m.svg"), "--arrows"};
+        if (domain) args.insert(args.end(), {"--coordinates", "domain"});
+        ASSERT_EQ(place(args).exit_code, 0);
+        std::vector<double> const points = vtk_coordinates(contents(dir_.file("m.vtk")));
+        ASSERT_GT(points.size(), 300u);
+        double const low = domain ? 0.0 : -3.0, step = domain ? 512.0 / 20.0 : 0.3;
+        std::size_t inside = 0;
+        for (std::size_t k = 0; k < points.size(); k += 3) inside += in_masked_cell(points[k], points[k + 1], low, step);
+        EXPECT_EQ(inside, 0u);
+        EXPECT_TRUE(contents(dir_.file("m.stl")).starts_with(domain ? "512 512\n" : "6 6\n"));
+        EXPECT_GT(count_of(contents(dir_.file("m.svg")), "<polygon"), 10u);
+    }
 }
 
 struct ReadingUsage {

@@ -21,6 +21,19 @@ using testing::run_child;
 
 std::string const advice = "; CORVANE_MAX_INPUT_BYTES raises the limit";
 
+// The build of the test is the build of the program it runs.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool built_with_address_sanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool built_with_address_sanitizer = true;
+#else
+constexpr bool built_with_address_sanitizer = false;
+#endif
+#else
+constexpr bool built_with_address_sanitizer = false;
+#endif
+
 // A 2 x 2 field of 20 bytes.
 std::string const small_field = "2 2\n1 0\n1 0\n1 0\n1 0\n";
 
@@ -97,11 +110,10 @@ TEST(InputLimitFile, RefusesAHugeSparseFileBeforeAllocating) {
     fs::resize_file(big, std::uintmax_t{100} << 30);
     ChildOptions options;
     options.args = {big, "--stl", dir.file("out.stl")};
-#if !defined(__SANITIZE_ADDRESS__)
-    // AddressSanitizer reserves terabytes of shadow address space at start,
-    // so under it the ceiling cannot be set; the refusal is still checked.
-    options.address_space = rlim_t{200'000} * 1024;
-#endif
+    // AddressSanitizer reserves terabytes of address space for its shadow,
+    // so a sanitizer build runs without the ceiling (the message still shows
+    // that the size alone refused the file).
+    if (!built_with_address_sanitizer) options.address_space = rlim_t{200'000} * 1024;
     ChildResult const run = run_child(dir, options);
     EXPECT_EQ(run.exit_code, 1);
     EXPECT_EQ(run.err, "corvane-place: '" + big +

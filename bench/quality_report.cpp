@@ -15,6 +15,7 @@
 #include "field/streamline_integrator.h"
 #include "placement/quality_report.h"
 #include "placement/streamline_placement.h"
+#include "support/examples.h"
 
 namespace {
 
@@ -24,7 +25,7 @@ RegularGridField const& example(std::string const& name) {
     static std::map<std::string, std::unique_ptr<RegularGridField>> cache;
     auto& slot = cache[name];
     if (!slot) {
-        VecReadResult read = read_vec_file(std::string(CORVANE_EXAMPLES_DIR) + "/" + name);
+        VecReadResult read = read_vec_file(testing::example_path(name));
         if (!read) throw std::runtime_error(read.error);
         slot = std::move(read.field);
     }

@@ -253,6 +253,13 @@ struct StreamlinePlacement::Pass {
         Point2 previous_start;
         bool has_previous = false;
         long accepted = 0;
+        // Even mode: the step direction at the last checked insertion. Held
+        // samples are not in the triangulation, so nothing sees a line that
+        // curls back onto them: round a centre, a line far from everything
+        // otherwise winds many times through its held samples. A key sample
+        // whose step has turned by more than a right angle since the last
+        // check is checked, so a line sees itself at least once per turn.
+        Vector2 checked_direction{0.0, 0.0};
         for (;;) {
             Point2 const p = integrator.step(current, field, Forward);
             // The first step of a pass has no step before it to turn back on.
@@ -273,16 +280,21 @@ struct StreamlinePlacement::Pass {
             ++accepted;
             push_growing<Forward>(points, p);
             ++engine.sample_count_;
+            Vector2 const direction = p - current;
+            if constexpr (Even)
+                if (!has_previous) checked_direction = direction;
             previous_start = current;
             has_previous = true;
             current = p;
+            bool const curled = Even && direction.x * checked_direction.x + direction.y * checked_direction.y < 0.0;
             if (plain_count != sampling_step) {
                 ++plain_count;
-            } else if (held_count != pending_budget) {
+            } else if (held_count != pending_budget && !curled) {
                 push_growing<Forward>(pending(), p);
                 ++held_count;
                 plain_count = 0;
             } else {
+                if constexpr (Even) checked_direction = direction;
                 bool const too_close = checked_insertion(current);
                 plain_count = 0;
                 held_count = 0;

@@ -52,14 +52,15 @@ class EvenModeExample : public ::testing::TestWithParam<ExampleRun> {};
 
 // Every point in the domain, a valid triangulation, stepping equal to the
 // whole run: sound_placement checks them all. The even mode also leaves no
-// hole much wider than the separating distance on these fields.
+// hole much wider than the smallest cavity it seeds (the saturation ratio
+// times the separating distance) on these fields.
 TEST_P(EvenModeExample, IsSoundAndLeavesNoWideHole) {
     ExampleRun const& run = GetParam();
     VecReadResult const read = read_vec_file(testing::example_path(run.example));
     ASSERT_TRUE(read) << read.error;
     std::vector<Streamline> const streamlines = testing::sound_placement(*read.field, run.parameters);
     QualityReport const report = quality_report(streamlines, *read.field, run.parameters.separating_distance);
-    EXPECT_LT(report.cov_max, 1.1);
+    EXPECT_LT(report.cov_max, run.parameters.saturation_ratio + 0.1);
 }
 
 constexpr PlacementMode even = PlacementMode::even;

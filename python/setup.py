@@ -26,11 +26,14 @@ def pkg_config(option):
 sources = sorted(str(p.relative_to(here)) for p in (here / "src").glob("*.cpp"))
 for folder in core_folders:
     sources += sorted("../" + str(p.relative_to(root)) for p in (root / folder).glob("*.cpp"))
-# corvane-place's outputs, their options and their coordinates, for Placement.save.
-sources += ["../cli/figure_outputs.cpp", "../cli/field_input.cpp"]
+# corvane-place's outputs, their options and their coordinates, for
+# Placement.save, with the argument checks the coordinates' file calls.
+sources += ["../cli/figure_outputs.cpp", "../cli/field_input.cpp", "../cli/place_arguments.cpp"]
 # setuptools rebuilds the module when a source is newer than it; the headers
-# count too, or a changed header would leave an old module in place.
-headers = sorted(str(p) for folder in [*core_folders, "cli", "python/src"] for p in (root / folder).glob("*.h"))
+# and this file (its list of sources and flags) count too, or a change to
+# them would leave an old module in place.
+depends = sorted(str(p) for folder in [*core_folders, "cli", "python/src"] for p in (root / folder).glob("*.h"))
+depends.append(str(here / "setup.py"))
 
 ParallelCompile("CORVANE_BUILD_JOBS", default=8).install()
 
@@ -40,7 +43,7 @@ setup(
         Pybind11Extension(
             "corvane._corvane",
             sources,
-            depends=headers,
+            depends=depends,
             include_dirs=[str(root)],
             cxx_std=20,
             define_macros=[("CORVANE_VERSION", '"1.0.0"'), ("NDEBUG", None)],

@@ -53,15 +53,16 @@ LD_PRELOAD="$(gcc -print-file-name=libasan.so):$(gcc -print-file-name=libubsan.s
 
 # The core and command-line tests once more with the whole triangulation
 # checked after every insertion and removal. Each check costs time linear in
-# the size, so the placements of thousands of streamlines (the hostile fields,
-# the smallest distance, the examples at distance 6, the even mode's
-# placements of the examples and of its long-running fields) are left to the
-# runs above; the examples at the default distance and every smaller test stay.
+# the size, so the placements of thousands of streamlines or of vertices (the
+# hostile fields, the smallest distance, the examples at distance 6 and below
+# in either mode, the even mode's lines at steps of 0.1 and 0.25) are left to
+# the runs above; the examples at the default distance and every smaller test
+# stay.
 cmake -S . -B build-checks -G Ninja -DCMAKE_BUILD_TYPE=Release -DCORVANE_EXPENSIVE_CHECKS=ON \
   -DCORVANE_BUILD_GUI=OFF -DCORVANE_BUILD_BENCH=OFF >/dev/null
 cmake --build build-checks -j"$jobs"
 run_ctest --test-dir build-checks --output-on-failure -j"$jobs" \
-  -E 'HostileField|SmallestDistance|SampleMagnitude[.]Placement|ExamplePlacement[.].*_d6_|EvenModeExample|EvenModeStep|EvenMode[.]CentredVortex'
+  -E 'HostileField|SmallestDistance|SampleMagnitude[.]Placement|ExamplePlacement[.].*_d6_|EvenModeExample[.].* d [36] |EvenModeStep[.].*/h[01] '
 
 if [[ -f tests/fuzz/CMakeLists.txt ]]; then
   CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCORVANE_FUZZ=ON \

@@ -37,7 +37,8 @@ fi
 artifacts="$build/fuzz-artifacts/python"
 logs=$(mktemp -d)
 trap 'rm -rf "$logs"' EXIT
-end=$(( $(date +%s) + seconds ))
+start=$(date +%s)
+end=$(( start + seconds ))
 
 # One side's rounds until the time is up; a failing round ends them.
 rounds() {
@@ -66,5 +67,5 @@ for pid in "${pids[@]}"; do wait "$pid" || status=1; done
 
 examples=$(cat "$logs"/*.log 2>/dev/null | grep -oE '[0-9]+ passing examples' | awk '{ n += $1 } END { print n + 0 }')
 round_count=$(ls "$logs" | wc -l)
-echo "python argument checking: $examples examples in $round_count rounds, $(( seconds ))s"
+echo "python argument checking: $examples examples in $round_count rounds, $(( $(date +%s) - start )) s"
 exit "$status"

@@ -29,6 +29,8 @@ struct PlaceArguments {
     double integration_step = 1.0;
     bool quiet = false;
     std::uint64_t max_input_bytes = 0;   // 0: CORVANE_MAX_INPUT_BYTES or the default
+    PlacementMode mode = PlacementMode::classic;
+    bool report = false;  // print the quality figures of the placement
     // How to read the field: --format, --u, --v, --array, --index.
     formats::ReadOptions read_options;
     // --coordinates domain: a data field's outputs in the engine's 512-unit
@@ -40,8 +42,6 @@ struct PlaceArguments {
     double separating_distance_value = 0.0;
     std::string separating_distance_text;
     FigureOptions figure;                // the style of PNG, PDF and SVG outputs
-    PlacementMode mode = PlacementMode::classic;
-    bool report = false;                 // print the quality figures of the placement
 
     bool writes_to_standard_output() const {
         for (OutputRequest const& output : outputs)

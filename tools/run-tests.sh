@@ -15,14 +15,41 @@ run_ctest() { ctest "$@" 2>&1 | tee -a "$summary"; }
 bash tools/install-deps.sh
 
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DCORVANE_BUILD_GUI=ON -DCORVANE_BUILD_TESTS=ON -DCORVANE_BUILD_BENCH=ON >/dev/null
+cmake -S . -B build -DCORVANE_BUILD_PYTHON=ON >/dev/null  # the Python module too
 cmake --build build -j"$jobs"
 xvfb-run -a -s "-screen 0 1280x1024x24" ctest --test-dir build --output-on-failure -j"$jobs" 2>&1 | tee -a "$summary"
 
+# The Python package's tests, with Debian's interpreter, on the module of
+# the build BUILD_DIR: run_pytest BUILD_DIR [pytest arguments]. A failure
+# stops the script; so does pytest's exit 5 (no tests collected). Their
+# count joins the total in ctest's words.
+run_pytest() {
+  local build=$1 log
+  shift
+  log=$(mktemp)
+  PYTHONPATH="$build/python" CORVANE_PLACE="$build/cli/corvane-place" \
+    /usr/bin/python3 -m pytest -q -p no:cacheprovider python/tests "$@" 2>&1 | tee "$log"
+  local passed
+  passed=$(grep -oE '[0-9]+ passed' "$log" | tail -1 | awk '{ print $1 }')
+  rm -f "$log"
+  [[ -n "$passed" && "$passed" -gt 0 ]] || { echo "pytest: no test passed"; exit 1; }
+  echo "pytest: 0 tests failed out of $passed" >> "$summary"
+}
+run_pytest build
+
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCORVANE_SANITIZE=ON \
-  -DCORVANE_BUILD_GUI=OFF -DCORVANE_BUILD_BENCH=OFF >/dev/null
+  -DCORVANE_BUILD_GUI=OFF -DCORVANE_BUILD_BENCH=OFF -DCORVANE_BUILD_PYTHON=ON >/dev/null
 cmake --build build-asan -j"$jobs"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   run_ctest --test-dir build-asan --output-on-failure -j"$jobs"
+
+# The Python tests once more on the sanitized module, the sanitizers'
+# runtimes preloaded into Debian's interpreter (not built with them). Python
+# keeps its objects to the end, so leaks are not looked for; the install test
+# builds a module of its own and is left to the run above.
+LD_PRELOAD="$(gcc -print-file-name=libasan.so):$(gcc -print-file-name=libubsan.so)" \
+  ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
+  run_pytest build-asan --ignore=python/tests/test_install.py
 
 # The core and command-line tests once more with the whole triangulation
 # checked after every insertion and removal. Each check costs time linear in

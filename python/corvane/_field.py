@@ -1,0 +1,102 @@
+"""Fields: the arrays a placement runs on, checked once and kept with the
+core's own copy of the samples."""
+
+import numpy as np
+
+from . import _corvane
+
+
+class Field:
+    """A 2D vector field on a regular grid.
+
+    ``u[j, i]`` and ``v[j, i]`` are the field at ``(x[i], y[j])``, row 0 the
+    lowest y, as in matplotlib's ``streamplot``. ``x`` and ``y`` are 1-D,
+    evenly spaced and increasing; when omitted they are the node indices.
+    NaN in ``u`` or ``v``, or a true element of ``mask``, marks a masked node:
+    no streamline enters a cell with a masked corner.
+
+    Arrays of any real dtype and memory order are accepted. A float64 array in
+    C order is kept as it is, without a copy (so change it no more once the
+    field is made); any other is converted to one, a single copy. The engine
+    keeps its own copy of the samples in its interleaved layout.
+
+    Raises ValueError for arrays of the wrong shape, ndim or size, fewer than
+    2 nodes on an axis, infinite values, and coordinates that are not finite,
+    increasing and uniform; TypeError for what is not an array of real numbers.
+    """
+
+    def __init__(self, u, v, x=None, y=None, *, mask=None):
+        core, u, v, mask = _corvane.field_from_arrays(u, v, x, y, mask)
+        self._adopt(core, u, v, mask, None)
+
+    @classmethod
+    def _from_core(cls, core, format):
+        field = cls.__new__(cls)
+        u, v, mask = core.samples()
+        field._adopt(core, u, v, mask, format)
+        return field
+
+    def _adopt(self, core, u, v, mask, format):
+        self._core = core
+        self.u = u
+        self.v = v
+        self.mask = mask
+        self.x, self.y = core.coordinates()
+        self.format = format
+
+    @property
+    def shape(self):
+        """(ny, nx), the shape of ``u`` and ``v``."""
+        return self.u.shape
+
+    @property
+    def frame(self):
+        """(origin_x, origin_y, spacing_x, spacing_y) of the nodes in the
+        field's own coordinates, or None for a field without one (a .vec
+        file: its coordinates are the 512-unit domain's)."""
+        return self._core.frame
+
+    def place(self, **parameters):
+        """The whole placement on this field; see `corvane.place`."""
+        from ._placement import Placement
+
+        return Placement._run_on(self, parameters, first_streamline_only=False)
+
+    def start(self, **parameters):
+        """A placement of the first streamline on this field, to step on
+        from; see `corvane.Placement.start`."""
+        from ._placement import Placement
+
+        return Placement._run_on(self, parameters, first_streamline_only=True)
+
+    def __repr__(self):
+        ny, nx = self.shape
+        source = f" from {self.format}" if self.format else ""
+        return f"<corvane.Field {nx} x {ny}{source}>"
+
+    # The arrays and the frame pickle; the core's samples are made again from
+    # them, exactly, on the other side.
+    def __getstate__(self):
+        return {"u": self.u, "v": self.v, "mask": self.mask, "frame": self.frame, "format": self.format}
+
+    def __setstate__(self, state):
+        core = _corvane.field_from_state(state["u"], state["v"], state["mask"], state["frame"])
+        self._adopt(core, np.asarray(state["u"]), np.asarray(state["v"]), np.asarray(state["mask"]), state["format"])
+
+
+def read(path, *, format=None, u=None, v=None, array=None, index=None):
+    """Reads a field file into a `Field`, with corvane-place's readers.
+
+    The format follows the extension (``.vec``, ``.npy``, ``.npz``, ``.vtk``,
+    ``.vti``, ``.nc``, ``.csv``/``.txt``/``.dat``) unless ``format`` names
+    one. ``u`` and ``v`` name the arrays,
+    variables or columns of the two components, ``array`` the VTK vector
+    array, ``index`` a dict of the index to take on each other NetCDF
+    dimension (``{"time": 3}``). A field read from data keeps its frame, so
+    its placements come out in its own coordinates; a ``.vec`` field has
+    none (its coordinates are the 512-unit domain's). Raises OSError with the
+    reader's message, which names the file and what is wrong with it.
+    """
+    indices = sorted((str(k), int(i)) for k, i in (index or {}).items())
+    core, read_format = _corvane.read_field(str(path), format or "", u or "", v or "", array or "", indices)
+    return Field._from_core(core, read_format)

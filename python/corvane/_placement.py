@@ -1,0 +1,248 @@
+"""Placements: running the engine, stepping it, and what comes out."""
+
+import numbers
+
+from . import _corvane
+from ._field import Field
+from ._report import QualityReport
+
+_UNSET = object()
+
+
+def _number(name, value, optional=False):
+    """A parameter as a float, for the core's range checks; TypeError for
+    anything that is not a real number (booleans included)."""
+    if optional and value is None:
+        return None
+    if isinstance(value, bool) or not isinstance(value, numbers.Real):
+        raise TypeError(f"{name} must be a number, got {value!r}")
+    try:
+        return float(value)
+    except OverflowError:  # an int beyond any double: out of every range
+        return float("inf") if value > 0 else float("-inf")
+
+
+def _number_text(name, value):
+    """A number as the CLI's parser reads it back exactly."""
+    number = _number(name, value)
+    return str(int(number)) if number.is_integer() else repr(number)
+
+
+def _checked_parameters(field, separating_distance=None, separating_percent=None, saturation_ratio=None,
+                        sampling_step=1, integration_step=1.0, mode="classic"):
+    if not isinstance(mode, str):
+        raise TypeError(f"mode must be a string, got {mode!r}")
+    return _corvane.checked_parameters(
+        field._core,
+        _number("separating_distance", separating_distance, optional=True),
+        _number("separating_percent", separating_percent, optional=True),
+        _number("saturation_ratio", saturation_ratio, optional=True),
+        _number("sampling_step", sampling_step),
+        _number("integration_step", integration_step),
+        mode,
+    )
+
+
+def _field_of(u, v, x, y, mask):
+    if isinstance(u, Field):
+        if v is not None or x is not None or y is not None or mask is not None:
+            raise TypeError("give either a Field or the arrays u, v, x, y and mask, not both")
+        return u
+    if v is None:
+        raise TypeError("v is missing: give u and v, or a Field")
+    return Field(u, v, x, y, mask=mask)
+
+
+class Placement:
+    """Evenly spaced streamlines placed over a field.
+
+    Made by `corvane.place` (the whole placement) or `Placement.start` (the
+    first streamline, then one more per `next_streamline`). Streamlines and
+    the domain are in the field's own coordinates. A placement pickles: a
+    finished one as its streamlines, a started one as the steps taken, which
+    are replayed when it is unpickled (the engine is deterministic).
+    """
+
+    def __init__(self, *args, **kwargs):
+        raise TypeError("make a Placement with corvane.place() or corvane.Placement.start()")
+
+    @classmethod
+    def _run_on(cls, field, parameters, first_streamline_only):
+        checked = _checked_parameters(field, **parameters)
+        return cls._adopt(field, _corvane.PlacementRun(field._core, checked, first_streamline_only))
+
+    @classmethod
+    def _adopt(cls, field, run):
+        placement = object.__new__(cls)
+        placement.field = field
+        placement._run = run
+        placement._streamlines = []
+        return placement
+
+    @classmethod
+    def start(cls, u, v=None, x=None, y=None, *, mask=None, **parameters):
+        """Places the first streamline and returns the placement, ready to
+        step with `next_streamline` or by iterating it. Takes the arguments
+        of `corvane.place`."""
+        return _field_of(u, v, x, y, mask).start(**parameters)
+
+    def next_streamline(self):
+        """Adds the next streamline. Returns False, adding nothing, once the
+        placement is finished. Runs without the GIL."""
+        return self._run.next_streamline()
+
+    def __iter__(self):
+        """Steps the placement to its end, yielding each new streamline."""
+        while True:
+            before = self._run.count
+            if not self._run.next_streamline():
+                return
+            yield from self._run.streamlines(before)
+
+    @property
+    def finished(self):
+        """True once no streamline can be added."""
+        return self._run.finished
+
+    @property
+    def streamlines(self):
+        """The streamlines in placement order: (n, 2) float64 arrays of
+        (x, y) in the field's coordinates, each from its end downstream,
+        through its seed, to its end upstream. The arrays are read-only."""
+        if len(self._streamlines) < self._run.count:
+            for line in self._run.streamlines(len(self._streamlines)):
+                line.flags.writeable = False
+                self._streamlines.append(line)
+        return list(self._streamlines)
+
+    def __len__(self):
+        return self._run.count
+
+    @property
+    def domain(self):
+        """(x_min, x_max, y_min, y_max) of the domain in the field's
+        coordinates, as matplotlib's ``extent``."""
+        return self._run.domain
+
+    @property
+    def parameters(self):
+        """The parameters the placement ran with: lengths in the field's own
+        units, the separating distance also in per cent of the longer side."""
+        distance, ratio, sampling_step, integration_step, mode = self._run.parameters
+        return {
+            "separating_distance": distance * self.field._core.data_units_per_domain_unit,
+            "separating_percent": distance / 512.0 * 100.0,
+            "saturation_ratio": ratio,
+            "sampling_step": sampling_step,
+            "integration_step": integration_step,
+            "mode": mode,
+        }
+
+    def report(self):
+        """The quality figures of the streamlines placed so far, as a
+        `QualityReport` (``str()`` of it is corvane-place --report's text).
+        Runs without the GIL."""
+        return QualityReport(*self._run.report())
+
+    def save(self, path, *, taper=False, width=None, background=None, line_width=None, color=None,
+             color_by=None, colormap=None, range=None, colorbar=False, arrows=False, arrow_spacing=None,
+             coordinates="data"):
+        """Writes the placement as ``corvane-place -o path`` does, in the format
+        the extension names: ``.png``, ``.pdf``, ``.svg`` (figures), ``.eps``,
+        ``.vtk``, ``.stl`` or ``.txt`` (the ASCII placement file).
+
+        The keywords are corvane-place's figure options (``line_width`` is
+        ``--line-width``, and so on): ``width`` in PNG pixels, ``background``
+        (a colour, ``"none"`` or ``"magnitude"``), ``line_width``, ``color``,
+        ``color_by="magnitude"`` with ``colormap``, ``range=(low, high)`` and
+        ``colorbar``, ``arrows`` with ``arrow_spacing``; ``taper`` tapers the
+        lines of figures and makes ``.eps`` and ``.svg`` files the tapered
+        ones. An SVG without style keywords (``taper`` aside) is the plain
+        file of ``corvane-place --svg``. A field with a frame is written in
+        its data coordinates, or with ``coordinates="domain"`` in the 512-unit
+        domain; EPS always keeps the domain's page. The file is written whole
+        or not at all. Raises ValueError with the CLI's message for an unknown
+        extension or a bad style value, and OSError with its message when the
+        file cannot be written.
+        """
+        style = []
+        for name, flag in (("taper", taper), ("colorbar", colorbar), ("arrows", arrows)):
+            if flag:
+                style.append((name, []))
+        for name, value in (("width", width), ("line_width", line_width), ("arrow_spacing", arrow_spacing)):
+            if value is not None:
+                style.append((name, [_number_text(name, value)]))
+        for name, value in (("background", background), ("color", color), ("color_by", color_by),
+                            ("colormap", colormap)):
+            if value is not None:
+                if not isinstance(value, str):
+                    raise TypeError(f"{name} must be a string, got {value!r}")
+                style.append((name, [value]))
+        if range is not None:
+            low, high = range
+            style.append(("range", [_number_text("range", low), _number_text("range", high)]))
+        if not isinstance(coordinates, str):
+            raise TypeError(f"coordinates must be a string, got {coordinates!r}")
+        self._run.save(str(path), style, coordinates)
+
+    def __repr__(self):
+        state = "finished" if self.finished else "started"
+        return f"<corvane.Placement of {len(self)} streamlines, {state}>"
+
+    def __getstate__(self):
+        run = self._run
+        state = {"field": self.field, "parameters": run.parameters, "finished": run.finished}
+        if run.finished:
+            state["streamlines"] = run.domain_streamlines()
+        else:
+            state["steps"] = run.steps
+        return state
+
+    def __setstate__(self, state):
+        field = state["field"]
+        if state["finished"]:
+            run = _corvane.PlacementRun.restored(field._core, state["parameters"], state["streamlines"])
+        else:
+            run = _corvane.PlacementRun(field._core, state["parameters"], True)
+            for _ in range(state["steps"]):
+                run.next_streamline()
+        self.field = field
+        self._run = run
+        self._streamlines = []
+
+
+def place(u, v=None, x=None, y=None, *, separating_distance=None, separating_percent=None, saturation_ratio=None,
+          sampling_step=1, integration_step=1.0, mask=None, mode="classic"):
+    """Places evenly spaced streamlines over the field (u, v) and returns the
+    finished `Placement`.
+
+    u, v: arrays of shape (ny, nx); ``u[j, i]``, ``v[j, i]`` is the field at
+        ``(x[i], y[j])``, as in matplotlib's ``streamplot``. Any real dtype and
+        memory order: a float64 array in C order is used without a copy, any
+        other is converted once. A `Field` may stand for all of u, v, x, y
+        and mask.
+    x, y: 1-D evenly spaced, increasing coordinates of the columns and rows
+        (node indices when omitted).
+    mask: boolean array of shape (ny, nx), true at masked nodes; NaN in u or
+        v masks a node too. Streamlines stay out of cells with a masked corner.
+    separating_distance: the distance between streamlines in the field's
+        units; or separating_percent, in per cent of the domain's longer
+        side. The default is corvane-place's: 2.34375 % (12 of 512 units).
+    saturation_ratio (1 to 10; by default the mode's own, 1.6 for classic),
+        sampling_step (0 to 5) and integration_step (0.1 to 10 units of the
+        512-unit domain): as corvane-place's options.
+    mode: "classic", the method as it always was, or "even", which leaves no
+        holes and fewer short lines (corvane-place --mode).
+
+    The placement runs without the GIL. Raises ValueError with corvane-place's
+    message for a parameter out of range, and as `Field` does for arrays.
+    """
+    parameters = {
+        "separating_distance": separating_distance,
+        "separating_percent": separating_percent,
+        "saturation_ratio": saturation_ratio,
+        "sampling_step": sampling_step,
+        "integration_step": integration_step,
+        "mode": mode,
+    }
+    return _field_of(u, v, x, y, mask).place(**parameters)

@@ -1,0 +1,52 @@
+#include "python/src/placement_run.h"
+
+#include <chrono>
+#include <utility>
+
+namespace corvane::python {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double seconds_since(Clock::time_point start) {
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+} // namespace
+
+PlacementRun::PlacementRun(std::shared_ptr<RegularGridField> field, PlacementParameters parameters,
+                           bool first_streamline_only)
+    : field_(std::move(field)), parameters_(std::move(parameters)), integrator_(parameters_.integration_step) {
+    auto const start = Clock::now();
+    // No log: a library call prints nothing.
+    engine_ = std::make_unique<StreamlinePlacement>(*field_, integrator_, parameters_.separating_distance,
+                                                    parameters_.saturation_ratio, parameters_.sampling_step,
+                                                    first_streamline_only, nullptr, parameters_.mode);
+    finished_ = engine_->finished();
+    placement_seconds_ = seconds_since(start);
+}
+
+PlacementRun::PlacementRun(std::shared_ptr<RegularGridField> field, PlacementParameters parameters,
+                           std::vector<Streamline> streamlines)
+    : field_(std::move(field)),
+      parameters_(std::move(parameters)),
+      integrator_(parameters_.integration_step),
+      restored_(std::move(streamlines)) {}
+
+bool PlacementRun::next_streamline() {
+    if (finished_ || !engine_) return false;
+    auto const start = Clock::now();
+    engine_->place_next_streamline(*field_, integrator_, parameters_.sampling_step);
+    finished_ = engine_->finished();
+    ++steps_;
+    placement_seconds_ += seconds_since(start);
+    return true;
+}
+
+PlacementGeometry PlacementRun::domain_geometry() const {
+    if (engine_) return geometry_of(*engine_);
+    return {field_->bounding_box(), restored_};
+}
+
+} // namespace corvane::python

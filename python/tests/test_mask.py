@@ -1,0 +1,50 @@
+"""Masked nodes: no streamline enters a cell with a masked corner."""
+
+import numpy as np
+import pytest
+
+import corvane
+from conftest import swirl
+
+
+def points_strictly_inside_masked_cells(placement):
+    field = placement.field
+    ny, nx = field.mask.shape
+    # A cell is out of the flow when any of its four corners is masked.
+    corner = field.mask
+    cell = corner[:-1, :-1] | corner[1:, :-1] | corner[:-1, 1:] | corner[1:, 1:]
+    points = np.concatenate(placement.streamlines)
+    gx = (points[:, 0] - field.x[0]) / (field.x[1] - field.x[0])
+    gy = (points[:, 1] - field.y[0]) / (field.y[1] - field.y[0])
+    inside = (gx != np.floor(gx)) & (gy != np.floor(gy))  # on no cell border
+    i = np.clip(np.floor(gx).astype(int), 0, nx - 2)
+    j = np.clip(np.floor(gy).astype(int), 0, ny - 2)
+    return points[inside & cell[j, i]]
+
+
+@pytest.mark.parametrize("centre", [(0.3, 0.6), (0.5, 0.5)])
+def test_a_masked_disc_stays_empty(centre):
+    u, v = swirl(60, 50, seed=4)
+    x = np.linspace(-1, 2, 60)
+    y = np.linspace(0, 2.5, 50)
+    X, Y = np.meshgrid(x, y)
+    cx, cy = x[0] + centre[0] * 3, y[0] + centre[1] * 2.5
+    disc = (X - cx) ** 2 + (Y - cy) ** 2 < 0.5**2
+    placement = corvane.place(u, v, x, y, mask=disc, separating_percent=1.5)
+    assert len(placement) > 20
+    assert points_strictly_inside_masked_cells(placement).size == 0
+    # Streamlines do come near the disc: it is avoided, not the whole field.
+    points = np.concatenate(placement.streamlines)
+    assert (np.hypot(points[:, 0] - cx, points[:, 1] - cy) < 0.6).any()
+
+
+def test_nan_masks_like_the_mask():
+    u, v = swirl(40, 40, seed=9)
+    hole = np.zeros(u.shape, bool)
+    hole[10:18, 22:30] = True
+    with_mask = corvane.place(u, v, mask=hole)
+    with_nan = corvane.place(np.where(hole, np.nan, u), v)
+    assert np.array_equal(with_nan.field.mask, hole)
+    assert len(with_mask) == len(with_nan)
+    assert all(np.array_equal(a, b) for a, b in zip(with_mask.streamlines, with_nan.streamlines))
+    assert points_strictly_inside_masked_cells(with_nan).size == 0

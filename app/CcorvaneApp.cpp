@@ -42,7 +42,7 @@ QByteArray desktop_entry_for_this_program() {
     return entry.toUtf8();
 }
 
-} // namespace
+}  // namespace
 
 CcorvaneApp::CcorvaneApp(QStringList arguments)
     : CWinApp(QStringLiteral("corvane"), CorvaneResources()), m_arguments(std::move(arguments)) {
@@ -59,10 +59,9 @@ bool CcorvaneApp::InitInstance() {
         IDR_MAINFRAME, [] { return std::make_unique<CcorvaneDoc>(); }, [] { return new CMainFrame; },
         [] { return new CcorvaneView; }));
     // The fields of other programs, after the .vec entry of the template.
-    GetDocTemplate()->SetMoreOpenFilters({QStringLiteral("NumPy arrays (*.npy *.npz)"),
-                                          QStringLiteral("VTK image data (*.vtk *.vti)"),
-                                          QStringLiteral("NetCDF files (*.nc *.nc4 *.cdf)"),
-                                          QStringLiteral("Column text (*.csv *.txt *.dat)")});
+    GetDocTemplate()->SetMoreOpenFilters(
+        {QStringLiteral("NumPy arrays (*.npy *.npz)"), QStringLiteral("VTK image data (*.vtk *.vti)"),
+         QStringLiteral("NetCDF files (*.nc *.nc4 *.cdf)"), QStringLiteral("Column text (*.csv *.txt *.dat)")});
 
     RegisterShellFileTypes();
 
@@ -79,8 +78,10 @@ bool CcorvaneApp::InitInstance() {
 void CcorvaneApp::RegisterShellFileTypes() {
     std::array const files{
         DesktopDataFile{QStringLiteral("applications/corvane.desktop"), desktop_entry_for_this_program()},
-        DesktopDataFile{QStringLiteral("mime/packages/x-corvane-vec.xml"), builtin_file(QStringLiteral("x-corvane-vec.xml"))},
-        DesktopDataFile{QStringLiteral("icons/hicolor/scalable/apps/corvane.svg"), builtin_file(QStringLiteral("corvane.svg"))},
+        DesktopDataFile{QStringLiteral("mime/packages/x-corvane-vec.xml"),
+                        builtin_file(QStringLiteral("x-corvane-vec.xml"))},
+        DesktopDataFile{QStringLiteral("icons/hicolor/scalable/apps/corvane.svg"),
+                        builtin_file(QStringLiteral("corvane.svg"))},
         DesktopDataFile{QStringLiteral("icons/hicolor/scalable/mimetypes/application-x-corvane-vec.svg"),
                         builtin_file(QStringLiteral("application-x-corvane-vec.svg"))},
     };

@@ -61,9 +61,9 @@ bool CcorvaneDoc::OnOpenDocument(QString const& path) {
     // Read before anything is cleared: a file the reader refuses must not
     // cost the user the field and placement on screen.
     corvane::formats::FieldReadResult read;
-    if (!RunUnlessOutOfMemory(
-            [&] { read = corvane::formats::read_field(QFile::encodeName(path).toStdString()); }, [&] { read = {}; },
-            QStringLiteral("read '%1'").arg(path), QStringLiteral("The document is unchanged.")))
+    if (!RunUnlessOutOfMemory([&] { read = corvane::formats::read_field(QFile::encodeName(path).toStdString()); },
+                              [&] { read = {}; }, QStringLiteral("read '%1'").arg(path),
+                              QStringLiteral("The document is unchanged.")))
         return false;
     if (!read) {
         AfxMessageBox(QString::fromStdString(read.error));
@@ -148,8 +148,9 @@ void CcorvaneDoc::OnPlacement() {
     ShowStatus("Placement...");
     BeginWaitCursor();
     std::clock_t const t0 = std::clock();
-    bool const placed = RunUnlessOutOfMemory([&] { m_placement = MakePlacement(false); }, [&] { ClearPlacement(); },
-                                             QStringLiteral("compute the placement"), QStringLiteral("The field is kept."));
+    bool const placed =
+        RunUnlessOutOfMemory([&] { m_placement = MakePlacement(false); }, [&] { ClearPlacement(); },
+                             QStringLiteral("compute the placement"), QStringLiteral("The field is kept."));
     if (!placed) {
         EndWaitCursor();
         return;
@@ -162,8 +163,7 @@ void CcorvaneDoc::OnPlacement() {
     double const seconds = static_cast<double>(t1 - t0) / CLOCKS_PER_SEC;
     if (m_placement->mode() == corvane::PlacementMode::even)
         ShowStatus("Placement...done (%g s, even placement)", seconds);
-    else
-        ShowStatus("Placement...done (%g s)", seconds);
+    else ShowStatus("Placement...done (%g s)", seconds);
     m_placementFinished = true;
     m_placementStarted = true;
 }
@@ -172,9 +172,9 @@ void CcorvaneDoc::OnFirstStreamline() {
     ShowStatus("Placement...");
     BeginWaitCursor();
     if (!m_placementFinished && m_field && m_integrator) {
-        bool const placed = RunUnlessOutOfMemory([&] { m_placement = MakePlacement(true); }, [&] { ClearPlacement(); },
-                                                 QStringLiteral("start the placement"),
-                                                 QStringLiteral("The field is kept."));
+        bool const placed =
+            RunUnlessOutOfMemory([&] { m_placement = MakePlacement(true); }, [&] { ClearPlacement(); },
+                                 QStringLiteral("start the placement"), QStringLiteral("The field is kept."));
         if (!placed) {
             EndWaitCursor();
             return;
@@ -243,13 +243,15 @@ void CcorvaneDoc::SavePlacement(QString const& pattern, corvane::ExportFormat fo
     if (!RunUnlessOutOfMemory(
             [&] {
                 std::vector<corvane::Streamline> storage;
-                saved = corvane::save_placement_file(QFile::encodeName(path).toStdString(), format,
-                                                     page ? corvane::geometry_of(*m_placement) : SavedGeometry(storage));
+                saved =
+                    corvane::save_placement_file(QFile::encodeName(path).toStdString(), format,
+                                                 page ? corvane::geometry_of(*m_placement) : SavedGeometry(storage));
             },
             {}, QStringLiteral("save the placement to '%1'").arg(path),
             QStringLiteral("The file is unchanged; the placement is kept.")))
         return;
-    if (!saved) AfxMessageBox(QStringLiteral("The placement was not saved: %1.").arg(QString::fromStdString(saved.error)));
+    if (!saved)
+        AfxMessageBox(QStringLiteral("The placement was not saved: %1.").arg(QString::fromStdString(saved.error)));
 }
 
 corvane::PlacementGeometry CcorvaneDoc::SavedGeometry(std::vector<corvane::Streamline>& storage) const {

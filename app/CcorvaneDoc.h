@@ -27,7 +27,7 @@ class StreamlineArrows;
 namespace corvane::render {
 enum class FigureFormat;
 struct FigureStyle;
-}
+}  // namespace corvane::render
 
 class CcorvaneDoc : public CDocument {
 public:

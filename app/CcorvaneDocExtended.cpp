@@ -35,8 +35,7 @@ std::unique_ptr<corvane::StreamlinePlacement> CcorvaneDoc::MakePlacement(bool fi
 void CcorvaneDoc::ShowPlacementDone() {
     if (m_placement && m_placement->mode() == corvane::PlacementMode::even)
         ShowStatus("Placement...done (even placement)");
-    else
-        ShowStatus("Placement...done");
+    else ShowStatus("Placement...done");
 }
 
 void CcorvaneDoc::OnEvenPlacement() { m_evenPlacement = !m_evenPlacement; }

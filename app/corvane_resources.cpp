@@ -2,8 +2,8 @@
 
 #include <array>
 
-#include "app/resource.h"
 #include "app/figure_toolbar_images.h"
+#include "app/resource.h"
 #include "app/resource_images.h"
 
 namespace {
@@ -11,69 +11,71 @@ namespace {
 using Kind = MenuResourceItem::Kind;
 
 constexpr MenuResourceItem popup(char const* text) { return {Kind::Popup, 0, text, false}; }
-constexpr MenuResourceItem item(UINT id, char const* text, bool grayed = false) { return {Kind::Item, id, text, grayed}; }
+constexpr MenuResourceItem item(UINT id, char const* text, bool grayed = false) {
+    return {Kind::Item, id, text, grayed};
+}
 constexpr MenuResourceItem separator() { return {Kind::Separator, 0, nullptr, false}; }
 constexpr MenuResourceItem end() { return {Kind::EndPopup, 0, nullptr, false}; }
 
 constexpr std::array main_menu{
     popup("&File"),
-        item(ID_FILE_OPEN, "&Open...\tCtrl+O"),
-        separator(),
-        item(ID_FILE_MRU_FILE1, "&Recent File", true),
-        separator(),
-        item(ID_APP_EXIT, "E&xit \tCtrl+X"),
+    item(ID_FILE_OPEN, "&Open...\tCtrl+O"),
+    separator(),
+    item(ID_FILE_MRU_FILE1, "&Recent File", true),
+    separator(),
+    item(ID_APP_EXIT, "E&xit \tCtrl+X"),
     end(),
     popup("&Edit"),
-        item(ID_EDIT_COPY, "&Copy\tCtrl+C"),
+    item(ID_EDIT_COPY, "&Copy\tCtrl+C"),
     end(),
     popup("&View"),
-        item(ID_VIEW_TOOLBAR, "&Toolbar"),
-        item(ID_VIEW_STATUS_BAR, "&Status Bar"),
-        separator(),
-        item(ID_VIEW_STREAMLINES, "&Streamlines\tS"),
-        item(ID_VIEW_TRIANGULATION, "&Triangulation\tT"),
-        item(ID_VIEW_PRIORITY_QUEUE, "&Priority queue\tP"),
-        item(ID_VIEW_BIGGEST_CAVITY, "&Biggest cavity \tB"),
-        item(ID_VIEW_ARROWS, "Arrows\tA"),
-        item(ID_VIEW_TAPERING, "Tape&ring effect\tR"),
-        separator(),
-        item(ID_VIEW_ANTIALIASING, "&Antialiasing  \tCtrl+A"),
-        separator(),
-        item(ID_VIEW_OPTIONS, "Options...\tCtrl+V"),
-        separator(),
-        item(ID_VIEW_COLOUR_BY_MAGNITUDE, "Colour by magnitude"),
-        item(ID_VIEW_STREAMLINE_ARROWS, "Arrows along streamlines"),
-        separator(),
-        item(ID_VIEW_ZOOM_IN, "Zoom in\tCtrl++"),
-        item(ID_VIEW_ZOOM_OUT, "Zoom out\tCtrl+-"),
-        item(ID_VIEW_FIT, "Fit\tCtrl+0"),
+    item(ID_VIEW_TOOLBAR, "&Toolbar"),
+    item(ID_VIEW_STATUS_BAR, "&Status Bar"),
+    separator(),
+    item(ID_VIEW_STREAMLINES, "&Streamlines\tS"),
+    item(ID_VIEW_TRIANGULATION, "&Triangulation\tT"),
+    item(ID_VIEW_PRIORITY_QUEUE, "&Priority queue\tP"),
+    item(ID_VIEW_BIGGEST_CAVITY, "&Biggest cavity \tB"),
+    item(ID_VIEW_ARROWS, "Arrows\tA"),
+    item(ID_VIEW_TAPERING, "Tape&ring effect\tR"),
+    separator(),
+    item(ID_VIEW_ANTIALIASING, "&Antialiasing  \tCtrl+A"),
+    separator(),
+    item(ID_VIEW_OPTIONS, "Options...\tCtrl+V"),
+    separator(),
+    item(ID_VIEW_COLOUR_BY_MAGNITUDE, "Colour by magnitude"),
+    item(ID_VIEW_STREAMLINE_ARROWS, "Arrows along streamlines"),
+    separator(),
+    item(ID_VIEW_ZOOM_IN, "Zoom in\tCtrl++"),
+    item(ID_VIEW_ZOOM_OUT, "Zoom out\tCtrl+-"),
+    item(ID_VIEW_FIT, "Fit\tCtrl+0"),
     end(),
     popup("&Streamlines"),
-        item(ID_PLACEMENT, "Placement\tAlt+P"),
-        separator(),
-        item(ID_FIRST_STREAMLINE, "First streamline\tAlt+F"),
-        item(ID_ONE_STREAMLINE, "One streamline\tAlt+O"),
-        item(ID_N_STREAMLINES, "N streamlines\tAlt+N"),
-        item(ID_RESUME, "Resume\tAlt+R"),
-        separator(),
-        popup("Save placement"),
-            item(ID_SAVE_AS_STL, "Save as stl\tCtrl+S"),
-            item(ID_SAVE_AS_EPS_WITH_TAPERING, "Save as eps (with tapering)\tCtrl+E"),
-            item(ID_SAVE_AS_EPS_WITHOUT_TAPERING, "Save as eps (without tapering)\tCtrl+Alt+E"),
-            item(ID_SAVE_AS_SVG, "Save as svg"),
-            item(ID_SAVE_AS_PDF, "Save as pdf"),
-            item(ID_SAVE_AS_PNG, "Save as png"),
-            item(ID_SAVE_AS_VTK, "Save as vtk"),
-        end(),
-        separator(),
-        item(ID_CLEAR, "Clear\tCtrl+Atl+C"),
-        separator(),
-        item(ID_OPTIONS, "Options...\tCtrl+P"),
-        separator(),
-        item(ID_EVEN_PLACEMENT, "Even placement"),
+    item(ID_PLACEMENT, "Placement\tAlt+P"),
+    separator(),
+    item(ID_FIRST_STREAMLINE, "First streamline\tAlt+F"),
+    item(ID_ONE_STREAMLINE, "One streamline\tAlt+O"),
+    item(ID_N_STREAMLINES, "N streamlines\tAlt+N"),
+    item(ID_RESUME, "Resume\tAlt+R"),
+    separator(),
+    popup("Save placement"),
+    item(ID_SAVE_AS_STL, "Save as stl\tCtrl+S"),
+    item(ID_SAVE_AS_EPS_WITH_TAPERING, "Save as eps (with tapering)\tCtrl+E"),
+    item(ID_SAVE_AS_EPS_WITHOUT_TAPERING, "Save as eps (without tapering)\tCtrl+Alt+E"),
+    item(ID_SAVE_AS_SVG, "Save as svg"),
+    item(ID_SAVE_AS_PDF, "Save as pdf"),
+    item(ID_SAVE_AS_PNG, "Save as png"),
+    item(ID_SAVE_AS_VTK, "Save as vtk"),
+    end(),
+    separator(),
+    item(ID_CLEAR, "Clear\tCtrl+Atl+C"),
+    separator(),
+    item(ID_OPTIONS, "Options...\tCtrl+P"),
+    separator(),
+    item(ID_EVEN_PLACEMENT, "Even placement"),
     end(),
     popup("&Help"),
-        item(ID_APP_ABOUT, "&About corvane..."),
+    item(ID_APP_ABOUT, "&About corvane..."),
     end(),
 };
 
@@ -119,8 +121,9 @@ std::array const main_accelerators{
 };
 
 constexpr UINT main_toolbar_buttons[] = {
-    ID_FILE_OPEN, ID_SEPARATOR, ID_EDIT_COPY, ID_SEPARATOR, ID_VIEW_STREAMLINES, ID_VIEW_TRIANGULATION,
-    ID_VIEW_PRIORITY_QUEUE, ID_VIEW_BIGGEST_CAVITY, ID_VIEW_ARROWS, ID_SEPARATOR, ID_APP_ABOUT,
+    ID_FILE_OPEN,        ID_SEPARATOR,          ID_EDIT_COPY,           ID_SEPARATOR,
+    ID_VIEW_STREAMLINES, ID_VIEW_TRIANGULATION, ID_VIEW_PRIORITY_QUEUE, ID_VIEW_BIGGEST_CAVITY,
+    ID_VIEW_ARROWS,      ID_SEPARATOR,          ID_APP_ABOUT,
 };
 
 constexpr UINT figure_toolbar_buttons[] = {ID_VIEW_COLOUR_BY_MAGNITUDE, ID_VIEW_STREAMLINE_ARROWS};
@@ -183,13 +186,14 @@ constexpr StringResource string_table[] = {
     {ID_SAVE_AS_VTK, "Save the placement as VTK polygonal data\nSave as VTK"},
     {ID_EVEN_PLACEMENT, "Place evenly spaced streamlines without holes (from the next placement on)\nEven placement"},
     {ID_VIEW_COLOUR_BY_MAGNITUDE, "Colour the streamlines by the field's magnitude\nColour by magnitude"},
-    {ID_VIEW_STREAMLINE_ARROWS, "Show the flow's direction with arrows along the streamlines\nArrows along streamlines"},
+    {ID_VIEW_STREAMLINE_ARROWS,
+     "Show the flow's direction with arrows along the streamlines\nArrows along streamlines"},
     {ID_VIEW_ZOOM_IN, "Zoom in on the picture\nZoom in"},
     {ID_VIEW_ZOOM_OUT, "Zoom out of the picture\nZoom out"},
     {ID_VIEW_FIT, "Show the whole domain\nFit"},
 };
 
-} // namespace
+}  // namespace
 
 ResourceTables CorvaneResources() {
     static ToolbarResource const toolbar{QSize(16, 15), main_toolbar_buttons, &ToolbarImage};

@@ -35,7 +35,7 @@ void draw_streamline_arrows(QPainter& p) {
     p.drawPolygon(QPolygonF({{10, 10.5}, {14.5, 8}, {13.5, 12.5}}));
 }
 
-} // namespace
+}  // namespace
 
 QPixmap FigureToolbarImage(int index) {
     static void (*const draw[])(QPainter&) = {draw_colour_by_magnitude, draw_streamline_arrows};

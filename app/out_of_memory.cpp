@@ -5,8 +5,8 @@
 
 #include "frame/message_box.h"
 
-bool RunUnlessOutOfMemory(std::function<void()> const& work, std::function<void()> const& recover,
-                          QString const& doing, QString const& outcome) {
+bool RunUnlessOutOfMemory(std::function<void()> const& work, std::function<void()> const& recover, QString const& doing,
+                          QString const& outcome) {
     try {
         work();
         return true;

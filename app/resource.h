@@ -7,8 +7,8 @@
 // framework's standard ids are in frame/afx_ids.h.
 
 inline constexpr UINT IDD_ABOUTBOX = 100;
-inline constexpr UINT IDR_MAINFRAME = 128;   // menu, accelerators, toolbar, icon, template string
-inline constexpr UINT IDR_corvaneTYPE = 129; // document icon
+inline constexpr UINT IDR_MAINFRAME = 128;    // menu, accelerators, toolbar, icon, template string
+inline constexpr UINT IDR_corvaneTYPE = 129;  // document icon
 inline constexpr UINT IDD_OPTION_DIALOG = 129;
 inline constexpr UINT IDD_VIEW_OPTION_DIALOG = 130;
 

@@ -132,12 +132,12 @@ void draw_document_icon(QPainter& p) {
     p.drawLine(QPointF(19, 14), QPointF(23, 19));
 }
 
-} // namespace
+}  // namespace
 
 QPixmap ToolbarImage(int index) {
-    static void (*const draw[])(QPainter&) = {draw_open,           draw_copy,           draw_streamlines,
-                                               draw_triangulation,  draw_priority_queue, draw_biggest_cavity,
-                                               draw_arrows,         draw_about};
+    static void (*const draw[])(QPainter&) = {draw_open,          draw_copy,           draw_streamlines,
+                                              draw_triangulation, draw_priority_queue, draw_biggest_cavity,
+                                              draw_arrows,        draw_about};
     if (index < 0 || index >= static_cast<int>(std::size(draw))) return {};
     return painted(QSize(16, 15), draw[index]);
 }

@@ -74,4 +74,4 @@ void BM_save_ascii_file(benchmark::State& state) {
 }
 BENCHMARK(BM_save_ascii_file)->Name("BM_save_file/ascii_2000x200")->Unit(benchmark::kMillisecond);
 
-} // namespace
+}  // namespace

@@ -45,8 +45,9 @@ private:
                 text_.append(line, static_cast<std::size_t>(length));
             }
         }
-        path_ = (std::filesystem::temp_directory_path() /
-                 ("corvane_bench_field_" + std::to_string(::getpid()) + ".vec")).string();
+        path_ =
+            (std::filesystem::temp_directory_path() / ("corvane_bench_field_" + std::to_string(::getpid()) + ".vec"))
+                .string();
         std::FILE* const f = std::fopen(path_.c_str(), "wb");
         if (!f || std::fwrite(text_.data(), 1, text_.size(), f) != text_.size() || std::fclose(f) != 0)
             std::fprintf(stderr, "cannot write %s\n", path_.c_str());
@@ -132,4 +133,4 @@ void BM_integrator_step(benchmark::State& state) {
 }
 BENCHMARK(BM_integrator_step);
 
-} // namespace
+}  // namespace

@@ -3,8 +3,8 @@
 // the turbulence example at the default separating distance (target: at
 // most 1 MB, reported as file_MB).
 
-#include <cmath>
 #include <algorithm>
+#include <cmath>
 #include <ostream>
 #include <random>
 #include <stdexcept>
@@ -122,4 +122,4 @@ void BM_svg_turbulence(benchmark::State& state, bool tapered) {
 BENCHMARK_CAPTURE(BM_svg_turbulence, plain, false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_svg_turbulence, tapered, true)->Unit(benchmark::kMillisecond);
 
-} // namespace
+}  // namespace

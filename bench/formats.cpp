@@ -42,7 +42,9 @@ private:
         std::filesystem::create_directories(folder_);
         std::string const script =
             "import numpy as np, sys\n"
-            "n = " + std::to_string(side) + "\n"
+            "n = " +
+            std::to_string(side) +
+            "\n"
             "d = sys.argv[1]\n"
             "x = np.linspace(-3, 3, n); X, Y = np.meshgrid(x, x)\n"
             "u = (-Y + 0.4 * np.sin(1.3 * X)).astype(np.float32)\n"
@@ -51,7 +53,8 @@ private:
             "np.savez(d + '/stored.npz', u=u, v=v, x=x, y=x)\n"
             "np.savez_compressed(d + '/deflated.npz', u=u, v=v, x=x, y=x)\n"
             "rows = np.column_stack([X.ravel(), Y.ravel(), u.ravel(), v.ravel()])\n"
-            "np.savetxt(d + '/field.csv', rows, fmt=['%.6g', '%.6g', '%.9g', '%.9g'], delimiter=',', header='x,y,u,v', comments='')\n";
+            "np.savetxt(d + '/field.csv', rows, fmt=['%.6g', '%.6g', '%.9g', '%.9g'], delimiter=',', header='x,y,u,v', "
+            "comments='')\n";
         std::string const script_path = (folder_ / "write.py").string();
         std::ofstream(script_path) << script;
         std::string const command = "/usr/bin/python3 " + script_path + " " + folder_.string();
@@ -119,4 +122,4 @@ BENCHMARK(BM_ReadNpzStored)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadNpzDeflated)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadColumnText)->Unit(benchmark::kMillisecond);
 
-} // namespace
+}  // namespace

@@ -65,13 +65,14 @@ void register_all() {
     for (char const* name : {"vortex.vec", "saddle.vec", "double_gyre.vec", "turbulence.vec"})
         for (double d : {12.0, 6.0, 3.0})
             for (PlacementMode mode : {PlacementMode::classic, PlacementMode::even})
-                benchmark::RegisterBenchmark((std::string(mode == PlacementMode::even ? "placement_even/" : "placement/") +
-                                              name + "/d" + std::to_string(static_cast<int>(d)))
-                                                 .c_str(),
-                                             [name, d, mode](benchmark::State& state) { BM_Placement(state, name, d, mode); })
+                benchmark::RegisterBenchmark(
+                    (std::string(mode == PlacementMode::even ? "placement_even/" : "placement/") + name + "/d" +
+                     std::to_string(static_cast<int>(d)))
+                        .c_str(),
+                    [name, d, mode](benchmark::State& state) { BM_Placement(state, name, d, mode); })
                     ->Unit(benchmark::kMillisecond);
 }
 
 int const registered = (register_all(), 0);
 
-} // namespace
+}  // namespace

@@ -36,8 +36,8 @@ struct Turbulence {
         u = field.attr("u");
         v = field.attr("v");
         py::tuple const made = core.attr("field_from_arrays")(u, v);
-        py::object const parameters = core.attr("checked_parameters")(made[0], py::none(), py::none(), 1.6, 1.0, 1.0,
-                                                                      "classic");
+        py::object const parameters =
+            core.attr("checked_parameters")(made[0], py::none(), py::none(), 1.6, 1.0, 1.0, "classic");
         run = core.attr("PlacementRun")(made[0], parameters, false);
     }
 };
@@ -87,7 +87,7 @@ void BM_PlaceCall(benchmark::State& state) {
 }
 BENCHMARK(BM_PlaceCall)->Unit(benchmark::kMillisecond);
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv) {
     py::scoped_interpreter const interpreter;

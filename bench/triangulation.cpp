@@ -124,10 +124,20 @@ void insert_streamline_samples(benchmark::State& state, bool fresh_memory) {
 }
 
 void BM_insert_streamline_samples(benchmark::State& state) { insert_streamline_samples(state, false); }
-BENCHMARK(BM_insert_streamline_samples)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_insert_streamline_samples)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 void BM_insert_streamline_samples_fresh_memory(benchmark::State& state) { insert_streamline_samples(state, true); }
-BENCHMARK(BM_insert_streamline_samples_fresh_memory)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_insert_streamline_samples_fresh_memory)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 // Every location starts next to the infinite vertex.
 void BM_insert_uniform_random_without_hint(benchmark::State& state) {
@@ -140,7 +150,11 @@ void BM_insert_uniform_random_without_hint(benchmark::State& state) {
     }
     report_per_point(state, points.size());
 }
-BENCHMARK(BM_insert_uniform_random_without_hint)->Arg(100000)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
+BENCHMARK(BM_insert_uniform_random_without_hint)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
 
 // Single interior points inserted into, then removed from, a triangulation of
 // 10^6 streamline samples, each next to a different sample (and hinted with
@@ -197,7 +211,11 @@ void BM_insert_single_point_into_1e6(benchmark::State& state) {
     }
     report_per_point(state, batch);
 }
-BENCHMARK(BM_insert_single_point_into_1e6)->UseManualTime()->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_insert_single_point_into_1e6)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 void BM_remove_single_point_from_1e6(benchmark::State& state) {
     LargeTriangulation& large = LargeTriangulation::get();
@@ -211,6 +229,10 @@ void BM_remove_single_point_from_1e6(benchmark::State& state) {
     }
     report_per_point(state, batch);
 }
-BENCHMARK(BM_remove_single_point_from_1e6)->UseManualTime()->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_remove_single_point_from_1e6)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
-} // namespace
+}  // namespace

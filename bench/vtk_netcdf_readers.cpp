@@ -56,7 +56,9 @@ std::string base64(std::string const& bytes) {
 }
 
 template <typename T>
-void append_word(std::string& out, T value) { out.append(reinterpret_cast<char const*>(&value), sizeof value); }
+void append_word(std::string& out, T value) {
+    out.append(reinterpret_cast<char const*>(&value), sizeof value);
+}
 
 // Three float32 components a node (z = 0), node (i, j) at i + j n, as vtkImageData keeps them.
 std::string vector_bytes() {
@@ -73,16 +75,20 @@ std::string vector_bytes() {
 
 std::string vti_document(char const* header_type, char const* compressor, std::string const& array) {
     std::string const extent = "0 " + std::to_string(n - 1) + " 0 " + std::to_string(n - 1) + " 0 0";
-    return std::string("<?xml version=\"1.0\"?>\n<VTKFile type=\"ImageData\" version=\"1.0\" byte_order=\"LittleEndian\" "
-                       "header_type=\"") + header_type + "\"" + compressor + ">\n  <ImageData WholeExtent=\"" + extent +
+    return std::string(
+               "<?xml version=\"1.0\"?>\n<VTKFile type=\"ImageData\" version=\"1.0\" byte_order=\"LittleEndian\" "
+               "header_type=\"") +
+           header_type + "\"" + compressor + ">\n  <ImageData WholeExtent=\"" + extent +
            "\" Origin=\"0 0 0\" Spacing=\"0.5 0.5 1\" Direction=\"1 0 0 0 1 0 0 0 1\">\n  <Piece Extent=\"" + extent +
            "\">\n    <PointData Vectors=\"velocity\">\n" + array;
 }
 std::string const vti_end = "    </PointData>\n  </Piece>\n  </ImageData>\n";
 
 std::string vti_appended_raw(std::string const& data) {
-    std::string file = vti_document("UInt64", "", "      <DataArray type=\"Float32\" Name=\"velocity\" NumberOfComponents=\"3\" "
-                                                  "format=\"appended\" offset=\"0\"/>\n") + vti_end;
+    std::string file = vti_document("UInt64", "",
+                                    "      <DataArray type=\"Float32\" Name=\"velocity\" NumberOfComponents=\"3\" "
+                                    "format=\"appended\" offset=\"0\"/>\n") +
+                       vti_end;
     file += "  <AppendedData encoding=\"raw\">\n   _";
     append_word(file, static_cast<std::uint64_t>(data.size()));
     return file + data + "\n  </AppendedData>\n</VTKFile>\n";
@@ -91,8 +97,10 @@ std::string vti_appended_raw(std::string const& data) {
 std::string vti_binary(std::string const& data) {
     std::string payload;
     append_word(payload, static_cast<std::uint32_t>(data.size()));
-    return vti_document("UInt32", "", "      <DataArray type=\"Float32\" Name=\"velocity\" NumberOfComponents=\"3\" "
-                                      "format=\"binary\">\n        " + base64(payload + data) + "\n      </DataArray>\n") +
+    return vti_document("UInt32", "",
+                        "      <DataArray type=\"Float32\" Name=\"velocity\" NumberOfComponents=\"3\" "
+                        "format=\"binary\">\n        " +
+                            base64(payload + data) + "\n      </DataArray>\n") +
            vti_end + "</VTKFile>\n";
 }
 
@@ -107,13 +115,16 @@ std::string vti_zlib(std::string const& data) {
     for (std::size_t k = 0; k < blocks; ++k) {
         uLongf size = static_cast<uLongf>(buffer.size());
         std::size_t const length = std::min(block, data.size() - k * block);
-        compress2(buffer.data(), &size, reinterpret_cast<Bytef const*>(data.data() + k * block), length, Z_DEFAULT_COMPRESSION);
+        compress2(buffer.data(), &size, reinterpret_cast<Bytef const*>(data.data() + k * block), length,
+                  Z_DEFAULT_COMPRESSION);
         append_word(header, static_cast<std::uint32_t>(size));
         compressed.append(reinterpret_cast<char const*>(buffer.data()), size);
     }
-    return vti_document("UInt32", " compressor=\"vtkZLibDataCompressor\"",
-                        "      <DataArray type=\"Float32\" Name=\"velocity\" NumberOfComponents=\"3\" format=\"binary\">\n"
-                        "        " + base64(header) + base64(compressed) + "\n      </DataArray>\n") +
+    return vti_document(
+               "UInt32", " compressor=\"vtkZLibDataCompressor\"",
+               "      <DataArray type=\"Float32\" Name=\"velocity\" NumberOfComponents=\"3\" format=\"binary\">\n"
+               "        " +
+                   base64(header) + base64(compressed) + "\n      </DataArray>\n") +
            vti_end + "</VTKFile>\n";
 }
 
@@ -180,7 +191,8 @@ public:
     std::string path(char const* name) const { return (folder_ / name).string(); }
 
 private:
-    Files() : folder_(std::filesystem::temp_directory_path() / ("corvane-bench-formats-" + std::to_string(::getpid()))) {
+    Files()
+        : folder_(std::filesystem::temp_directory_path() / ("corvane-bench-formats-" + std::to_string(::getpid()))) {
         std::filesystem::create_directories(folder_);
         std::string const data = vector_bytes();
         std::ofstream(path("binary.vtk"), std::ios::binary) << vtk_legacy(data, true);
@@ -188,7 +200,8 @@ private:
         std::ofstream(path("appended.vti"), std::ios::binary) << vti_appended_raw(data);
         std::ofstream(path("binary.vti"), std::ios::binary) << vti_binary(data);
         std::ofstream(path("zlib.vti"), std::ios::binary) << vti_zlib(data);
-        if (!write_netcdf(path("offset64.nc"), NC_64BIT_OFFSET, false) || !write_netcdf(path("netcdf4.nc"), NC_NETCDF4, false) ||
+        if (!write_netcdf(path("offset64.nc"), NC_64BIT_OFFSET, false) ||
+            !write_netcdf(path("netcdf4.nc"), NC_NETCDF4, false) ||
             !write_netcdf(path("deflated.nc"), NC_NETCDF4, true))
             std::fprintf(stderr, "cannot write the NetCDF files in %s\n", folder_.c_str());
     }
@@ -237,7 +250,8 @@ void peak_memory(benchmark::State& state, char const* name) {
         int status = 0;
         rusage usage{};
         ::wait4(child, &status, 0, &usage);
-        if (::read(channel[0], &before, sizeof before) != sizeof before || status != 0) state.SkipWithError("read failed");
+        if (::read(channel[0], &before, sizeof before) != sizeof before || status != 0)
+            state.SkipWithError("read failed");
         ::close(channel[0]);
         ::close(channel[1]);
         peak = usage.ru_maxrss;
@@ -287,4 +301,4 @@ BENCHMARK(BM_vti_zlib_peak_memory)->Iterations(1)->Unit(benchmark::kMillisecond)
 BENCHMARK(BM_vti_binary_peak_memory)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_netcdf4_deflated_peak_memory)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-} // namespace
+}  // namespace

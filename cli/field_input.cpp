@@ -23,7 +23,7 @@ std::string shown(double value) {
     return text.str();
 }
 
-} // namespace
+}  // namespace
 
 FieldInput read_field_input(PlaceArguments const& arguments) {
     FieldInput input;
@@ -51,12 +51,13 @@ FieldInput read_field_input(PlaceArguments const& arguments) {
     double const longer_side = domain_long_side * units;
     double const value = arguments.separating_distance_value;
     double const domain_distance = value / units;
-    if (!(domain_distance >= length_from_percent(lowest_percent) && domain_distance <= length_from_percent(highest_percent))) {
+    if (!(domain_distance >= length_from_percent(lowest_percent) &&
+          domain_distance <= length_from_percent(highest_percent))) {
         input.field.reset();
         input.error = "--separating-distance is in the field's units here and must be between " +
-                      shown(longer_side * lowest_percent / 100.0) + " and " + shown(longer_side * highest_percent / 100.0) +
-                      " (0.1 to 10 % of its longer side, " + shown(longer_side) + "), got '" +
-                      arguments.separating_distance_text + "'";
+                      shown(longer_side * lowest_percent / 100.0) + " and " +
+                      shown(longer_side * highest_percent / 100.0) + " (0.1 to 10 % of its longer side, " +
+                      shown(longer_side) + "), got '" + arguments.separating_distance_text + "'";
         input.exit_code = exit_usage;
         return input;
     }
@@ -78,4 +79,4 @@ render::PictureToField OutputGeometries::to_field() const {
     return {1.0 / scale_, -origin_.x / scale_, 1.0 / scale_, -origin_.y / scale_};
 }
 
-} // namespace corvane::cli
+}  // namespace corvane::cli

@@ -50,4 +50,4 @@ private:
     double scale_ = 1.0;  // output units per domain unit
 };
 
-} // namespace corvane::cli
+}  // namespace corvane::cli

@@ -15,8 +15,9 @@ struct Extension {
     OutputFormat format;
 };
 
-constexpr Extension extensions[] = {{".png", OutputFormat::png}, {".pdf", OutputFormat::pdf}, {".svg", OutputFormat::svg},
-                                    {".eps", OutputFormat::eps}, {".vtk", OutputFormat::vtk}, {".stl", OutputFormat::ascii},
+constexpr Extension extensions[] = {{".png", OutputFormat::png},  {".pdf", OutputFormat::pdf},
+                                    {".svg", OutputFormat::svg},  {".eps", OutputFormat::eps},
+                                    {".vtk", OutputFormat::vtk},  {".stl", OutputFormat::ascii},
                                     {".txt", OutputFormat::ascii}};
 
 std::string in_quotes(std::string_view s) { return "'" + std::string(s) + "'"; }
@@ -82,7 +83,7 @@ std::optional<render::Figure> figure_for(OutputFormat format, OutputContext cons
     return std::move(built.figure);
 }
 
-} // namespace
+}  // namespace
 
 std::optional<OutputFormat> format_of_path(std::string_view path) {
     std::size_t const dot = path.rfind('.');
@@ -102,7 +103,8 @@ bool FigureOptions::styled() const {
     return std::any_of(given.begin(), given.end(), [](std::string const& name) { return name != "--taper"; });
 }
 
-std::string apply_figure_option(std::string_view name, std::span<std::string_view const> values, FigureOptions& options) {
+std::string apply_figure_option(std::string_view name, std::span<std::string_view const> values,
+                                FigureOptions& options) {
     render::FigureStyle& style = options.style;
     options.given.emplace_back(name);
     std::string_view const value = values.empty() ? std::string_view() : values.front();
@@ -176,9 +178,11 @@ OutputFormat tapered_if_asked(OutputFormat format, FigureOptions const& options)
     return format;
 }
 
-SaveResult stage_output(std::string const& path, OutputFormat format, OutputContext const& context, StagedFile& staged) {
+SaveResult stage_output(std::string const& path, OutputFormat format, OutputContext const& context,
+                        StagedFile& staged) {
     std::optional<render::FigureFormat> const figure_kind = figure_format(format);
-    if (!figure_kind) return stage_placement_file(path, placement_format(format), placement_geometry(format, context), staged);
+    if (!figure_kind)
+        return stage_placement_file(path, placement_format(format), placement_geometry(format, context), staged);
     std::string error;
     std::optional<render::Figure> const figure = figure_for(format, context, error);
     if (!figure) return {false, "cannot draw '" + path + "': " + error};
@@ -216,4 +220,4 @@ std::string_view figure_usage_text() {
            "An SVG without any of these (--taper aside) is the plain file of --svg.\n";
 }
 
-} // namespace corvane::cli
+}  // namespace corvane::cli

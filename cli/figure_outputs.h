@@ -34,7 +34,8 @@ struct FigureOptions {
 
 // Stores one figure option with its values (two for --range); the error
 // names the option, what it takes and what was given, or is empty.
-std::string apply_figure_option(std::string_view name, std::span<std::string_view const> values, FigureOptions& options);
+std::string apply_figure_option(std::string_view name, std::span<std::string_view const> values,
+                                FigureOptions& options);
 // Options that make no sense without another one; empty when all is well.
 std::string check_figure_options(FigureOptions const& options);
 
@@ -62,4 +63,4 @@ bool write_output(std::ostream& stream, OutputFormat format, OutputContext const
 // The help text's part on figures.
 std::string_view figure_usage_text();
 
-} // namespace corvane::cli
+}  // namespace corvane::cli

@@ -129,20 +129,22 @@ int place(cli::PlaceArguments const& arguments, cli::CurrentOperation& operation
     return written ? 0 : exit_file_failure;
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv) {
     std::ios::sync_with_stdio(false);
     cli::remove_temporaries_on_termination_signals();
-    cli::ParsedCommandLine const parsed =
-        cli::parse_command_line(std::span<char const* const>(argv + 1, static_cast<std::size_t>(argc > 0 ? argc - 1 : 0)));
+    cli::ParsedCommandLine const parsed = cli::parse_command_line(
+        std::span<char const* const>(argv + 1, static_cast<std::size_t>(argc > 0 ? argc - 1 : 0)));
     if (!parsed.error.empty()) {
         report(parsed.error);
         return exit_usage;
     }
     switch (parsed.command) {
     case cli::Command::help: std::cout << cli::usage_text(); return std::cout.flush() ? 0 : exit_file_failure;
-    case cli::Command::version: std::cout << "corvane-place " CORVANE_VERSION "\n"; return std::cout.flush() ? 0 : exit_file_failure;
+    case cli::Command::version:
+        std::cout << "corvane-place " CORVANE_VERSION "\n";
+        return std::cout.flush() ? 0 : exit_file_failure;
     case cli::Command::place: break;
     }
     if (std::string const clash = cli::output_clash(parsed.arguments); !clash.empty()) {
@@ -150,5 +152,6 @@ int main(int argc, char** argv) {
         return exit_usage;
     }
     return cli::run_reporting_exhaustion(
-        [&](cli::CurrentOperation& operation) { return place(parsed.arguments, operation); }, report, exit_file_failure);
+        [&](cli::CurrentOperation& operation) { return place(parsed.arguments, operation); }, report,
+        exit_file_failure);
 }

@@ -22,4 +22,4 @@ int run_reporting_exhaustion(std::function<int(CurrentOperation&)> const& body,
     return exit_status;
 }
 
-} // namespace corvane::cli
+}  // namespace corvane::cli

@@ -25,4 +25,4 @@ private:
 int run_reporting_exhaustion(std::function<int(CurrentOperation&)> const& body,
                              std::function<void(std::string const&)> const& report, int exit_status);
 
-} // namespace corvane::cli
+}  // namespace corvane::cli

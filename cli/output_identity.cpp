@@ -58,7 +58,7 @@ bool same_file(Identity const& a, Identity const& b) {
 
 std::string quoted(std::string const& text) { return "'" + text + "'"; }
 
-} // namespace
+}  // namespace
 
 std::string output_clash(PlaceArguments const& arguments) {
     // Reading from a terminal and writing to it is no clash; only a regular
@@ -69,8 +69,8 @@ std::string output_clash(PlaceArguments const& arguments) {
     for (OutputRequest const& output : arguments.outputs) {
         Identity const identity = identity_of(output.path, 1);
         if (field.regular_file && same_file(identity, field))
-            return output.option + " " + quoted(output.path) + " names the field file " +
-                   quoted(arguments.field_path) + ", which it would replace";
+            return output.option + " " + quoted(output.path) + " names the field file " + quoted(arguments.field_path) +
+                   ", which it would replace";
         for (std::size_t k = 0; k < outputs.size(); ++k) {
             if (!same_file(identity, outputs[k])) continue;
             OutputRequest const& earlier = arguments.outputs[k];
@@ -84,4 +84,4 @@ std::string output_clash(PlaceArguments const& arguments) {
     return {};
 }
 
-} // namespace corvane::cli
+}  // namespace corvane::cli

@@ -15,4 +15,4 @@ namespace corvane::cli {
 // they do not.
 std::string output_clash(PlaceArguments const& arguments);
 
-} // namespace corvane::cli
+}  // namespace corvane::cli

@@ -37,8 +37,9 @@ struct FigureOption {
 };
 
 constexpr FigureOption figure_options[] = {
-    {"--width", 1},   {"--background", 1}, {"--line-width", 1}, {"--color", 1},  {"--taper", 0},         {"--color-by", 1},
-    {"--colormap", 1}, {"--range", 2},     {"--colorbar", 0},   {"--arrows", 0}, {"--arrow-spacing", 1},
+    {"--width", 1},    {"--background", 1}, {"--line-width", 1},    {"--color", 1},
+    {"--taper", 0},    {"--color-by", 1},   {"--colormap", 1},      {"--range", 2},
+    {"--colorbar", 0}, {"--arrows", 0},     {"--arrow-spacing", 1},
 };
 
 struct ModeName {
@@ -243,7 +244,8 @@ private:
                 values.push_back(*value);
             }
         }
-        if (std::string const error = apply_figure_option(figure.name, values, result_.arguments.figure); !error.empty())
+        if (std::string const error = apply_figure_option(figure.name, values, result_.arguments.figure);
+            !error.empty())
             fail(error);
     }
 
@@ -271,14 +273,16 @@ private:
         if (&option == &index_option) {
             std::size_t const equals = text.find('=');
             long index = -1;
-            std::string_view const number = equals == std::string_view::npos ? std::string_view() : text.substr(equals + 1);
+            std::string_view const number =
+                equals == std::string_view::npos ? std::string_view() : text.substr(equals + 1);
             auto const [ptr, ec] = std::from_chars(number.data(), number.data() + number.size(), index);
-            if (equals == 0 || equals == std::string_view::npos || ec != std::errc() || ptr != number.data() + number.size() ||
-                index < 0)
+            if (equals == 0 || equals == std::string_view::npos || ec != std::errc() ||
+                ptr != number.data() + number.size() || index < 0)
                 return fail("--index must be DIMENSION=INDEX with a whole INDEX of 0 or more, got " + in_quotes(text));
             std::string const dimension(text.substr(0, equals));
             for (auto const& earlier : read.indices)
-                if (earlier.first == dimension) return fail("--index gives " + in_quotes(dimension) + " more than once");
+                if (earlier.first == dimension)
+                    return fail("--index gives " + in_quotes(dimension) + " more than once");
             read.indices.emplace_back(dimension, index);
         }
         if (&option == &coordinates_option) {
@@ -328,7 +332,8 @@ private:
 
     void store_input_limit(std::string_view text) {
         std::optional<std::uint64_t> const bytes = parse_byte_size(text);
-        if (!bytes) return fail("--max-input-bytes must be a size in bytes such as 8589934592 or 8G, got " + in_quotes(text));
+        if (!bytes)
+            return fail("--max-input-bytes must be a size in bytes such as 8589934592 or 8G, got " + in_quotes(text));
         result_.arguments.max_input_bytes = *bytes;
     }
 
@@ -368,7 +373,7 @@ private:
     ParsedCommandLine result_;
 };
 
-} // namespace
+}  // namespace
 
 ParsedCommandLine parse_command_line(std::span<char const* const> args) { return CommandLineParser(args).parse(); }
 
@@ -426,8 +431,8 @@ std::string usage_text() {
            "                             lets lines run on closer, leaves fewer short lines\n"
            "  --report                   print the placement's quality figures on standard\n"
            "                             error, one 'name value' line each\n"
-           "\n"
-           + std::string(figure_usage_text()) +
+           "\n" +
+           std::string(figure_usage_text()) +
            "\n"
            "  --max-input-bytes SIZE     read fields of up to SIZE bytes, a number with an\n"
            "                             optional K, M, G or T (4G; CORVANE_MAX_INPUT_BYTES)\n"
@@ -441,4 +446,4 @@ std::string usage_text() {
            "written, 2 for a usage error.\n";
 }
 
-} // namespace corvane::cli
+}  // namespace corvane::cli

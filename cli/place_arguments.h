@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "cli/figure_outputs.h"
 #include "export/placement_file.h"
 #include "formats/read_field.h"
-#include "cli/figure_outputs.h"
 #include "placement/streamline_placement.h"
 
 namespace corvane::cli {
@@ -28,7 +28,7 @@ struct PlaceArguments {
     int sampling_step = 1;
     double integration_step = 1.0;
     bool quiet = false;
-    std::uint64_t max_input_bytes = 0;   // 0: CORVANE_MAX_INPUT_BYTES or the default
+    std::uint64_t max_input_bytes = 0;  // 0: CORVANE_MAX_INPUT_BYTES or the default
     PlacementMode mode = PlacementMode::classic;
     bool report = false;  // print the quality figures of the placement
     // How to read the field: --format, --u, --v, --array, --index.
@@ -41,7 +41,7 @@ struct PlaceArguments {
     bool separating_distance_given = false;
     double separating_distance_value = 0.0;
     std::string separating_distance_text;
-    FigureOptions figure;                // the style of PNG, PDF and SVG outputs
+    FigureOptions figure;  // the style of PNG, PDF and SVG outputs
 
     bool writes_to_standard_output() const {
         for (OutputRequest const& output : outputs)
@@ -70,4 +70,4 @@ std::string usage_text();
 // not given.
 std::string classic_distance_error(PlaceArguments const& arguments);
 
-} // namespace corvane::cli
+}  // namespace corvane::cli

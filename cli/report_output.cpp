@@ -10,4 +10,4 @@ void write_quality_report(std::ostream& out, StreamlinePlacement const& placemen
     out << format_quality_report(quality_report(placement.streamlines(), field, placement.separating_distance()));
 }
 
-} // namespace corvane::cli
+}  // namespace corvane::cli

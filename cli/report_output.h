@@ -10,4 +10,4 @@ namespace corvane::cli {
 // Writes the quality figures of `placement` (format_quality_report's lines).
 void write_quality_report(std::ostream& out, StreamlinePlacement const& placement, RegularGridField const& field);
 
-} // namespace corvane::cli
+}  // namespace corvane::cli

@@ -29,7 +29,7 @@ extern "C" void on_termination_signal(int signal) {
     errno = saved_errno;
 }
 
-} // namespace
+}  // namespace
 
 void remove_temporaries_on_termination_signals() {
     struct sigaction action {};
@@ -45,4 +45,4 @@ void remove_temporaries_on_termination_signals() {
     }
 }
 
-} // namespace corvane::cli
+}  // namespace corvane::cli

@@ -9,4 +9,4 @@ namespace corvane::cli {
 // ignored.
 void remove_temporaries_on_termination_signals();
 
-} // namespace corvane::cli
+}  // namespace corvane::cli

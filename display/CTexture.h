@@ -10,7 +10,7 @@
 struct BitmapInfoHeader {
     std::uint32_t biSize = 0;
     std::int32_t biWidth = 0;
-    std::int32_t biHeight = 0;   // positive: rows are stored bottom-up
+    std::int32_t biHeight = 0;  // positive: rows are stored bottom-up
     std::uint16_t biPlanes = 0;
     std::uint16_t biBitCount = 0;
     std::uint32_t biCompression = 0;
@@ -60,7 +60,7 @@ public:
     int m_width = 0;
     int m_height = 0;
     int m_bitsPerPixel = 0;
-    std::unique_ptr<char[]> m_fileName;   // 260 bytes, the empty string
+    std::unique_ptr<char[]> m_fileName;  // 260 bytes, the empty string
     BitmapInfoHeader m_header;
     int m_stride = 0;
 };

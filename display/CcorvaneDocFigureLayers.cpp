@@ -46,10 +46,12 @@ void CcorvaneDoc::SaveFigure(QString const& pattern, corvane::render::FigureForm
     // field, whose domain starts at the data point of domain (0, 0).
     double const scale = input.geometry.data_units_per_domain_unit;
     corvane::Point2 const origin = m_field->domain_to_data({0.0, 0.0});
-    if (input.geometry.in_data_coordinates) input.to_field = {1.0 / scale, -origin.x / scale, 1.0 / scale, -origin.y / scale};
+    if (input.geometry.in_data_coordinates)
+        input.to_field = {1.0 / scale, -origin.x / scale, 1.0 / scale, -origin.y / scale};
     input.separating_distance = m_placement->separating_distance() * scale;
     corvane::render::FigureResult const built = corvane::render::make_figure(input, style);
     corvane::SaveResult const saved = built ? corvane::render::save_figure(path, format, *built.figure)
                                             : corvane::SaveResult{false, "cannot draw '" + path + "': " + built.error};
-    if (!saved) AfxMessageBox(QStringLiteral("The placement was not saved: %1.").arg(QString::fromStdString(saved.error)));
+    if (!saved)
+        AfxMessageBox(QStringLiteral("The placement was not saved: %1.").arg(QString::fromStdString(saved.error)));
 }

@@ -32,7 +32,7 @@ QSurfaceFormat view_format() {
     return format;
 }
 
-} // namespace
+}  // namespace
 
 CcorvaneView::CcorvaneView() {
     setFormat(view_format());
@@ -109,7 +109,8 @@ void CcorvaneView::OnPaint() {
     // the client area the viewport is fitted to is truncated, as ever.
     QSize const framebuffer = size() * ratio;
     QSize const client(static_cast<int>(width() * ratio), static_cast<int>(height() * ratio));
-    m_picture.Paint(PictureKey(), framebuffer, defaultFramebufferObject(), [this, doc, client] { DrawScene(doc, client); });
+    m_picture.Paint(PictureKey(), framebuffer, defaultFramebufferObject(),
+                    [this, doc, client] { DrawScene(doc, client); });
     glFlush();
 }
 

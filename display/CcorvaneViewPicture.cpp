@@ -10,7 +10,7 @@ namespace {
 double address_of(void const* p) { return static_cast<double>(reinterpret_cast<std::uintptr_t>(p)); }
 double flag(bool b) { return b ? 1.0 : 0.0; }
 
-} // namespace
+}  // namespace
 
 // Every value of the view that the drawing reads, and the document's
 // values that tell one state of its content from another. The content

@@ -6,10 +6,10 @@
 
 #include "app/CcorvaneDoc.h"
 #include "app/resource.h"
-#include "render/figure.h"
 #include "display/CcorvaneView.h"
 #include "frame/frame_wnd.h"
 #include "frame/win_app.h"
+#include "render/figure.h"
 
 void CcorvaneView::RegisterExtendedCommands() {
     ON_COMMAND(ID_VIEW_COLOUR_BY_MAGNITUDE, &CcorvaneView::OnViewColourByMagnitude);
@@ -115,7 +115,7 @@ corvane::render::FigureStyle FigureStyleOf(CcorvaneView const& view) {
     return style;
 }
 
-} // namespace
+}  // namespace
 
 void CcorvaneView::OnSaveAsSvg() {
     if (CcorvaneDoc* doc = GetDocument())

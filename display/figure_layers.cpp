@@ -26,10 +26,10 @@ void MagnitudeColouring::apply(Point2 p) const {
 
 std::vector<render::Arrow> const& StreamlineArrows::Place(void const* placement,
                                                           corvane::PlacementGeometry const& geometry,
-                                                          double separatingDistance, double lineWidth,
-                                                          double scale) {
+                                                          double separatingDistance, double lineWidth, double scale) {
     auto const& lines = geometry.streamlines;
-    Key const key{placement, lines.size(), lines.empty() ? 0 : lines.back().size(), separatingDistance, lineWidth, scale};
+    Key const key{placement,          lines.size(), lines.empty() ? 0 : lines.back().size(),
+                  separatingDistance, lineWidth,    scale};
     if (key == m_key) return m_arrows;
     m_key = key;
     // The rule sizes a head for the picture at Fit; `scale` then keeps it as

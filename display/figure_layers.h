@@ -49,5 +49,5 @@ private:
 
 // One filled triangle per arrowhead, in the current colour or each in the
 // colour of its centre.
-void DrawStreamlineArrowsGL(std::vector<corvane::render::Arrow> const& arrows, double domainWidth,
-                            double domainHeight, MagnitudeColouring const* colouring);
+void DrawStreamlineArrowsGL(std::vector<corvane::render::Arrow> const& arrows, double domainWidth, double domainHeight,
+                            MagnitudeColouring const* colouring);

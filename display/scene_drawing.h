@@ -25,8 +25,7 @@ class DelaunayTriangulation;
 void DrawArrowsGL(std::vector<Arrow> const& arrows, double arrowSize);
 
 // Every finite edge once, as one list of lines.
-void DrawTriangulationGL(corvane::DelaunayTriangulation const& t, double domainWidth,
-                         double domainHeight);
+void DrawTriangulationGL(corvane::DelaunayTriangulation const& t, double domainWidth, double domainHeight);
 
 // Sets the colour for the vertices of a streamline point (in domain units)
 // that follow.
@@ -37,18 +36,17 @@ using PointColour = std::function<void(corvane::Point2)>;
 // over the first and last `ratio` of its points (see ScreenTaperedWidth). With a
 // point colour, each point's vertices get their own colour; without one, the
 // current colour draws everything.
-void DrawStreamlinesGL(std::span<corvane::StreamlineRange const> ranges, bool tapering,
-                       double ratio, double minWidth, double maxWidth, double domainWidth,
-                       double domainHeight, PointColour const& colour = {});
+void DrawStreamlinesGL(std::span<corvane::StreamlineRange const> ranges, bool tapering, double ratio, double minWidth,
+                       double maxWidth, double domainWidth, double domainHeight, PointColour const& colour = {});
 
 // A disk of radius pointSize (unit-square units) at each centre.
-void DrawQueueElementsGL(std::vector<corvane::Point2> const& centres, double pointSize,
-                         double domainWidth, double domainHeight);
+void DrawQueueElementsGL(std::vector<corvane::Point2> const& centres, double pointSize, double domainWidth,
+                         double domainHeight);
 
 // A disk at the centre and the circle of the given radius (domain units)
 // around it.
-void DrawBiggestCavityGL(corvane::Point2 centre, double radius, double pointSize,
-                         double domainWidth, double domainHeight);
+void DrawBiggestCavityGL(corvane::Point2 centre, double radius, double pointSize, double domainWidth,
+                         double domainHeight);
 
 // The band width of iteration i along a tapered streamline of n points, as
 // the view draws it: t = i / n; maxWidth scaled down linearly within `ratio`

@@ -3,15 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
-bool ComputeViewport(int clientWidth, int clientHeight, double domainWidth, double domainHeight,
-                     Viewport& out)
-{
-    if (std::min(clientWidth, clientHeight) <= 10)
-        return false;
+bool ComputeViewport(int clientWidth, int clientHeight, double domainWidth, double domainHeight, Viewport& out) {
+    if (std::min(clientWidth, clientHeight) <= 10) return false;
     // A zero or non-finite domain would turn the aspect ratio into NaN or
     // infinity, and converting those to int is undefined.
-    if (!(domainWidth > 0.0 && domainHeight > 0.0 && std::isfinite(domainWidth)
-          && std::isfinite(domainHeight)))
+    if (!(domainWidth > 0.0 && domainHeight > 0.0 && std::isfinite(domainWidth) && std::isfinite(domainHeight)))
         return false;
 
     // Every conversion below truncates toward zero, as static_cast does.
@@ -48,8 +44,7 @@ bool ComputeViewport(int clientWidth, int clientHeight, double domainWidth, doub
     }
     // A very elongated domain in a small window can truncate one side to
     // nothing; such a viewport must not be set, nor copied later.
-    if (width < 1 || height < 1)
-        return false;
+    if (width < 1 || height < 1) return false;
 
     out = Viewport{left, left + width, bottom, bottom + height};
     return true;

@@ -4,9 +4,9 @@
 // counted from the bottom left of the client area.
 struct Viewport {
     int left = 0;
-    int right = 0;   // left + width
+    int right = 0;  // left + width
     int bottom = 0;
-    int top = 0;     // bottom + height
+    int top = 0;  // bottom + height
 };
 
 // Lays out a viewport with the domain's aspect ratio for a client area of
@@ -18,5 +18,4 @@ struct Viewport {
 // set: a client side of 10 pixels or less (a minimised frame), a domain that
 // is not a positive finite rectangle, or a layout that would come out less
 // than one pixel wide or high.
-bool ComputeViewport(int clientWidth, int clientHeight, double domainWidth, double domainHeight,
-                     Viewport& out);
+bool ComputeViewport(int clientWidth, int clientHeight, double domainWidth, double domainHeight, Viewport& out);

@@ -8,7 +8,7 @@ namespace {
 constexpr double fit_half = (ZoomPan::fit_high - ZoomPan::fit_low) / 2.0;
 constexpr double fit_centre = (ZoomPan::fit_high + ZoomPan::fit_low) / 2.0;
 
-} // namespace
+}  // namespace
 
 ZoomPan::Window ZoomPan::window() const {
     // The constants themselves at Fit: centre ± half would round to

@@ -19,4 +19,4 @@ bool write_ascii(std::ostream& stream, PlacementGeometry const& geometry) {
     return out.finish();
 }
 
-} // namespace corvane
+}  // namespace corvane

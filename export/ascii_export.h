@@ -12,4 +12,4 @@ namespace corvane {
 // True when the stream is still good after writing and flushing.
 bool write_ascii(std::ostream& stream, PlacementGeometry const& geometry);
 
-} // namespace corvane
+}  // namespace corvane

@@ -21,4 +21,4 @@ PlacementGeometry geometry_in_data_coordinates(PlacementGeometry const& domain_g
     return geometry;
 }
 
-} // namespace corvane
+}  // namespace corvane

@@ -15,4 +15,4 @@ namespace corvane {
 PlacementGeometry geometry_in_data_coordinates(PlacementGeometry const& domain_geometry, RegularGridField const& field,
                                                std::vector<std::vector<Point2>>& storage);
 
-} // namespace corvane
+}  // namespace corvane

@@ -7,8 +7,7 @@ namespace corvane {
 
 namespace {
 
-constexpr char const* header_start =
-    "%!PS-Adobe-2.0 EPSF-2.0\n";
+constexpr char const* header_start = "%!PS-Adobe-2.0 EPSF-2.0\n";
 constexpr char const* procedures =
     "gsave\n"
     "/L {moveto lineto stroke} bind def\n";
@@ -31,7 +30,7 @@ void single_precision_segment_line(detail::TextOutput& out, Point2 from, Point2 
     out.number(static_cast<float>(to.x)).text(' ').number(static_cast<float>(to.y)).text(" L\n");
 }
 
-} // namespace
+}  // namespace
 
 bool write_eps(std::ostream& stream, PlacementGeometry const& geometry) {
     detail::TextOutput out(stream);
@@ -77,4 +76,4 @@ bool write_eps_tapered(std::ostream& stream, PlacementGeometry const& geometry) 
     return out.finish();
 }
 
-} // namespace corvane
+}  // namespace corvane

@@ -18,4 +18,4 @@ bool write_eps(std::ostream& stream, PlacementGeometry const& geometry);
 // coordinates rounded to single precision, a fixed 512 by 512 bounding box.
 bool write_eps_tapered(std::ostream& stream, PlacementGeometry const& geometry);
 
-} // namespace corvane
+}  // namespace corvane

@@ -26,4 +26,4 @@ SaveResult stage_placement_file(std::string const& path, ExportFormat format, Pl
         path, [&](std::ostream& stream) { return write_placement(stream, format, geometry); }, staged);
 }
 
-} // namespace corvane
+}  // namespace corvane

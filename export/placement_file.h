@@ -26,4 +26,4 @@ SaveResult save_placement_file(std::string const& path, ExportFormat format, Pla
 SaveResult stage_placement_file(std::string const& path, ExportFormat format, PlacementGeometry const& geometry,
                                 StagedFile& staged);
 
-} // namespace corvane
+}  // namespace corvane

@@ -35,4 +35,4 @@ inline Point2 position_origin(PlacementGeometry const& geometry) {
 // The engine's domain and streamlines, without copying them.
 PlacementGeometry geometry_of(StreamlinePlacement const& placement);
 
-} // namespace corvane
+}  // namespace corvane

@@ -44,7 +44,7 @@ bool names_a_descriptor(fs::path const& path) {
 struct Plan {
     SaveResult verdict;
     bool in_place = false;
-    fs::path destination;  // the file to replace, links resolved
+    fs::path destination;                        // the file to replace, links resolved
     fs::perms permissions = fs::perms::unknown;  // those of the file replaced
 };
 
@@ -133,11 +133,13 @@ SaveResult write_in_place(std::string const& path, std::function<bool(std::ostre
     return {};
 }
 
-} // namespace
+}  // namespace
 
 StagedFile::StagedFile(StagedFile&& other) noexcept
-    : path_(std::move(other.path_)), temporary_(std::move(other.temporary_)),
-      destination_(std::move(other.destination_)), registration_(std::move(other.registration_)) {
+    : path_(std::move(other.path_)),
+      temporary_(std::move(other.temporary_)),
+      destination_(std::move(other.destination_)),
+      registration_(std::move(other.registration_)) {
     other.temporary_.clear();
 }
 
@@ -231,4 +233,4 @@ SaveResult check_output_path(std::string const& path) {
     return {};
 }
 
-} // namespace corvane
+}  // namespace corvane

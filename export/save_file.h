@@ -49,7 +49,7 @@ private:
     void discard();
 
     std::string path_;
-    std::filesystem::path temporary_;    // empty: nothing to put in place
+    std::filesystem::path temporary_;  // empty: nothing to put in place
     std::filesystem::path destination_;
     TemporaryRegistration registration_;  // lets a signal handler remove the temporary
 };
@@ -64,4 +64,4 @@ SaveResult stage_text_file(std::string const& path, std::function<bool(std::ostr
 // computation rather than after it.
 SaveResult check_output_path(std::string const& path);
 
-} // namespace corvane
+}  // namespace corvane

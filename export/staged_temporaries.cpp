@@ -16,7 +16,7 @@ std::atomic<char*> slots[slot_count];
 
 static_assert(std::atomic<char*>::is_always_lock_free, "a signal handler may only read lock-free atomics");
 
-} // namespace
+}  // namespace
 
 TemporaryRegistration::TemporaryRegistration(std::string const& path) {
     char* const copy = new char[path.size() + 1];
@@ -58,4 +58,4 @@ void for_each_staged_temporary(void (*visit)(char const* path)) noexcept {
         if (char const* const path = slot.load()) visit(path);
 }
 
-} // namespace corvane
+}  // namespace corvane

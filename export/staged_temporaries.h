@@ -35,4 +35,4 @@ private:
 // as long as `visit` is: a handler passes a function that calls unlink.
 void for_each_staged_temporary(void (*visit)(char const* path)) noexcept;
 
-} // namespace corvane
+}  // namespace corvane

@@ -27,10 +27,8 @@ public:
 
     // Moves on to point k (numbered from 1, k >= 2) and returns its width.
     double advance_to(std::size_t k) {
-        if (k <= quarter_)
-            width_ += step_;
-        else if (k > 3 * quarter_)
-            width_ -= step_;
+        if (k <= quarter_) width_ += step_;
+        else if (k > 3 * quarter_) width_ -= step_;
         width_ = std::clamp(width_, thinnest, thickest);
         return width_;
     }
@@ -41,4 +39,4 @@ private:
     double width_ = thinnest;
 };
 
-} // namespace corvane::detail
+}  // namespace corvane::detail

@@ -30,8 +30,7 @@ TextOutput& TextOutput::number(double value) {
     // conversion: general and 6 is exactly %g.
     char* first = room_for(max_number_length);
     used_ = static_cast<std::size_t>(
-        std::to_chars(first, first + max_number_length, value, std::chars_format::general, 6).ptr -
-        buffer_.data());
+        std::to_chars(first, first + max_number_length, value, std::chars_format::general, 6).ptr - buffer_.data());
     return *this;
 }
 
@@ -62,4 +61,4 @@ bool TextOutput::finish() {
     return stream_.good();
 }
 
-} // namespace corvane::detail
+}  // namespace corvane::detail

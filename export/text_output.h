@@ -49,4 +49,4 @@ private:
     std::array<char, 16384> buffer_;
 };
 
-} // namespace corvane::detail
+}  // namespace corvane::detail

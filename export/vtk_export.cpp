@@ -17,7 +17,8 @@ bool write_vtk(std::ostream& stream, PlacementGeometry const& geometry) {
     out.text("POINTS ").count(point_count).text(" double\n");
     for (auto const& streamline : geometry.streamlines) {
         if (!out.good()) break;
-        for (Point2 const p : streamline) out.exact_number(p.x - origin.x).text(' ').exact_number(p.y - origin.y).text(" 0\n");
+        for (Point2 const p : streamline)
+            out.exact_number(p.x - origin.x).text(' ').exact_number(p.y - origin.y).text(" 0\n");
     }
     // The size of the cell list counts each cell's leading point count too.
     std::size_t const streamline_count = geometry.streamlines.size();
@@ -32,4 +33,4 @@ bool write_vtk(std::ostream& stream, PlacementGeometry const& geometry) {
     return out.finish();
 }
 
-} // namespace corvane
+}  // namespace corvane

@@ -13,4 +13,4 @@ namespace corvane {
 // True when the stream is still good after writing and flushing.
 bool write_vtk(std::ostream& stream, PlacementGeometry const& geometry);
 
-} // namespace corvane
+}  // namespace corvane

@@ -95,7 +95,7 @@ BoundedRead read_stream(std::FILE* file, std::string const& path, std::uint64_t 
     return read;
 }
 
-} // namespace
+}  // namespace
 
 std::uint64_t input_size_limit() {
     if (std::uint64_t const set = limit_override.load(std::memory_order_relaxed); set != 0) return set;
@@ -114,10 +114,14 @@ std::optional<std::uint64_t> parse_byte_size(std::string_view text) {
     int shift = 0;
     if (!unit.empty()) {
         switch (unit.front()) {
-        case 'k': case 'K': shift = 10; break;
-        case 'm': case 'M': shift = 20; break;
-        case 'g': case 'G': shift = 30; break;
-        case 't': case 'T': shift = 40; break;
+        case 'k':
+        case 'K': shift = 10; break;
+        case 'm':
+        case 'M': shift = 20; break;
+        case 'g':
+        case 'G': shift = 30; break;
+        case 't':
+        case 'T': shift = 40; break;
         default: return std::nullopt;
         }
         unit.remove_prefix(1);
@@ -148,4 +152,4 @@ BoundedRead read_bounded(std::string const& path, std::uint64_t limit) {
     return read_stream(file.get(), path, limit, expected);
 }
 
-} // namespace corvane
+}  // namespace corvane

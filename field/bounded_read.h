@@ -36,8 +36,8 @@ void set_input_size_limit(std::uint64_t bytes);
 std::optional<std::uint64_t> parse_byte_size(std::string_view text);
 
 struct BoundedRead {
-    std::string bytes;   // the whole input
-    std::string error;   // names the file and the limit (or the system's reason); empty on success
+    std::string bytes;  // the whole input
+    std::string error;  // names the file and the limit (or the system's reason); empty on success
     explicit operator bool() const { return error.empty(); }
 };
 
@@ -45,4 +45,4 @@ struct BoundedRead {
 // device or "-" for standard input (read in chunks, stopped once past the limit).
 BoundedRead read_bounded(std::string const& path, std::uint64_t limit = input_size_limit());
 
-} // namespace corvane
+}  // namespace corvane

@@ -13,4 +13,4 @@ inline constexpr double domain_long_side = 512.0;
 constexpr double percent_of_long_side(double length) { return length / domain_long_side * 100.0; }
 constexpr double length_from_percent(double percent) { return percent * 0.01 * domain_long_side; }
 
-} // namespace corvane
+}  // namespace corvane

@@ -39,7 +39,7 @@ Vector2 rescaled_direction(double vx, double vy) {
     return {sx * k, sy * k};
 }
 
-} // namespace
+}  // namespace
 
 RegularGridField::RegularGridField(std::vector<Vector2> samples, std::int32_t x_samples, std::int32_t y_samples)
     : samples_(std::move(samples)), x_samples_(x_samples), y_samples_(y_samples) {
@@ -58,7 +58,11 @@ RegularGridField::RegularGridField(std::vector<Vector2> samples, std::int32_t x_
 
 RegularGridField::RegularGridField(std::vector<Vector2> samples, std::int32_t x_samples, std::int32_t y_samples,
                                    DataFrame frame, std::vector<std::uint8_t> node_mask)
-    : samples_(std::move(samples)), x_samples_(x_samples), y_samples_(y_samples), frame_(frame), has_frame_(true),
+    : samples_(std::move(samples)),
+      x_samples_(x_samples),
+      y_samples_(y_samples),
+      frame_(frame),
+      has_frame_(true),
       node_mask_(std::move(node_mask)) {
     // The longer side is set to exactly domain_long_side and the other is the
     // ratio of the extents times it, as the .vec rule does with the counts:
@@ -86,14 +90,13 @@ std::int32_t cell_index(double g, std::int32_t n) {
     return i >= n - 1 ? n - 2 : i;
 }
 
-} // namespace
+}  // namespace
 
 bool RegularGridField::cell_has_masked_corner(Point2 p) const {
     if (!is_in_domain(p)) return false;
     std::int32_t const i = cell_index(p.x / width_ * static_cast<double>(x_samples_ - 1), x_samples_);
     std::int32_t const j = cell_index(p.y / height_ * static_cast<double>(y_samples_ - 1), y_samples_);
-    return is_masked_node(i, j) || is_masked_node(i + 1, j) || is_masked_node(i, j + 1) ||
-           is_masked_node(i + 1, j + 1);
+    return is_masked_node(i, j) || is_masked_node(i + 1, j) || is_masked_node(i, j + 1) || is_masked_node(i + 1, j + 1);
 }
 
 Vector2 RegularGridField::direction_at(Point2 p) const {
@@ -127,4 +130,4 @@ Vector2 RegularGridField::direction_at(Point2 p) const {
     return rescaled_direction(vx, vy);
 }
 
-} // namespace corvane
+}  // namespace corvane

@@ -44,17 +44,15 @@ public:
     // interpolation then gives NaN in every cell with a masked corner, and
     // the integrator ends a pass there. The frame's spacings must be
     // positive and the extents finite (the readers check both).
-    RegularGridField(std::vector<Vector2> samples, std::int32_t x_samples, std::int32_t y_samples,
-                     DataFrame frame, std::vector<std::uint8_t> node_mask);
+    RegularGridField(std::vector<Vector2> samples, std::int32_t x_samples, std::int32_t y_samples, DataFrame frame,
+                     std::vector<std::uint8_t> node_mask);
 
     // The unit field direction at p, for 0 <= p.x <= width and 0 <= p.y <= height.
     // A zero interpolated vector gives NaN components.
     Vector2 direction_at(Point2 p) const;
 
     // Closed domain test; a NaN coordinate is outside.
-    bool is_in_domain(Point2 p) const {
-        return p.x >= 0.0 && p.x <= width_ && p.y >= 0.0 && p.y <= height_;
-    }
+    bool is_in_domain(Point2 p) const { return p.x >= 0.0 && p.x <= width_ && p.y >= 0.0 && p.y <= height_; }
 
     DomainRectangle bounding_box() const { return {{0.0, 0.0}, {width_, height_}}; }
 
@@ -63,7 +61,8 @@ public:
     std::int32_t x_samples() const { return x_samples_; }
     std::int32_t y_samples() const { return y_samples_; }
     Vector2 sample(std::int32_t i, std::int32_t j) const {
-        return samples_[static_cast<std::size_t>(j) * static_cast<std::size_t>(x_samples_) + static_cast<std::size_t>(i)];
+        return samples_[static_cast<std::size_t>(j) * static_cast<std::size_t>(x_samples_) +
+                        static_cast<std::size_t>(i)];
     }
     std::vector<Vector2> const& samples() const { return samples_; }
 
@@ -83,8 +82,8 @@ public:
 
     bool has_mask() const { return !node_mask_.empty(); }
     bool is_masked_node(std::int32_t i, std::int32_t j) const {
-        return has_mask() &&
-               node_mask_[static_cast<std::size_t>(j) * static_cast<std::size_t>(x_samples_) + static_cast<std::size_t>(i)] != 0;
+        return has_mask() && node_mask_[static_cast<std::size_t>(j) * static_cast<std::size_t>(x_samples_) +
+                                        static_cast<std::size_t>(i)] != 0;
     }
     // True when p (domain units, in the domain) lies in a cell with a masked
     // corner: the cell that direction_at interpolates in, so the two agree on
@@ -120,4 +119,4 @@ VecReadResult read_vec_file(std::string const& path);
 // The same parser over text already in memory; `name` is used in messages.
 VecReadResult parse_vec_text(std::string_view text, std::string const& name);
 
-} // namespace corvane
+}  // namespace corvane

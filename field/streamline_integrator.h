@@ -43,4 +43,4 @@ private:
     double step_length_;
 };
 
-} // namespace corvane
+}  // namespace corvane

@@ -40,9 +40,7 @@ constexpr std::uint64_t max_pairs = static_cast<std::uint64_t>(std::numeric_limi
 // A pair needs at least "x y" plus the separator in front of it.
 constexpr std::uint64_t min_chars_per_pair = 4;
 
-bool is_separator(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
-}
+bool is_separator(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
 
 VecReadResult failure(std::string message) { return {nullptr, std::move(message)}; }
 
@@ -195,21 +193,21 @@ ValueStatus read_value(Scanner& scanner, double& value, std::string_view& token)
 }
 
 std::string pair_place(std::uint64_t pair, std::uint64_t pairs, std::uint64_t column, std::uint64_t row) {
-    return "pair " + std::to_string(pair + 1) + " of " + std::to_string(pairs) + " (column " +
-           std::to_string(column) + ", row " + std::to_string(row) + ")";
+    return "pair " + std::to_string(pair + 1) + " of " + std::to_string(pairs) + " (column " + std::to_string(column) +
+           ", row " + std::to_string(row) + ")";
 }
 
 std::string value_problem(ValueStatus status, char const* component, std::string_view token) {
     std::string const subject = std::string("the ") + component + " component " + quoted(token);
     switch (status) {
-        case ValueStatus::not_a_number: return subject + " is not a number";
-        case ValueStatus::not_finite: return subject + " is not a finite number";
-        case ValueStatus::too_large: return subject + " is too large for a double";
-        default: return {};
+    case ValueStatus::not_a_number: return subject + " is not a number";
+    case ValueStatus::not_finite: return subject + " is not a finite number";
+    case ValueStatus::too_large: return subject + " is too large for a double";
+    default: return {};
     }
 }
 
-} // namespace
+}  // namespace
 
 VecReadResult parse_vec_text(std::string_view text, std::string const& name) {
     // A byte order mark, as some editors write in front of UTF-8 text, is not part of the numbers.
@@ -255,7 +253,8 @@ VecReadResult parse_vec_text(std::string_view text, std::string const& name) {
                 component = "y";
             }
             if (status == ValueStatus::ok) continue;
-            std::string const place = pair_place(pair, pairs, static_cast<std::uint64_t>(i), static_cast<std::uint64_t>(j));
+            std::string const place =
+                pair_place(pair, pairs, static_cast<std::uint64_t>(i), static_cast<std::uint64_t>(j));
             if (status == ValueStatus::missing) {
                 bool const whole_pair = component[0] == 'x';
                 return failure(name + ": " + place + (whole_pair ? " is missing" : " lacks its y component") +
@@ -273,4 +272,4 @@ VecReadResult read_vec_file(std::string const& path) {
     return parse_vec_text(text.bytes, path == "-" ? "standard input" : path);
 }
 
-} // namespace corvane
+}  // namespace corvane

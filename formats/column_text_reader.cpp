@@ -58,7 +58,8 @@ void split(std::string_view line, char delimiter, Fields& out) {
     std::size_t start = 0;
     while (true) {
         std::size_t const end = line.find(delimiter, start);
-        std::string_view const piece = line.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+        std::string_view const piece =
+            line.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
         if (out.count < max_columns) out.field[out.count] = trimmed(piece);
         ++out.count;
         if (end == std::string_view::npos) return;
@@ -131,7 +132,8 @@ public:
             if (end == std::string_view::npos) end = text_.size();
             std::string_view line = text_.substr(at, end - at);
             at = end + 1;
-            if (line_number == std::numeric_limits<std::uint32_t>::max()) return fail("it has more lines than can be read");
+            if (line_number == std::numeric_limits<std::uint32_t>::max())
+                return fail("it has more lines than can be read");
             ++line_number;
             if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
             std::size_t const first = line.find_first_not_of(" \t\v\f");
@@ -143,7 +145,8 @@ public:
                 split(line, delimiter_, fields);
                 double ignored;
                 if (parse_number(fields.field[0], ignored) == Number::bad) {
-                    if (std::string const problem = read_header(fields, line_number); !problem.empty()) return fail(problem);
+                    if (std::string const problem = read_header(fields, line_number); !problem.empty())
+                        return fail(problem);
                     continue;
                 }
                 column_count_ = 4;
@@ -178,8 +181,8 @@ private:
     // pass from `at` to past its end of line; false (with `at` unchanged)
     // for anything else, which the general path then reads and judges.
     bool plain_row(std::size_t& at) {
-        bool const plain_columns = column_count_ == 4 && column_of_[0] == 0 && column_of_[1] == 1 &&
-                                   column_of_[2] == 2 && column_of_[3] == 3;
+        bool const plain_columns =
+            column_count_ == 4 && column_of_[0] == 0 && column_of_[1] == 1 && column_of_[2] == 2 && column_of_[3] == 3;
         if (!delimiter_ || !plain_columns) return false;
         char const* p = text_.data() + at;
         char const* const end = text_.data() + text_.size();
@@ -282,9 +285,11 @@ private:
                 return fail(std::string("the rows do not make a grid: ") + axis + " takes more distinct values than " +
                             std::to_string(rows_.size()) + " rows can fill with at least 2 nodes on each axis");
             if (values->size() < 2)
-                return fail(std::string("every row has the same ") + axis + ", but a field needs at least 2 columns and 2 rows");
+                return fail(std::string("every row has the same ") + axis +
+                            ", but a field needs at least 2 columns and 2 rows");
         }
-        if (std::string const problem = check_grid_counts(xs.size(), ys.size(), 0, 0); !problem.empty()) return fail(problem);
+        if (std::string const problem = check_grid_counts(xs.size(), ys.size(), 0, 0); !problem.empty())
+            return fail(problem);
         AxisFrame const x_axis = uniform_axis(xs, "x");
         if (!x_axis.error.empty()) return fail(x_axis.error);
         AxisFrame const y_axis = uniform_axis(ys, "y");
@@ -306,12 +311,13 @@ private:
         }
         for (std::size_t k = 0; k < nx * ny; ++k)
             if (line_of_node[k] == 0)
-                return fail(node_text(xs[k % nx], ys[k / nx]) + " is missing: the rows do not make the complete grid of " +
-                            std::to_string(nx) + " by " + std::to_string(ny) + " nodes their coordinates span");
+                return fail(node_text(xs[k % nx], ys[k / nx]) +
+                            " is missing: the rows do not make the complete grid of " + std::to_string(nx) + " by " +
+                            std::to_string(ny) + " nodes their coordinates span");
         std::vector<Row>().swap(rows_);
         DataFrame const frame{x_axis.origin, y_axis.origin, x_axis.spacing, y_axis.spacing};
-        return assemble_field(std::move(samples), static_cast<std::int32_t>(nx), static_cast<std::int32_t>(ny), frame, {},
-                              name_, "csv");
+        return assemble_field(std::move(samples), static_cast<std::int32_t>(nx), static_cast<std::int32_t>(ny), frame,
+                              {}, name_, "csv");
     }
 
     std::string_view text_;
@@ -325,10 +331,10 @@ private:
     std::vector<std::uint32_t> lines_;
 };
 
-} // namespace
+}  // namespace
 
 FieldReadResult parse_column_text(std::string_view bytes, std::string const& name, ReadOptions const& options) {
     return ColumnText(bytes, name, options).read();
 }
 
-} // namespace corvane::formats
+}  // namespace corvane::formats

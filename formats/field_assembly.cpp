@@ -43,7 +43,7 @@ bool all_finite(std::vector<Vector2> const& samples) {
     return non_finite == 0;
 }
 
-} // namespace
+}  // namespace
 
 void advise_huge_pages(void const* data, std::size_t bytes) {
     constexpr std::uintptr_t huge_page = std::uintptr_t{1} << 21;
@@ -92,12 +92,14 @@ AxisFrame uniform_axis(std::span<double const> coordinates, char const* axis_nam
     std::string const axis(axis_name);
     std::size_t const n = coordinates.size();
     if (n < 2) {
-        frame.error = "the " + axis + " coordinates have " + std::to_string(n) + " values, but a field needs at least 2";
+        frame.error =
+            "the " + axis + " coordinates have " + std::to_string(n) + " values, but a field needs at least 2";
         return frame;
     }
     for (std::size_t k = 0; k < n; ++k) {
         if (!std::isfinite(coordinates[k])) {
-            frame.error = axis + "[" + std::to_string(k) + "] = " + number_text(coordinates[k]) + " is not a finite number";
+            frame.error =
+                axis + "[" + std::to_string(k) + "] = " + number_text(coordinates[k]) + " is not a finite number";
             return frame;
         }
         if (k > 0 && !(coordinates[k] > coordinates[k - 1])) {
@@ -139,9 +141,9 @@ FieldReadResult assemble_field(std::vector<Vector2> samples, std::int32_t nx, st
                                std::vector<std::uint8_t> mask, std::string const& name, char const* format) {
     double const extent_x = static_cast<double>(nx - 1) * frame.spacing_x;
     double const extent_y = static_cast<double>(ny - 1) * frame.spacing_y;
-    if (!(frame.spacing_x > 0.0) || !(frame.spacing_y > 0.0) || !std::isfinite(extent_x) ||
-        !std::isfinite(extent_y) || !std::isfinite(frame.origin_x) || !std::isfinite(frame.origin_y) ||
-        !std::isfinite(frame.origin_x + extent_x) || !std::isfinite(frame.origin_y + extent_y))
+    if (!(frame.spacing_x > 0.0) || !(frame.spacing_y > 0.0) || !std::isfinite(extent_x) || !std::isfinite(extent_y) ||
+        !std::isfinite(frame.origin_x) || !std::isfinite(frame.origin_y) || !std::isfinite(frame.origin_x + extent_x) ||
+        !std::isfinite(frame.origin_y + extent_y))
         return read_failure(name, "the grid's origin (" + number_text(frame.origin_x) + ", " +
                                       number_text(frame.origin_y) + ") and spacing (" + number_text(frame.spacing_x) +
                                       ", " + number_text(frame.spacing_y) +
@@ -176,4 +178,4 @@ FieldReadResult assemble_field(std::vector<Vector2> samples, std::int32_t nx, st
     return result;
 }
 
-} // namespace corvane::formats
+}  // namespace corvane::formats

@@ -55,4 +55,4 @@ FieldReadResult read_failure(std::string const& name, std::string const& problem
 // A number as messages show it: the shortest text that reads back the same.
 std::string number_text(double value);
 
-} // namespace corvane::formats
+}  // namespace corvane::formats

@@ -30,4 +30,4 @@ InputBytes::~InputBytes() {
     if (mapped_) ::munmap(mapped_, mapped_size_);
 }
 
-} // namespace corvane::formats
+}  // namespace corvane::formats

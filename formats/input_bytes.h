@@ -26,7 +26,9 @@ public:
 
     explicit operator bool() const { return read_.error.empty(); }
     std::string const& error() const { return read_.error; }
-    std::string_view bytes() const { return mapped_ ? std::string_view(static_cast<char const*>(mapped_), mapped_size_) : read_.bytes; }
+    std::string_view bytes() const {
+        return mapped_ ? std::string_view(static_cast<char const*>(mapped_), mapped_size_) : read_.bytes;
+    }
 
 private:
     void* mapped_ = nullptr;
@@ -34,4 +36,4 @@ private:
     BoundedRead read_;
 };
 
-} // namespace corvane::formats
+}  // namespace corvane::formats

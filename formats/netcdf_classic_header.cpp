@@ -83,7 +83,8 @@ private:
             if (v.size == unknown || (v.record && records == 0)) continue;
             std::uint64_t end = 0, spread = 0;
             bool overflow = v.record && __builtin_mul_overflow(records - 1, record_size, &spread);
-            overflow = overflow || __builtin_add_overflow(v.begin, spread, &end) || __builtin_add_overflow(end, v.size, &end);
+            overflow =
+                overflow || __builtin_add_overflow(v.begin, spread, &end) || __builtin_add_overflow(end, v.size, &end);
             // A lone record variable's records are not padded to 4 bytes; its size is.
             std::uint64_t const slack = v.record ? 3 * records : 0;
             if (overflow || end - std::min(end, slack) > bytes_.size())
@@ -133,7 +134,8 @@ private:
         }
         // A record variable's first dimension is the unlimited one, of length 0.
         v.record = dims > 0 && first < dimensions_.size() && dimensions_[static_cast<std::size_t>(first)] == 0;
-        if (!list(0x0C, "attribute").empty() || !word(4, type) || !count(v.size) || !word(version_ == 1 ? 4 : 8, v.begin))
+        if (!list(0x0C, "attribute").empty() || !word(4, type) || !count(v.size) ||
+            !word(version_ == 1 ? 4 : 8, v.begin))
             return false;
         // The library divides by the type's size: only the format's own types.
         if (type < 1 || type > (wide_ ? 11u : 6u)) return false;
@@ -146,10 +148,17 @@ private:
         if (!word(4, type) || !count(values)) return false;
         std::uint64_t size = 0;
         switch (type) {
-        case 1: case 2: case 7: size = 1; break;  // byte, char, ubyte
-        case 3: case 8: size = 2; break;          // short, ushort
-        case 4: case 5: case 9: size = 4; break;  // int, float, uint
-        case 6: case 10: case 11: size = 8; break;  // double, int64, uint64
+        case 1:
+        case 2:
+        case 7: size = 1; break;  // byte, char, ubyte
+        case 3:
+        case 8: size = 2; break;  // short, ushort
+        case 4:
+        case 5:
+        case 9: size = 4; break;  // int, float, uint
+        case 6:
+        case 10:
+        case 11: size = 8; break;  // double, int64, uint64
         default: return false;
         }
         return plausible(values, size) && skip((values * size + 3) / 4 * 4);
@@ -166,13 +175,14 @@ private:
     std::vector<Extent> variables_;
 };
 
-} // namespace
+}  // namespace
 
 std::string check_classic_header(std::string_view bytes) {
     if (bytes.size() < 4 || !bytes.starts_with("CDF")) return {};
     int const version = static_cast<unsigned char>(bytes[3]);
-    if (version != 1 && version != 2 && version != 5) return "unknown classic format version " + std::to_string(version);
+    if (version != 1 && version != 2 && version != 5)
+        return "unknown classic format version " + std::to_string(version);
     return HeaderWalk(bytes, version).walk();
 }
 
-} // namespace corvane::formats::detail
+}  // namespace corvane::formats::detail

@@ -9,4 +9,4 @@ namespace corvane::formats::detail {
 // in the file; else what does not fit (without the file's name).
 std::string check_classic_header(std::string_view bytes);
 
-} // namespace corvane::formats::detail
+}  // namespace corvane::formats::detail

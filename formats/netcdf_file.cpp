@@ -10,19 +10,30 @@ namespace corvane::formats::detail {
 
 bool is_numeric(nc_type type) {
     switch (type) {
-    case NC_BYTE: case NC_UBYTE: case NC_SHORT: case NC_USHORT: case NC_INT: case NC_UINT:
-    case NC_INT64: case NC_UINT64: case NC_FLOAT: case NC_DOUBLE:
-        return true;
-    default:
-        return false;
+    case NC_BYTE:
+    case NC_UBYTE:
+    case NC_SHORT:
+    case NC_USHORT:
+    case NC_INT:
+    case NC_UINT:
+    case NC_INT64:
+    case NC_UINT64:
+    case NC_FLOAT:
+    case NC_DOUBLE: return true;
+    default: return false;
     }
 }
 
 std::size_t nc_type_size(nc_type type) {
     switch (type) {
-    case NC_BYTE: case NC_UBYTE: case NC_CHAR: return 1;
-    case NC_SHORT: case NC_USHORT: return 2;
-    case NC_INT: case NC_UINT: case NC_FLOAT: return 4;
+    case NC_BYTE:
+    case NC_UBYTE:
+    case NC_CHAR: return 1;
+    case NC_SHORT:
+    case NC_USHORT: return 2;
+    case NC_INT:
+    case NC_UINT:
+    case NC_FLOAT: return 4;
     default: return 8;
     }
 }
@@ -52,7 +63,8 @@ std::string NcFile::open(std::string const& name, void const* bytes, std::size_t
 }
 
 NcVariable const* NcFile::variable(std::string const& name) const {
-    auto const it = std::find_if(variables_.begin(), variables_.end(), [&](NcVariable const& v) { return v.name == name; });
+    auto const it =
+        std::find_if(variables_.begin(), variables_.end(), [&](NcVariable const& v) { return v.name == name; });
     return it == variables_.end() ? nullptr : &*it;
 }
 
@@ -77,7 +89,8 @@ std::string NcFile::variable_list() const {
 std::optional<std::string> NcFile::text_attribute(NcVariable const& v, char const* name) const {
     nc_type type = NC_NAT;
     std::size_t length = 0;
-    if (nc_inq_att(id_, v.id, name, &type, &length) != NC_NOERR || type != NC_CHAR || length > size_) return std::nullopt;
+    if (nc_inq_att(id_, v.id, name, &type, &length) != NC_NOERR || type != NC_CHAR || length > size_)
+        return std::nullopt;
     std::string text(length, '\0');
     if (length > 0 && nc_get_att_text(id_, v.id, name, text.data()) != NC_NOERR) return std::nullopt;
     // Writers sometimes count a terminating zero.
@@ -100,8 +113,7 @@ namespace {
 std::optional<std::string> northward_partner(std::string const& name) {
     for (auto [from, to] : {std::pair{"eastward", "northward"}, std::pair{"_x_", "_y_"}}) {
         std::size_t const at = name.find(from);
-        if (at != std::string::npos)
-            return name.substr(0, at) + to + name.substr(at + std::string_view(from).size());
+        if (at != std::string::npos) return name.substr(0, at) + to + name.substr(at + std::string_view(from).size());
     }
     if (name.starts_with("x_")) return "y_" + name.substr(2);
     return std::nullopt;
@@ -119,10 +131,15 @@ bool usable(NcVariable const* v) { return v && is_numeric(v->type) && v->dimensi
 
 // Pairs of names models commonly give their components, tried in this order.
 constexpr std::array<std::pair<char const*, char const*>, 6> common_names = {{
-    {"u", "v"}, {"uo", "vo"}, {"U", "V"}, {"u10", "v10"}, {"uas", "vas"}, {"water_u", "water_v"},
+    {"u", "v"},
+    {"uo", "vo"},
+    {"U", "V"},
+    {"u10", "v10"},
+    {"uas", "vas"},
+    {"water_u", "water_v"},
 }};
 
-} // namespace
+}  // namespace
 
 VelocityPair find_velocity(NcFile const& file, std::string const& u_name, std::string const& v_name) {
     VelocityPair pair;
@@ -139,8 +156,8 @@ VelocityPair find_velocity(NcFile const& file, std::string const& u_name, std::s
                 pair.error = "variable " + *name + " holds " + type_name(v->type) +
                              "; accepted: float, double, and the integer types byte to uint64 (converted to double)";
             else if (!usable(v))
-                pair.error = "variable " + *name + " has " + std::to_string(v->dimensions.size()) +
-                             " dimension" + (v->dimensions.size() == 1 ? "" : "s") + "; a grid needs 2 or more";
+                pair.error = "variable " + *name + " has " + std::to_string(v->dimensions.size()) + " dimension" +
+                             (v->dimensions.size() == 1 ? "" : "s") + "; a grid needs 2 or more";
             if (!pair.error.empty()) return pair;
         }
         return pair;
@@ -149,7 +166,8 @@ VelocityPair find_velocity(NcFile const& file, std::string const& u_name, std::s
     for (NcVariable const& v : file.variables())
         standard_names.push_back(usable(&v) ? file.text_attribute(v, "standard_name") : std::nullopt);
     for (std::size_t k = 0; k < standard_names.size(); ++k) {
-        std::optional<std::string> const partner = standard_names[k] ? northward_partner(*standard_names[k]) : std::nullopt;
+        std::optional<std::string> const partner =
+            standard_names[k] ? northward_partner(*standard_names[k]) : std::nullopt;
         if (!partner) continue;
         auto const v = std::find(standard_names.begin(), standard_names.end(), partner);
         if (v != standard_names.end()) {
@@ -165,8 +183,10 @@ VelocityPair find_velocity(NcFile const& file, std::string const& u_name, std::s
             return pair;
         }
     }
-    pair.error = "no velocity variables found (by standard_name, or named u/v, uo/vo, U/V, u10/v10, uas/vas, "
-                 "water_u/water_v); name them with --u and --v; variables present: " + file.variable_list();
+    pair.error =
+        "no velocity variables found (by standard_name, or named u/v, uo/vo, U/V, u10/v10, uas/vas, "
+        "water_u/water_v); name them with --u and --v; variables present: " +
+        file.variable_list();
     return pair;
 }
 
@@ -188,8 +208,10 @@ Axis axis_of(NcFile const& file, NcDimension const& dimension) {
         if (axis == "X" || axis == "x") return Axis::x;
         if (axis == "Y" || axis == "y") return Axis::y;
         std::string const standard = file.text_attribute(*c, "standard_name").value_or("");
-        if (standard == "longitude" || standard == "grid_longitude" || standard == "projection_x_coordinate") return Axis::x;
-        if (standard == "latitude" || standard == "grid_latitude" || standard == "projection_y_coordinate") return Axis::y;
+        if (standard == "longitude" || standard == "grid_longitude" || standard == "projection_x_coordinate")
+            return Axis::x;
+        if (standard == "latitude" || standard == "grid_latitude" || standard == "projection_y_coordinate")
+            return Axis::y;
         std::string const units = file.text_attribute(*c, "units").value_or("");
         if (units == "degrees_east" || units == "degree_east" || units == "degrees_E") return Axis::x;
         if (units == "degrees_north" || units == "degree_north" || units == "degrees_N") return Axis::y;
@@ -201,7 +223,7 @@ Axis axis_of(NcFile const& file, NcDimension const& dimension) {
     return Axis::none;
 }
 
-} // namespace
+}  // namespace
 
 SpatialDimensions find_spatial_dimensions(NcFile const& file, NcVariable const& v) {
     std::vector<std::size_t> xs, ys;
@@ -214,4 +236,4 @@ SpatialDimensions find_spatial_dimensions(NcFile const& file, NcVariable const& 
     return {v.dimensions.size() - 1, v.dimensions.size() - 2};
 }
 
-} // namespace corvane::formats::detail
+}  // namespace corvane::formats::detail

@@ -31,7 +31,9 @@ public:
     NcFile() = default;
     NcFile(NcFile const&) = delete;
     NcFile& operator=(NcFile const&) = delete;
-    ~NcFile() { if (open_) nc_close(id_); }
+    ~NcFile() {
+        if (open_) nc_close(id_);
+    }
 
     // Opens the bytes in memory (the library reads them in place); "" or the library's reason.
     std::string open(std::string const& name, void const* bytes, std::size_t size);
@@ -77,4 +79,4 @@ SpatialDimensions find_spatial_dimensions(NcFile const& file, NcVariable const& 
 // The 1-D coordinate variable of a dimension: same name, that dimension only.
 NcVariable const* coordinate_variable(NcFile const& file, NcDimension const& dimension);
 
-} // namespace corvane::formats::detail
+}  // namespace corvane::formats::detail

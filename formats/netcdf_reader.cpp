@@ -118,7 +118,7 @@ AxisPlacement place_axis(NcFile const& file, NcDimension const& dimension) {
     return placement;
 }
 
-} // namespace
+}  // namespace
 
 FieldReadResult parse_netcdf(std::string_view bytes, std::string const& name, ReadOptions const& options) {
     auto fail = [&](std::string const& what) { return read_failure(name, what); };
@@ -138,7 +138,8 @@ FieldReadResult parse_netcdf(std::string_view bytes, std::string const& name, Re
         dimensions.push_back(file.dimension(id));
         dimension_list += (dimension_list.empty() ? "" : ", ") + dimensions.back().name;
     }
-    if (v.dimensions != u.dimensions) return fail("variables " + u.name + " and " + v.name + " have different dimensions");
+    if (v.dimensions != u.dimensions)
+        return fail("variables " + u.name + " and " + v.name + " have different dimensions");
     detail::SpatialDimensions const spatial = detail::find_spatial_dimensions(file, u);
     NcDimension const& x = dimensions[spatial.x];
     NcDimension const& y = dimensions[spatial.y];
@@ -148,11 +149,14 @@ FieldReadResult parse_netcdf(std::string_view bytes, std::string const& name, Re
     for (auto const& choice : options.indices) {
         std::string const& dimension = choice.first;
         long const index = choice.second;
-        auto const it = std::find_if(dimensions.begin(), dimensions.end(), [&](NcDimension const& d) { return d.name == dimension; });
+        auto const it = std::find_if(dimensions.begin(), dimensions.end(),
+                                     [&](NcDimension const& d) { return d.name == dimension; });
         if (it == dimensions.end())
-            return fail("--index " + dimension + ": variable " + u.name + " has no such dimension; its dimensions: " + dimension_list);
+            return fail("--index " + dimension + ": variable " + u.name +
+                        " has no such dimension; its dimensions: " + dimension_list);
         std::size_t const k = static_cast<std::size_t>(it - dimensions.begin());
-        if (k == spatial.x || k == spatial.y) return fail("--index " + dimension + ": " + dimension + " is a spatial dimension of the grid");
+        if (k == spatial.x || k == spatial.y)
+            return fail("--index " + dimension + ": " + dimension + " is a spatial dimension of the grid");
         if (index < 0 || static_cast<std::size_t>(index) >= it->length)
             return fail("--index " + dimension + "=" + std::to_string(index) + ": dimension " + dimension + " has " +
                         std::to_string(it->length) + (it->length == 1 ? " entry" : " entries"));
@@ -185,21 +189,23 @@ FieldReadResult parse_netcdf(std::string_view bytes, std::string const& name, Re
     std::size_t const outer_dimension = x_inner ? spatial.y : spatial.x;
     std::size_t const inner_dimension = x_inner ? spatial.x : spatial.y;
     std::size_t const inner = x_inner ? nx : ny, outer = x_inner ? ny : nx;
-    if (!detail::is_numeric(u.type) || !detail::is_numeric(v.type)) return fail("variables " + u.name + " and " + v.name + " must be numeric");
+    if (!detail::is_numeric(u.type) || !detail::is_numeric(v.type))
+        return fail("variables " + u.name + " and " + v.name + " must be numeric");
     Unpacking const unpack_u(file, u), unpack_v(file, v);
     std::size_t tile_outer = outer, tile_inner = inner;
     for (NcVariable const* variable : {&u, &v}) {
         int storage = NC_CONTIGUOUS;
         std::vector<std::size_t> chunks(dimensions.size(), 0);
-        if (nc_inq_var_chunking(file.id(), variable->id, &storage, chunks.data()) != NC_NOERR || storage != NC_CHUNKED ||
-            chunks[outer_dimension] == 0 || chunks[inner_dimension] == 0)
+        if (nc_inq_var_chunking(file.id(), variable->id, &storage, chunks.data()) != NC_NOERR ||
+            storage != NC_CHUNKED || chunks[outer_dimension] == 0 || chunks[inner_dimension] == 0)
             continue;
         tile_outer = std::min(outer, chunks[outer_dimension]);
         tile_inner = std::min(inner, chunks[inner_dimension]);
         // HDF5 keeps no chunk larger than the cache, and would then
         // decompress a chunk again for every piece of it that is read.
         std::size_t chunk_bytes = detail::nc_type_size(variable->type);
-        for (std::size_t c : chunks) chunk_bytes = c > max_chunk_bytes / chunk_bytes ? max_chunk_bytes : chunk_bytes * c;
+        for (std::size_t c : chunks)
+            chunk_bytes = c > max_chunk_bytes / chunk_bytes ? max_chunk_bytes : chunk_bytes * c;
         // Tiles follow the chunks, so one chunk's room (and a little for the
         // cache's own records) is all the cache needs.
         nc_set_var_chunk_cache(file.id(), variable->id, chunk_bytes + (std::size_t{1} << 16), 7, 0.75f);
@@ -207,7 +213,8 @@ FieldReadResult parse_netcdf(std::string_view bytes, std::string const& name, Re
     std::size_t const rows = std::max<std::size_t>(1, block_values / tile_inner);
     std::vector<Vector2> samples = sample_buffer(nx * ny);
     // Where a step along the file's inner dimension moves in the samples.
-    std::ptrdiff_t const step_x = px.reversed ? -1 : 1, step_y = py.reversed ? -static_cast<std::ptrdiff_t>(nx) : static_cast<std::ptrdiff_t>(nx);
+    std::ptrdiff_t const step_x = px.reversed ? -1 : 1,
+                         step_y = py.reversed ? -static_cast<std::ptrdiff_t>(nx) : static_cast<std::ptrdiff_t>(nx);
     std::ptrdiff_t const inner_step = x_inner ? step_x : step_y, outer_step = x_inner ? step_y : step_x;
     std::ptrdiff_t const origin = (px.reversed ? static_cast<std::ptrdiff_t>(nx) - 1 : 0) +
                                   (py.reversed ? static_cast<std::ptrdiff_t>((ny - 1) * nx) : 0);
@@ -228,7 +235,8 @@ FieldReadResult parse_netcdf(std::string_view bytes, std::string const& name, Re
                     start[inner_dimension] = column;
                     count[inner_dimension] = width;
                     for (auto [variable, block] : {std::pair{&u, &u_block}, std::pair{&v, &v_block}}) {
-                        int const status = get_values(file.id(), variable->id, start.data(), count.data(), block->data());
+                        int const status =
+                            get_values(file.id(), variable->id, start.data(), count.data(), block->data());
                         if (status != NC_NOERR) return "variable " + variable->name + ": " + nc_strerror(status);
                     }
                     for (std::size_t o = 0; o < n; ++o) {
@@ -244,13 +252,14 @@ FieldReadResult parse_netcdf(std::string_view bytes, std::string const& name, Re
         return {};
     };
     bool const floats = u.type == NC_FLOAT && v.type == NC_FLOAT;
-    if (std::string const problem = floats ? read_tiles(float{}) : read_tiles(double{}); !problem.empty()) return fail(problem);
+    if (std::string const problem = floats ? read_tiles(float{}) : read_tiles(double{}); !problem.empty())
+        return fail(problem);
     // A node missing in either component is masked in both (assemble_field sees to that).
     DataFrame const frame{px.origin, py.origin, px.spacing, py.spacing};
-    FieldReadResult result = assemble_field(std::move(samples), static_cast<std::int32_t>(nx), static_cast<std::int32_t>(ny),
-                                            frame, {}, name, "nc");
+    FieldReadResult result = assemble_field(std::move(samples), static_cast<std::int32_t>(nx),
+                                            static_cast<std::int32_t>(ny), frame, {}, name, "nc");
     result.format = "nc";
     return result;
 }
 
-} // namespace corvane::formats
+}  // namespace corvane::formats

@@ -74,7 +74,8 @@ private:
         return "the header " + what + " (at byte " + std::to_string(at_) + " of '" + shown(text_) + "')";
     }
     void skip_blanks() {
-        while (at_ < text_.size() && (text_[at_] == ' ' || text_[at_] == '\t' || text_[at_] == '\n' || text_[at_] == '\r'))
+        while (at_ < text_.size() &&
+               (text_[at_] == ' ' || text_[at_] == '\t' || text_[at_] == '\n' || text_[at_] == '\r'))
             ++at_;
     }
     bool take(char c) {
@@ -185,7 +186,7 @@ std::string read_dtype(std::string const& descr, NpyDtype& dtype) {
     return {};
 }
 
-} // namespace
+}  // namespace
 
 std::size_t npy_preamble_length(std::string_view bytes) {
     if (bytes.size() < 8) return 0;
@@ -286,4 +287,4 @@ NpyParse parse_npy_array(std::string_view bytes) {
     return result;
 }
 
-} // namespace corvane::formats
+}  // namespace corvane::formats

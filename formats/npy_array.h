@@ -16,10 +16,10 @@ namespace corvane::formats {
 // either byte order, and booleans (for masks). Integers convert to double
 // exactly up to 2^53.
 struct NpyDtype {
-    char kind = 'f';        // 'f' float, 'i' signed, 'u' unsigned integer, 'b' boolean
+    char kind = 'f';         // 'f' float, 'i' signed, 'u' unsigned integer, 'b' boolean
     std::uint32_t size = 8;  // bytes per element
     bool big_endian = false;
-    std::string descr;      // as written, for messages
+    std::string descr;  // as written, for messages
 };
 
 struct NpyArray {
@@ -32,7 +32,7 @@ struct NpyArray {
 
 struct NpyParse {
     NpyArray array;
-    std::string error;         // without a file name
+    std::string error;            // without a file name
     std::size_t data_offset = 0;  // where the data start
 };
 
@@ -97,4 +97,4 @@ auto with_loader(NpyArray const& array, F&& f) {
     return with_ordered_loader<std::uint64_t>(array, f);
 }
 
-} // namespace corvane::formats
+}  // namespace corvane::formats

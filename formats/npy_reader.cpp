@@ -42,11 +42,12 @@ FieldReadResult parse_npy(std::string_view bytes, std::string const& name, ReadO
         Vector2* out = samples.data();
         for (std::size_t j = 0; j < rows; ++j) {
             std::uint64_t at = j * row_stride;
-            for (std::size_t i = 0; i < columns; ++i, at += column_stride) *out++ = {load(at), load(at + component_stride)};
+            for (std::size_t i = 0; i < columns; ++i, at += column_stride)
+                *out++ = {load(at), load(at + component_stride)};
         }
     });
     return assemble_field(std::move(samples), static_cast<std::int32_t>(nx), static_cast<std::int32_t>(ny), DataFrame{},
                           {}, name, "npy");
 }
 
-} // namespace corvane::formats
+}  // namespace corvane::formats

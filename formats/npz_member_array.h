@@ -91,10 +91,10 @@ std::string visit_member_array(ZipMember const& member, OnHeader&& on_header, On
     }
     if (next < parsed.array.element_count)
         return "it is truncated: the array of shape " + shape_text(parsed.array.shape) + " and dtype '" +
-               parsed.array.dtype.descr + "' needs " + std::to_string(parsed.array.element_count * parsed.array.dtype.size) +
-               " bytes of data, but only " + std::to_string(next * parsed.array.dtype.size + carry.size()) +
-               " follow the header";
+               parsed.array.dtype.descr + "' needs " +
+               std::to_string(parsed.array.element_count * parsed.array.dtype.size) + " bytes of data, but only " +
+               std::to_string(next * parsed.array.dtype.size + carry.size()) + " follow the header";
     return {};
 }
 
-} // namespace corvane::formats
+}  // namespace corvane::formats

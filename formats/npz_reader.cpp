@@ -83,7 +83,7 @@ std::string shape_problem(std::string const& array, NpyArray const& a, std::stri
     return "the array '" + array + "' has shape " + shape_text(a.shape) + ", but " + wanted;
 }
 
-} // namespace
+}  // namespace
 
 FieldReadResult parse_npz(std::string_view bytes, std::string const& name, ReadOptions const& options) {
     ZipDirectory const directory = read_zip_directory(bytes);
@@ -105,7 +105,8 @@ FieldReadResult parse_npz(std::string_view bytes, std::string const& name, ReadO
     bool fortran = false;
     std::vector<Vector2> samples;
     auto node_of = [&](std::uint64_t e) {
-        return fortran ? static_cast<std::size_t>(e % ny) * nx + static_cast<std::size_t>(e / ny) : static_cast<std::size_t>(e);
+        return fortran ? static_cast<std::size_t>(e % ny) * nx + static_cast<std::size_t>(e / ny)
+                       : static_cast<std::size_t>(e);
     };
     auto numbers_only = [&](std::string const& array, NpyArray const& a) -> std::string {
         if (a.dtype.kind != 'b') return {};
@@ -119,7 +120,8 @@ FieldReadResult parse_npz(std::string_view bytes, std::string const& name, ReadO
     auto read_u = [&](NpyArray const& a) -> std::string {
         if (std::string const problem = numbers_only(u_name, a); !problem.empty()) return problem;
         if (a.shape.size() != 2) return shape_problem(u_name, a, "u and v must be arrays of shape (ny, nx)");
-        if (std::string const problem = check_grid_counts(a.shape[1], a.shape[0], a.element_count * a.dtype.size, a.dtype.size);
+        if (std::string const problem =
+                check_grid_counts(a.shape[1], a.shape[0], a.element_count * a.dtype.size, a.dtype.size);
             !problem.empty())
             return "the array '" + u_name + "': " + problem;
         shape = a.shape;
@@ -130,8 +132,9 @@ FieldReadResult parse_npz(std::string_view bytes, std::string const& name, ReadO
         return {};
     };
     auto in_array = [&](std::string const& array, std::string const& problem) {
-        return problem.starts_with("the array '") || problem.starts_with("the member '") ? problem
-                                                                                         : "the array '" + array + "': " + problem;
+        return problem.starts_with("the array '") || problem.starts_with("the member '")
+                   ? problem
+                   : "the array '" + array + "': " + problem;
     };
 
     // Stored u and v are views into the archive: one pass fills both.
@@ -150,9 +153,8 @@ FieldReadResult parse_npz(std::string_view bytes, std::string const& name, ReadO
         }
     }
     if (!one_pass) {
-        std::string problem = visit_member_array(*u_member, read_u, [&](std::uint64_t e, double value) {
-            samples[node_of(e)].x = value;
-        });
+        std::string problem = visit_member_array(*u_member, read_u,
+                                                 [&](std::uint64_t e, double value) { samples[node_of(e)].x = value; });
         if (!problem.empty()) return read_failure(name, in_array(u_name, problem));
         problem = visit_member_array(
             *v_member,
@@ -208,4 +210,4 @@ FieldReadResult parse_npz(std::string_view bytes, std::string const& name, ReadO
                           std::move(mask), name, "npz");
 }
 
-} // namespace corvane::formats
+}  // namespace corvane::formats

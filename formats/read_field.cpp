@@ -23,12 +23,9 @@ struct Reader {
 
 // One line per format.
 constexpr Reader readers[] = {
-    {"vec", parse_vec, "vector field .vec"},
-    {"npy", parse_npy, "NumPy .npy"},
-    {"npz", parse_npz, "NumPy .npz"},
-    {"vtk", parse_vtk_legacy, "legacy VTK"},
-    {"vti", parse_vti, "VTK XML image data"},
-    {"nc", parse_netcdf, "NetCDF"},
+    {"vec", parse_vec, "vector field .vec"},   {"npy", parse_npy, "NumPy .npy"},
+    {"npz", parse_npz, "NumPy .npz"},          {"vtk", parse_vtk_legacy, "legacy VTK"},
+    {"vti", parse_vti, "VTK XML image data"},  {"nc", parse_netcdf, "NetCDF"},
     {"csv", parse_column_text, "column text"},
 };
 
@@ -71,7 +68,7 @@ bool looks_like_vec(std::string_view text) {
     return tokens == 2;
 }
 
-} // namespace
+}  // namespace
 
 std::string known_formats() {
     std::string names;
@@ -121,4 +118,4 @@ FieldReadResult read_field(std::string const& path, ReadOptions const& options) 
     return reader->parse(input.bytes(), name, options);
 }
 
-} // namespace corvane::formats
+}  // namespace corvane::formats

@@ -17,16 +17,16 @@
 namespace corvane::formats {
 
 struct ReadOptions {
-    std::string format;                 // "" = from the extension; else vec npy npz vtk vti nc csv
-    std::string u_name, v_name;         // the u and v arrays, variables or columns
-    std::string array_name;             // the VTK vector array
+    std::string format;                                 // "" = from the extension; else vec npy npz vtk vti nc csv
+    std::string u_name, v_name;                         // the u and v arrays, variables or columns
+    std::string array_name;                             // the VTK vector array
     std::vector<std::pair<std::string, long>> indices;  // NetCDF: the index chosen on other dimensions
 };
 
 struct FieldReadResult {
     std::unique_ptr<RegularGridField> field;
-    std::string error;                  // names the file and what is wrong
-    std::string format;                 // the format that was read, e.g. "npy"
+    std::string error;   // names the file and what is wrong
+    std::string format;  // the format that was read, e.g. "npy"
     explicit operator bool() const { return field != nullptr; }
 };
 
@@ -46,4 +46,4 @@ std::string known_formats();
 // not of known_formats().
 std::string_view format_description(std::string_view format);
 
-} // namespace corvane::formats
+}  // namespace corvane::formats

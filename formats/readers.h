@@ -19,4 +19,4 @@ FieldReadResult parse_vtk_legacy(std::string_view bytes, std::string const& name
 FieldReadResult parse_vti(std::string_view bytes, std::string const& name, ReadOptions const& options);
 FieldReadResult parse_netcdf(std::string_view bytes, std::string const& name, ReadOptions const& options);
 
-} // namespace corvane::formats
+}  // namespace corvane::formats

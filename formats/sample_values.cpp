@@ -47,7 +47,8 @@ void convert_tuples(char const* p, std::size_t count, int components, bool swap,
             out.emplace_back(static_cast<double>(load<T>(p, true)), static_cast<double>(load<T>(p + sizeof(T), true)));
     } else {
         for (std::size_t k = 0; k < count; ++k, p += tuple)
-            out.emplace_back(static_cast<double>(load<T>(p, false)), static_cast<double>(load<T>(p + sizeof(T), false)));
+            out.emplace_back(static_cast<double>(load<T>(p, false)),
+                             static_cast<double>(load<T>(p + sizeof(T), false)));
     }
 }
 
@@ -58,14 +59,20 @@ void convert_typed(char const* p, std::size_t count, int components, bool swap, 
     else convert_tuples<T, 0>(p, count, components, swap, out);
 }
 
-} // namespace
+}  // namespace
 
 std::size_t value_size(ValueType type) {
     switch (type) {
-    case ValueType::int8: case ValueType::uint8: return 1;
-    case ValueType::int16: case ValueType::uint16: return 2;
-    case ValueType::int32: case ValueType::uint32: case ValueType::float32: return 4;
-    case ValueType::int64: case ValueType::uint64: case ValueType::float64: return 8;
+    case ValueType::int8:
+    case ValueType::uint8: return 1;
+    case ValueType::int16:
+    case ValueType::uint16: return 2;
+    case ValueType::int32:
+    case ValueType::uint32:
+    case ValueType::float32: return 4;
+    case ValueType::int64:
+    case ValueType::uint64:
+    case ValueType::float64: return 8;
     }
     return 8;
 }
@@ -81,9 +88,14 @@ std::vector<Vector2> sample_storage(std::size_t n) {
     return samples;
 }
 
-TupleDecoder::TupleDecoder(ValueType type, int components, bool big_endian, std::vector<Vector2>& out, std::size_t tuples)
-    : type_(type), components_(components), swap_(big_endian != (std::endian::native == std::endian::big)),
-      tuple_bytes_(static_cast<std::size_t>(components) * value_size(type)), out_(out), tuples_(tuples) {}
+TupleDecoder::TupleDecoder(ValueType type, int components, bool big_endian, std::vector<Vector2>& out,
+                           std::size_t tuples)
+    : type_(type),
+      components_(components),
+      swap_(big_endian != (std::endian::native == std::endian::big)),
+      tuple_bytes_(static_cast<std::size_t>(components) * value_size(type)),
+      out_(out),
+      tuples_(tuples) {}
 
 void TupleDecoder::convert(char const* bytes, std::size_t count) {
     std::vector<Vector2>& out = out_;
@@ -141,4 +153,4 @@ std::optional<double> parse_number(std::string_view token) {
     return value;
 }
 
-} // namespace corvane::formats::detail
+}  // namespace corvane::formats::detail

@@ -61,4 +61,4 @@ private:
 // which VTK writes for missing values.
 std::optional<double> parse_number(std::string_view token);
 
-} // namespace corvane::formats::detail
+}  // namespace corvane::formats::detail

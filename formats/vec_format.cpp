@@ -14,4 +14,4 @@ FieldReadResult parse_vec(std::string_view bytes, std::string const& name, ReadO
     return result;
 }
 
-} // namespace corvane::formats
+}  // namespace corvane::formats

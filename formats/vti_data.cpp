@@ -80,8 +80,15 @@ private:
         while (count + padding < 4) {
             if (pos_ >= text_.size()) return false;
             auto const c = static_cast<unsigned char>(text_[pos_]);
-            if (std::isspace(c)) { ++pos_; continue; }
-            if (c == '=' && count >= 2) { ++padding; ++pos_; continue; }
+            if (std::isspace(c)) {
+                ++pos_;
+                continue;
+            }
+            if (c == '=' && count >= 2) {
+                ++padding;
+                ++pos_;
+                continue;
+            }
             std::uint32_t const v = digit(c);
             if ((v & 0x80000000u) || padding > 0) return false;
             values[count++] = v;
@@ -119,7 +126,9 @@ public:
         if (base64_.read(scratch.data(), n) != n) return std::nullopt;
         return std::string_view(scratch.data(), n);
     }
-    void end_run() { if (is_base64_) base64_.end_run(); }
+    void end_run() {
+        if (is_base64_) base64_.end_run();
+    }
     std::size_t bound() const { return is_base64_ ? base64_.bound() : raw_.size() - raw_pos_; }
 
 private:
@@ -171,8 +180,8 @@ std::string decode_zlib(PayloadReader& reader, BinaryEncoding const& encoding, A
     std::uint64_t total = 0;
     if (__builtin_mul_overflow(*blocks - 1, *block_size, &total) || __builtin_add_overflow(total, last, &total) ||
         total != expected)
-        return "the compression header gives " + std::to_string(*blocks) + " blocks of " +
-               std::to_string(*block_size) + " bytes (the last " + std::to_string(last) + "), but the extent and type need " +
+        return "the compression header gives " + std::to_string(*blocks) + " blocks of " + std::to_string(*block_size) +
+               " bytes (the last " + std::to_string(last) + "), but the extent and type need " +
                std::to_string(expected) + " bytes";
     if (compressed_total > reader.bound()) return "the compressed blocks run past the end of the data";
     if (expected / zlib_ratio_bound > compressed_total)
@@ -187,8 +196,9 @@ std::string decode_zlib(PayloadReader& reader, BinaryEncoding const& encoding, A
         if (!source) return "block " + std::to_string(k) + " is cut short";
         uLongf size = static_cast<uLongf>(k + 1 == compressed.size() ? last : *block_size);
         uLongf const wanted = size;
-        int const status = uncompress(reinterpret_cast<Bytef*>(block.data()), &size,
-                                      reinterpret_cast<Bytef const*>(source->data()), static_cast<uLong>(source->size()));
+        int const status =
+            uncompress(reinterpret_cast<Bytef*>(block.data()), &size, reinterpret_cast<Bytef const*>(source->data()),
+                       static_cast<uLong>(source->size()));
         if (status != Z_OK || size != wanted)
             return "block " + std::to_string(k) + " does not decompress to its " + std::to_string(wanted) + " bytes" +
                    (status != Z_OK ? std::string(" (zlib: ") + zError(status) + ")" : std::string());
@@ -197,7 +207,7 @@ std::string decode_zlib(PayloadReader& reader, BinaryEncoding const& encoding, A
     return decoder.complete() ? std::string() : "the blocks hold fewer tuples than the extent needs";
 }
 
-} // namespace
+}  // namespace
 
 std::string decode_binary_array(std::string_view payload, BinaryEncoding const& encoding, ArrayLayout const& layout,
                                 std::vector<Vector2>& samples) {
@@ -253,13 +263,15 @@ std::string decode_ascii_array(std::string_view text, ArrayLayout const& layout,
                 return "it ends after " + std::to_string(t) + " of the " + std::to_string(layout.tuples) +
                        " tuples its extent needs";
             std::optional<double> const value = parse_number(word);
-            if (!value) return "tuple " + std::to_string(t) + ": \"" + std::string(word.substr(0, 40)) + "\" is not a number";
+            if (!value)
+                return "tuple " + std::to_string(t) + ": \"" + std::string(word.substr(0, 40)) + "\" is not a number";
             if (m < 2) c[m] = round_to_type(layout.type, *value);
         }
         samples[t] = {c[0], c[1]};
     }
-    if (!next().empty()) return "it holds more values than the " + std::to_string(layout.tuples) + " tuples its extent needs";
+    if (!next().empty())
+        return "it holds more values than the " + std::to_string(layout.tuples) + " tuples its extent needs";
     return {};
 }
 
-} // namespace corvane::formats::detail
+}  // namespace corvane::formats::detail

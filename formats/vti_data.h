@@ -29,7 +29,7 @@ namespace corvane::formats::detail {
 
 struct ArrayLayout {
     ValueType type;
-    int components;     // 2 to 4
+    int components;  // 2 to 4
     std::size_t tuples;
 };
 
@@ -45,4 +45,4 @@ std::string decode_ascii_array(std::string_view text, ArrayLayout const& layout,
 std::string decode_binary_array(std::string_view payload, BinaryEncoding const& encoding, ArrayLayout const& layout,
                                 std::vector<Vector2>& samples);
 
-} // namespace corvane::formats::detail
+}  // namespace corvane::formats::detail

@@ -101,9 +101,9 @@ struct XmlType {
     ValueType type;
 };
 constexpr XmlType xml_types[] = {
-    {"Int8", ValueType::int8},     {"UInt8", ValueType::uint8},   {"Int16", ValueType::int16},
-    {"UInt16", ValueType::uint16}, {"Int32", ValueType::int32},   {"UInt32", ValueType::uint32},
-    {"Int64", ValueType::int64},   {"UInt64", ValueType::uint64}, {"Float32", ValueType::float32},
+    {"Int8", ValueType::int8},       {"UInt8", ValueType::uint8},   {"Int16", ValueType::int16},
+    {"UInt16", ValueType::uint16},   {"Int32", ValueType::int32},   {"UInt32", ValueType::uint32},
+    {"Int64", ValueType::int64},     {"UInt64", ValueType::uint64}, {"Float32", ValueType::float32},
     {"Float64", ValueType::float64},
 };
 
@@ -115,8 +115,8 @@ public:
 
 private:
     FieldReadResult fail(std::string const& what) const { return read_failure(name_, what); }
-    FieldReadResult read_array(pugi::xml_node array, pugi::xml_node file, pugi::xml_node appended,
-                               std::int32_t nx, std::int32_t ny, DataFrame frame);
+    FieldReadResult read_array(pugi::xml_node array, pugi::xml_node file, pugi::xml_node appended, std::int32_t nx,
+                               std::int32_t ny, DataFrame frame);
 
     std::string_view bytes_;
     std::string const& name_;
@@ -127,8 +127,8 @@ private:
 FieldReadResult VtiReader::read() {
     skeleton_ = make_skeleton(bytes_);
     pugi::xml_document document;
-    pugi::xml_parse_result const parsed =
-        document.load_buffer(skeleton_.markup.data(), skeleton_.markup.size(), pugi::parse_default, pugi::encoding_utf8);
+    pugi::xml_parse_result const parsed = document.load_buffer(skeleton_.markup.data(), skeleton_.markup.size(),
+                                                               pugi::parse_default, pugi::encoding_utf8);
     if (!parsed) return fail(std::string("not well-formed XML: ") + parsed.description());
     pugi::xml_node const file = document.child("VTKFile");
     if (!file) return fail("not a VTK XML file (no VTKFile element)");
@@ -144,7 +144,8 @@ FieldReadResult VtiReader::read() {
         if (!parse_numbers(image.attribute("WholeExtent").value(), e))
             return fail("ImageData: WholeExtent needs six whole numbers");
         for (int k = 0; k < 6; ++k) {
-            if (e[k] != std::floor(e[k]) || std::fabs(e[k]) > 4e18) return fail("ImageData: WholeExtent needs six whole numbers");
+            if (e[k] != std::floor(e[k]) || std::fabs(e[k]) > 4e18)
+                return fail("ImageData: WholeExtent needs six whole numbers");
             extent[k] = static_cast<long long>(e[k]);
         }
     }
@@ -155,7 +156,8 @@ FieldReadResult VtiReader::read() {
     std::uint64_t const nx = static_cast<std::uint64_t>(extent[1] - extent[0]) + 1;
     std::uint64_t const ny = static_cast<std::uint64_t>(extent[3] - extent[2]) + 1;
     // Whether the file holds them is checked with the array, whose type and encoding give the size.
-    if (std::string const problem = check_grid_counts(nx, ny, std::numeric_limits<std::uint64_t>::max(), 1); !problem.empty())
+    if (std::string const problem = check_grid_counts(nx, ny, std::numeric_limits<std::uint64_t>::max(), 1);
+        !problem.empty())
         return fail("ImageData: WholeExtent: " + problem);
 
     double origin[3] = {0.0, 0.0, 0.0}, spacing[3] = {1.0, 1.0, 1.0};
@@ -240,7 +242,8 @@ FieldReadResult VtiReader::read_array(pugi::xml_node array, pugi::xml_node file,
         encoding.header64 = header == "UInt64";
         std::string_view const compressor = file.attribute("compressor").value();
         if (!compressor.empty() && compressor != "vtkZLibDataCompressor")
-            return fail("VTKFile: compressor " + std::string(compressor) + " is not read; only vtkZLibDataCompressor is");
+            return fail("VTKFile: compressor " + std::string(compressor) +
+                        " is not read; only vtkZLibDataCompressor is");
         encoding.zlib = !compressor.empty();
         std::string_view payload;
         if (format == "binary") {
@@ -253,7 +256,8 @@ FieldReadResult VtiReader::read_array(pugi::xml_node array, pugi::xml_node file,
             encoding.base64 = encoding_name == "base64";
             unsigned long long offset = 0;
             std::string_view const offset_text = array.attribute("offset").value();
-            auto const [end, error] = std::from_chars(offset_text.data(), offset_text.data() + offset_text.size(), offset);
+            auto const [end, error] =
+                std::from_chars(offset_text.data(), offset_text.data() + offset_text.size(), offset);
             if (error != std::errc{} || end != offset_text.data() + offset_text.size())
                 return fail(what + ": offset \"" + std::string(offset_text) + "\" is not a whole number");
             std::size_t const start = *skeleton_.appended;
@@ -269,7 +273,7 @@ FieldReadResult VtiReader::read_array(pugi::xml_node array, pugi::xml_node file,
     return assemble_field(std::move(samples), nx, ny, frame, {}, name_, "vti");
 }
 
-} // namespace
+}  // namespace
 
 FieldReadResult parse_vti(std::string_view bytes, std::string const& name, ReadOptions const& options) {
     VtiReader reader(bytes, name, options);
@@ -278,4 +282,4 @@ FieldReadResult parse_vti(std::string_view bytes, std::string const& name, ReadO
     return result;
 }
 
-} // namespace corvane::formats
+}  // namespace corvane::formats

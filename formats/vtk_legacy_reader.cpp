@@ -94,15 +94,17 @@ std::optional<FieldReadResult> LegacyReader::skip_values(std::uint64_t tuples, s
     if (__builtin_mul_overflow(tuples, components, &values)) return fail(what + ": its size overflows");
     if (!binary_) {
         for (std::uint64_t k = 0; k < values; ++k)
-            if (in_.token().empty()) return fail(what + ": the file ends after " + std::to_string(k) + " of its " +
-                                             std::to_string(values) + " values");
+            if (in_.token().empty())
+                return fail(what + ": the file ends after " + std::to_string(k) + " of its " + std::to_string(values) +
+                            " values");
         return std::nullopt;
     }
     std::uint64_t bytes = 0;
     if (same_word(type_word, "bit")) {
         bytes = (values + 7) / 8;
     } else if (std::optional<ValueType> const type = legacy_type(type_word)) {
-        if (__builtin_mul_overflow(values, detail::value_size(*type), &bytes)) return fail(what + ": its size overflows");
+        if (__builtin_mul_overflow(values, detail::value_size(*type), &bytes))
+            return fail(what + ": its size overflows");
     } else {
         return fail(what + ": cannot skip data of type " + std::string(type_word));
     }
@@ -145,7 +147,8 @@ FieldReadResult LegacyReader::read_array(std::uint64_t tuples, std::uint64_t com
                 return fail(what + ": the file ends after " + std::to_string(t) + " of its " + std::to_string(n) +
                             " tuples");
             std::optional<double> const value = detail::parse_number(word);
-            if (!value) return fail(what + ": tuple " + std::to_string(t) + ": \"" + std::string(word) + "\" is not a number");
+            if (!value)
+                return fail(what + ": tuple " + std::to_string(t) + ": \"" + std::string(word) + "\" is not a number");
             if (m < 2) c[m] = detail::round_to_type(type, *value);
         }
         samples[t] = {c[0], c[1]};
@@ -154,11 +157,13 @@ FieldReadResult LegacyReader::read_array(std::uint64_t tuples, std::uint64_t com
 }
 
 FieldReadResult LegacyReader::read() {
-    if (!in_.line().starts_with("# vtk DataFile Version")) return fail("not a legacy VTK file (no \"# vtk DataFile Version\" line)");
+    if (!in_.line().starts_with("# vtk DataFile Version"))
+        return fail("not a legacy VTK file (no \"# vtk DataFile Version\" line)");
     in_.line();  // the title
     std::string_view const encoding = in_.token();
     if (same_word(encoding, "BINARY")) binary_ = true;
-    else if (!same_word(encoding, "ASCII")) return fail("expected ASCII or BINARY, found \"" + std::string(encoding) + "\"");
+    else if (!same_word(encoding, "ASCII"))
+        return fail("expected ASCII or BINARY, found \"" + std::string(encoding) + "\"");
 
     bool structured = false, have_dimensions = false;
     std::uint64_t point_count = 0, section_count = 0;
@@ -180,7 +185,8 @@ FieldReadResult LegacyReader::read() {
                             ": the data must be a single layer (one node in z)");
             // Whether the file holds that many is checked with the array, whose type gives the size.
             std::string const problem = check_grid_counts(*x, *y, std::numeric_limits<std::uint64_t>::max(), 1);
-            if (!problem.empty()) return fail("DIMENSIONS " + std::to_string(*x) + " " + std::to_string(*y) + ": " + problem);
+            if (!problem.empty())
+                return fail("DIMENSIONS " + std::to_string(*x) + " " + std::to_string(*y) + ": " + problem);
             nx_ = static_cast<std::int32_t>(*x);
             ny_ = static_cast<std::int32_t>(*y);
             have_dimensions = true;
@@ -195,7 +201,8 @@ FieldReadResult LegacyReader::read() {
             in_points = same_word(word, "POINT_DATA");
             section_count = *n;
             if (in_points) {
-                if (!structured || !have_dimensions) return fail("POINT_DATA before DATASET STRUCTURED_POINTS and DIMENSIONS");
+                if (!structured || !have_dimensions)
+                    return fail("POINT_DATA before DATASET STRUCTURED_POINTS and DIMENSIONS");
                 point_count = static_cast<std::uint64_t>(nx_) * static_cast<std::uint64_t>(ny_);
                 if (*n != point_count)
                     return fail("POINT_DATA " + std::to_string(*n) + " does not match DIMENSIONS (" +
@@ -216,7 +223,9 @@ FieldReadResult LegacyReader::read() {
                 if (point_array) point_arrays_.push_back({array, "FIELD", *components});
                 if (point_array && !options_.array_name.empty() && array == options_.array_name) {
                     std::optional<ValueType> const type = legacy_type(type_word);
-                    if (!type) return fail(what + ": type " + std::string(type_word) + " is not read; accepted: " + accepted_types);
+                    if (!type)
+                        return fail(what + ": type " + std::string(type_word) +
+                                    " is not read; accepted: " + accepted_types);
                     return read_array(*tuples, *components, *type, what);
                 }
                 if (auto error = skip_values(*tuples, *components, type_word, what)) return std::move(*error);
@@ -240,9 +249,14 @@ FieldReadResult LegacyReader::read() {
                 // The component count is optional; a LOOKUP_TABLE line follows.
                 std::size_t const mark = in_.position();
                 std::optional<std::uint64_t> const n = in_.count();
-                if (n) components = *n; else { in_.seek(mark); components = 1; }
+                if (n) components = *n;
+                else {
+                    in_.seek(mark);
+                    components = 1;
+                }
                 std::size_t const before = in_.position();
-                if (same_word(in_.token(), "LOOKUP_TABLE")) in_.token(); else in_.seek(before);
+                if (same_word(in_.token(), "LOOKUP_TABLE")) in_.token();
+                else in_.seek(before);
             } else if (same_word(word, "VECTORS") || same_word(word, "NORMALS")) {
                 array = in_.token();
                 type_word = in_.token();
@@ -268,7 +282,8 @@ FieldReadResult LegacyReader::read() {
                 std::optional<std::uint64_t> const n = in_.count();
                 if (!n) return fail("LOOKUP_TABLE needs a size");
                 std::string const what = "LOOKUP_TABLE";
-                if (auto error = skip_values(*n, 4, binary_ ? "unsigned_char" : "float", what)) return std::move(*error);
+                if (auto error = skip_values(*n, 4, binary_ ? "unsigned_char" : "float", what))
+                    return std::move(*error);
                 continue;
             } else {
                 return fail("unexpected \"" + kind + "\"");
@@ -280,7 +295,9 @@ FieldReadResult LegacyReader::read() {
                 std::optional<ValueType> const type = legacy_type(type_word);
                 // Problems with the declaration are reported at its line.
                 in_.report_at(declared_at);
-                if (!type) return fail(what + ": type " + std::string(type_word) + " is not read; accepted: " + accepted_types);
+                if (!type)
+                    return fail(what + ": type " + std::string(type_word) +
+                                " is not read; accepted: " + accepted_types);
                 return read_array(point_count, components, *type, what);
             }
             if (auto error = skip_values(section_count, components, type_word, what)) return std::move(*error);
@@ -293,7 +310,7 @@ FieldReadResult LegacyReader::read() {
     return read_failure(name_, "no VECTORS in the point data (name another array with --array); " + arrays_present());
 }
 
-} // namespace
+}  // namespace
 
 FieldReadResult parse_vtk_legacy(std::string_view bytes, std::string const& name, ReadOptions const& options) {
     LegacyReader reader(bytes, name, options);
@@ -302,4 +319,4 @@ FieldReadResult parse_vtk_legacy(std::string_view bytes, std::string const& name
     return result;
 }
 
-} // namespace corvane::formats
+}  // namespace corvane::formats

@@ -28,11 +28,13 @@ struct LegacyType {
     ValueType type;
 };
 inline constexpr LegacyType legacy_types[] = {
-    {"unsigned_char", ValueType::uint8},   {"char", ValueType::int8},        {"signed_char", ValueType::int8},
-    {"unsigned_short", ValueType::uint16}, {"short", ValueType::int16},      {"unsigned_int", ValueType::uint32},
-    {"int", ValueType::int32},             {"unsigned_long", ValueType::uint64}, {"long", ValueType::int64},
-    {"vtktypeuint64", ValueType::uint64},  {"vtktypeint64", ValueType::int64}, {"vtkIdType", ValueType::int64},
-    {"float", ValueType::float32},         {"double", ValueType::float64},
+    {"unsigned_char", ValueType::uint8}, {"char", ValueType::int8},
+    {"signed_char", ValueType::int8},    {"unsigned_short", ValueType::uint16},
+    {"short", ValueType::int16},         {"unsigned_int", ValueType::uint32},
+    {"int", ValueType::int32},           {"unsigned_long", ValueType::uint64},
+    {"long", ValueType::int64},          {"vtktypeuint64", ValueType::uint64},
+    {"vtktypeint64", ValueType::int64},  {"vtkIdType", ValueType::int64},
+    {"float", ValueType::float32},       {"double", ValueType::float64},
 };
 inline constexpr char accepted_types[] =
     "float, double, char, signed_char, unsigned_char, short, unsigned_short, int, unsigned_int, long, "
@@ -78,7 +80,6 @@ public:
     }
     std::optional<double> number() { return parse_number(token()); }
 
-
     // The line of the last word or line read, from 1.
     std::size_t line_number() const {
         auto const end = text_.begin() + static_cast<std::ptrdiff_t>(std::min(token_start_, text_.size()));
@@ -102,4 +103,4 @@ private:
     std::size_t token_start_ = 0;
 };
 
-} // namespace corvane::formats::detail
+}  // namespace corvane::formats::detail

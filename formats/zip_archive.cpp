@@ -72,7 +72,7 @@ bool apply_zip64_extra(std::string_view extra, ZipMember& member, std::uint64_t&
     return !(wide_size || wide_compressed || wide_offset);
 }
 
-} // namespace
+}  // namespace
 
 ZipDirectory read_zip_directory(std::string_view archive) {
     ZipDirectory directory;
@@ -84,7 +84,8 @@ ZipDirectory read_zip_directory(std::string_view archive) {
     if (archive.size() < end_record_size || le(archive, 0, 4) != local_signature)
         return fail("it is not a zip archive (an .npz is one): it does not start with a zip member");
     // The end record is the last thing in the archive but for its comment.
-    std::size_t const lowest = archive.size() > end_record_size + max_comment ? archive.size() - end_record_size - max_comment : 0;
+    std::size_t const lowest =
+        archive.size() > end_record_size + max_comment ? archive.size() - end_record_size - max_comment : 0;
     std::size_t end_at = std::string_view::npos;
     for (std::size_t at = archive.size() - end_record_size + 1; at-- > lowest;)
         if (le(archive, at, 4) == end_signature) {
@@ -144,9 +145,10 @@ ZipDirectory read_zip_directory(std::string_view archive) {
         std::size_t const local = static_cast<std::size_t>(local_at);
         std::uint64_t const data_at = local_at + 30 + le(archive, local + 26, 2) + le(archive, local + 28, 2);
         if (!fits(archive, data_at, member.compressed_size))
-            return fail("the zip archive is truncated: the " + std::to_string(member.compressed_size) +
-                        " bytes of '" + member.name + "' run past its end");
-        member.compressed = archive.substr(static_cast<std::size_t>(data_at), static_cast<std::size_t>(member.compressed_size));
+            return fail("the zip archive is truncated: the " + std::to_string(member.compressed_size) + " bytes of '" +
+                        member.name + "' run past its end");
+        member.compressed =
+            archive.substr(static_cast<std::size_t>(data_at), static_cast<std::size_t>(member.compressed_size));
         directory.members.push_back(std::move(member));
     }
     return directory;
@@ -191,8 +193,9 @@ std::string inflate_member(ZipMember const& member, std::size_t piece_size,
     inflateEnd(&stream);
     if (stopped) return {};
     if (status != Z_STREAM_END || produced != member.size)
-        return which + " is damaged: inflating it gave " + std::to_string(produced) + (produced > member.size ? " or more" : "") +
-               " of its " + std::to_string(member.size) + " bytes" + reason;
+        return which + " is damaged: inflating it gave " + std::to_string(produced) +
+               (produced > member.size ? " or more" : "") + " of its " + std::to_string(member.size) + " bytes" +
+               reason;
     if (crc != member.crc) return which + " is damaged: its CRC does not match";
     return {};
 }
@@ -211,15 +214,17 @@ std::string member_content(ZipMember const& member, std::string& storage, std::s
     }
     storage.clear();
     constexpr std::size_t piece = std::size_t{1} << 20;
-    if (std::string const problem = inflate_member(member, piece, [&](std::string_view bytes) {
-            if (storage.empty()) storage.reserve(static_cast<std::size_t>(member.size));
-            storage.append(bytes);
-            return true;
-        });
+    if (std::string const problem = inflate_member(member, piece,
+                                                   [&](std::string_view bytes) {
+                                                       if (storage.empty())
+                                                           storage.reserve(static_cast<std::size_t>(member.size));
+                                                       storage.append(bytes);
+                                                       return true;
+                                                   });
         !problem.empty())
         return problem;
     content = storage;
     return {};
 }
 
-} // namespace corvane::formats
+}  // namespace corvane::formats

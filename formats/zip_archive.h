@@ -41,4 +41,4 @@ std::string inflate_member(ZipMember const& member, std::size_t piece_size,
 // "" when the member is stored or deflated, else why it cannot be read.
 std::string method_problem(ZipMember const& member);
 
-} // namespace corvane::formats
+}  // namespace corvane::formats

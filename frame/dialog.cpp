@@ -8,12 +8,12 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <type_traits>
 #include <cstdio>
 #include <string>
+#include <type_traits>
 
-#include "frame/message_box.h"
 #include "frame/frame_wnd.h"
+#include "frame/message_box.h"
 #include "frame/win_app.h"
 
 namespace {
@@ -49,7 +49,7 @@ QString shortest_general(double value) {
     return QString::fromLatin1(buffer);
 }
 
-} // namespace
+}  // namespace
 
 QLineEdit* CDataExchange::PrepareEditCtrl(UINT id) {
     m_idLastControl = id;
@@ -168,7 +168,8 @@ QWidget* CDialog::GetDlgItem(UINT id) const {
 // their controls fit them in any font.
 QRect CDialog::ToPixels(QRect dlu) const {
     QFontMetrics const metrics(font());
-    int const letters = metrics.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
+    int const letters =
+        metrics.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
     int const baseX = (letters / 26 + 1) / 2;
     int const baseY = metrics.height();
     return {dlu.x() * baseX / 4, dlu.y() * baseY / 8, dlu.width() * baseX / 4, dlu.height() * baseY / 8};

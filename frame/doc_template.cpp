@@ -9,7 +9,9 @@
 
 CSingleDocTemplate::CSingleDocTemplate(UINT resourceId, std::function<std::unique_ptr<CDocument>()> newDocument,
                                        std::function<CFrameWnd*()> newFrame, std::function<CView*()> newView)
-    : m_nIDResource(resourceId), m_newDocument(std::move(newDocument)), m_newFrame(std::move(newFrame)),
+    : m_nIDResource(resourceId),
+      m_newDocument(std::move(newDocument)),
+      m_newFrame(std::move(newFrame)),
       m_newView(std::move(newView)) {
     if (CWinApp* app = AfxGetApp()) m_docStrings = app->LoadString(resourceId).split(QLatin1Char('\n'));
 }

@@ -42,12 +42,16 @@ void remember_folder(QString const& path) {
     }
 }
 
-} // namespace
+}  // namespace
 
 CFileDialog::CFileDialog(bool openFileDialog, QString defaultExtension, QString fileName, UINT flags,
                          QStringList filters, QWidget* parent)
-    : m_open(openFileDialog), m_defaultExtension(std::move(defaultExtension)), m_fileName(std::move(fileName)),
-      m_flags(flags), m_filters(std::move(filters)), m_parent(parent ? parent : AfxGetMainWnd()) {}
+    : m_open(openFileDialog),
+      m_defaultExtension(std::move(defaultExtension)),
+      m_fileName(std::move(fileName)),
+      m_flags(flags),
+      m_filters(std::move(filters)),
+      m_parent(parent ? parent : AfxGetMainWnd()) {}
 
 void CFileDialog::SetModalHook(ModalHook hook) { modal_hook() = std::move(hook); }
 

@@ -33,7 +33,7 @@ QString tooltip_of(QString const& text) {
     return text.contains(QLatin1Char('\n')) ? text.section(QLatin1Char('\n'), 1) : QString();
 }
 
-} // namespace
+}  // namespace
 
 CFrameWnd::CFrameWnd() {
     m_idleTimer.setSingleShot(true);
@@ -196,7 +196,7 @@ QString shortened_for_menu(QString const& path) {
     return path.left(end) + QStringLiteral("...") + path.mid(start);
 }
 
-} // namespace
+}  // namespace
 
 void CFrameWnd::RefreshRecentFileMenu() {
     if (!m_recentFileMenu || !m_recentFilePlaceholder) return;

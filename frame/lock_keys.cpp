@@ -15,13 +15,14 @@ bool indicator_on(Display* display, char const* name) {
     return on == True;
 }
 
-} // namespace
+}  // namespace
 
 LockKeyState QueryLockKeys() {
     auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
     Display* display = x11 ? x11->display() : nullptr;
     if (!display) return {};
-    return {indicator_on(display, "Caps Lock"), indicator_on(display, "Num Lock"), indicator_on(display, "Scroll Lock")};
+    return {indicator_on(display, "Caps Lock"), indicator_on(display, "Num Lock"),
+            indicator_on(display, "Scroll Lock")};
 }
 #else
 LockKeyState QueryLockKeys() { return {}; }

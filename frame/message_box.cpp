@@ -21,7 +21,7 @@ QMessageBox::Icon icon_of(UINT type) {
     }
 }
 
-} // namespace
+}  // namespace
 
 void AfxSetMessageBoxHook(MessageBoxHook hook) { message_box_hook() = std::move(hook); }
 
@@ -29,8 +29,7 @@ int AfxMessageBox(QString const& text, UINT type) {
     if (message_box_hook()) return message_box_hook()(text, type);
 
     CWinApp* app = AfxGetApp();
-    QMessageBox box(icon_of(type), app ? app->m_pszAppName : QString(), text, QMessageBox::NoButton,
-                    AfxGetMainWnd());
+    QMessageBox box(icon_of(type), app ? app->m_pszAppName : QString(), text, QMessageBox::NoButton, AfxGetMainWnd());
     switch (type & MB_TYPEMASK) {
     case MB_OKCANCEL: box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel); break;
     case MB_YESNO: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;

@@ -16,8 +16,8 @@
 struct MenuResourceItem {
     enum class Kind { Popup, Item, Separator, EndPopup };
     Kind kind;
-    UINT id;            // command id of an Item
-    char const* text;   // label; "\t" separates the key shown at the right
+    UINT id;           // command id of an Item
+    char const* text;  // label; "\t" separates the key shown at the right
     bool grayed;
 };
 
@@ -30,8 +30,8 @@ struct AcceleratorResource {
 
 struct ToolbarResource {
     QSize buttonSize;
-    std::span<UINT const> buttons;          // ID_SEPARATOR for a gap
-    std::function<QPixmap(int)> image;      // image of the n-th button that is not a gap
+    std::span<UINT const> buttons;      // ID_SEPARATOR for a gap
+    std::function<QPixmap(int)> image;  // image of the n-th button that is not a gap
 };
 
 struct StringResource {

@@ -39,7 +39,7 @@ void run_tool(QString const& tool, QString const& folder) {
     process.waitForFinished(1000);
 }
 
-} // namespace
+}  // namespace
 
 void RegisterDesktopFiles(std::span<DesktopDataFile const> files) {
     QString const home = user_data_home();

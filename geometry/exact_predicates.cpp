@@ -170,7 +170,7 @@ Expansion<8 * N> lifted(Expansion<N> const& e, Point2 a) {
     return sum(scaled(scaled(e, a.x), a.x), scaled(scaled(e, a.y), a.y));
 }
 
-} // namespace
+}  // namespace
 
 // (q - p) x (r - p) = q x r - p x r + p x q, a sum of six exact products.
 int orientation_exact(Point2 p, Point2 q, Point2 r) {
@@ -197,7 +197,7 @@ int in_circle_by_minors(Point2 p, Point2 q, Point2 r, Point2 t) {
     return sum(sum(p_term, q_term), sum(r_term, t_term)).sign();
 }
 
-} // namespace
+}  // namespace
 
 // The 4 x 4 determinant with rows (x, y, x^2 + y^2, 1) of p, q, r, t,
 // positive when t is inside the circle of counter-clockwise p, q, r.
@@ -219,4 +219,4 @@ int in_circle_exact(Point2 p, Point2 q, Point2 r, Point2 t) {
     return in_circle_by_minors(p, q, r, t);
 }
 
-} // namespace corvane
+}  // namespace corvane

@@ -20,4 +20,4 @@ int orientation_exact(Point2 p, Point2 q, Point2 r);
 // -1 strictly outside, 0 on it; signs exchanged for clockwise p, q, r.
 int in_circle_exact(Point2 p, Point2 q, Point2 r, Point2 t);
 
-} // namespace corvane
+}  // namespace corvane

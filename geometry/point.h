@@ -38,4 +38,4 @@ constexpr Vector2 operator/(Vector2 v, double s) {
 
 constexpr double squared_length(Vector2 v) { return v.x * v.x + v.y * v.y; }
 
-} // namespace corvane
+}  // namespace corvane

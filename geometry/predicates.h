@@ -80,7 +80,7 @@ inline Vector2 circumcentre_offset(Point2 p, Point2 q, Point2 r) {
     return {cx, cy};
 }
 
-} // namespace detail
+}  // namespace detail
 
 // +1 for a left turn p -> q -> r, -1 for a right turn, 0 when collinear (or NaN).
 inline int orientation(Point2 p, Point2 q, Point2 r) {
@@ -170,4 +170,4 @@ inline int triangle_side(Point2 p0, Point2 p1, Point2 p2, Point2 t) {
     return (o1 == o2 && o2 == o3) ? 1 : -1;
 }
 
-} // namespace corvane
+}  // namespace corvane

@@ -26,7 +26,7 @@ Point2 circumcentre_of(FaceHandle f) {
     return circumcentre(f->vertex(0)->point, f->vertex(1)->point, f->vertex(2)->point);
 }
 
-} // namespace
+}  // namespace
 
 void StreamlinePlacement::record_streamline(RegularGridField const& field, std::deque<Point2> const& streamline_points,
                                             std::deque<VertexHandle> const& streamline_vertices) {
@@ -139,4 +139,4 @@ bool StreamlinePlacement::pop_next_seed() {
     return nonempty;
 }
 
-} // namespace corvane
+}  // namespace corvane

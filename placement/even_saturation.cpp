@@ -48,7 +48,7 @@ double arc_length(std::deque<Point2> const& points) {
     return length;
 }
 
-} // namespace
+}  // namespace
 
 bool StreamlinePlacement::pop_next_even_seed() {
     for (;;) {
@@ -75,7 +75,8 @@ bool StreamlinePlacement::queue_every_cavity() {
         Point2 const centre = circumcentre(a, b, c);
         // The domain test of the field, on the engine's copy of its box.
         if (!(centre.x >= x_min_ && centre.x <= x_max_ && centre.y >= y_min_ && centre.y <= y_max_)) continue;
-        cavity_queue_.push_back({f->vertex(0), f->vertex(1), f->vertex(2), centre, std::sqrt(squared_length(a - centre))});
+        cavity_queue_.push_back(
+            {f->vertex(0), f->vertex(1), f->vertex(2), centre, std::sqrt(squared_length(a - centre))});
     }
     std::make_heap(cavity_queue_.begin(), cavity_queue_.end(), cavity_less);
     return !cavity_queue_.empty();
@@ -137,4 +138,4 @@ void StreamlinePlacement::grow_even_streamline(RegularGridField const& field, St
     grow(best, near());
 }
 
-} // namespace corvane
+}  // namespace corvane

@@ -46,8 +46,8 @@ double distance(Point2 a, Point2 b) { return std::sqrt(squared_length(a - b)); }
 // arc length, and its last point. Returns the line's length.
 double resample(Streamline const& s, long line, std::vector<Sample>& out) {
     out.push_back({s.front(), 0.0, line});
-    double arc = 0.0;      // arc length at the start of the current segment
-    double next = 1.0;     // arc length of the next sample to place
+    double arc = 0.0;   // arc length at the start of the current segment
+    double next = 1.0;  // arc length of the next sample to place
     for (std::size_t k = 1; k < s.size(); ++k) {
         Point2 const a = s[k - 1], b = s[k];
         double const length = distance(a, b);
@@ -83,8 +83,7 @@ std::vector<double> unit_steps(double extent) {
     return steps;
 }
 
-void coverage(std::vector<Sample> const& samples, RegularGridField const& field, double d,
-              QualityReport& report) {
+void coverage(std::vector<Sample> const& samples, RegularGridField const& field, double d, QualityReport& report) {
     if (samples.empty()) {
         report.cov_max = report.cov_p99 = infinity;
         return;
@@ -148,7 +147,7 @@ double direction_error(std::vector<Streamline> const& streamlines, RegularGridFi
     return segments > 0 ? sum / static_cast<double>(segments) : nan;
 }
 
-} // namespace
+}  // namespace
 
 QualityReport quality_report(std::vector<Streamline> const& streamlines, RegularGridField const& field,
                              double separating_distance) {
@@ -188,13 +187,14 @@ QualityReport quality_report(std::vector<Streamline> const& streamlines, Regular
                 double const b = previous_spacing + std::sqrt(squared_length(s.point - previous->point));
                 bound = b * b * (1.0 + 1e-9);
             }
-            double const n = grid.nearest_squared(s.point, [&s](Sample const& o) { return o.line != s.line; }, bound);
+            double const n = grid.nearest_squared(
+                s.point, [&s](Sample const& o) { return o.line != s.line; }, bound);
             previous_spacing = std::sqrt(n);
             previous = &s;
             spacing.push_back(previous_spacing / d);
         }
         LineShape const shape = shapes[static_cast<std::size_t>(s.line)];
-            bool found = false;
+        bool found = false;
         grid.for_each_near(s.point, close, [&](Sample const& o) {
             if (found || o.line != s.line || !(squared_length(o.point - s.point) < close * close)) return;
             double along = std::abs(o.arc - s.arc);
@@ -225,4 +225,4 @@ std::string format_quality_report(QualityReport const& r) {
     return text.str();
 }
 
-} // namespace corvane
+}  // namespace corvane

@@ -43,4 +43,4 @@ QualityReport quality_report(std::vector<Streamline> const& streamlines, Regular
 // One "name value" line per figure, in the order of QualityReport.
 std::string format_quality_report(QualityReport const& report);
 
-} // namespace corvane
+}  // namespace corvane

@@ -17,16 +17,18 @@ namespace corvane::detail {
 
 struct Sample {
     Point2 point;
-    double arc;   // arc length from the line's first point
-    long line;    // index among the lines
+    double arc;  // arc length from the line's first point
+    long line;   // index among the lines
 };
 
 // Samples bucketed by square cells of side `cell`, in sample order within a cell.
 class SampleGrid {
 public:
     SampleGrid(std::vector<Sample> const& samples, double width, double height, double cell)
-        : samples_(samples), cell_(cell),
-          columns_(static_cast<long>(width / cell) + 1), rows_(static_cast<long>(height / cell) + 1) {
+        : samples_(samples),
+          cell_(cell),
+          columns_(static_cast<long>(width / cell) + 1),
+          rows_(static_cast<long>(height / cell) + 1) {
         std::vector<long> count(static_cast<std::size_t>(columns_ * rows_) + 1, 0);
         for (Sample const& s : samples) ++count[static_cast<std::size_t>(cell_of(s.point)) + 1];
         for (std::size_t k = 1; k < count.size(); ++k) count[k] += count[k - 1];
@@ -40,8 +42,7 @@ public:
     // The smallest squared distance from p to a sample that `accept` takes,
     // if below `best`; `best` otherwise.
     template <class Accept>
-    double nearest_squared(Point2 p, Accept accept,
-                           double best = std::numeric_limits<double>::infinity()) const {
+    double nearest_squared(Point2 p, Accept accept, double best = std::numeric_limits<double>::infinity()) const {
         long const cx = column_of(p.x), cy = row_of(p.y);
         long const last_ring = std::max(columns_, rows_);
         for (long k = 0; k <= last_ring; ++k) {
@@ -141,8 +142,8 @@ private:
     static constexpr std::size_t leaf_size = 8;
 
     struct Node {
-        double x0, y0, x1, y1;       // the tight box of the node's points
-        std::size_t begin, end;      // its range of points_
+        double x0, y0, x1, y1;            // the tight box of the node's points
+        std::size_t begin, end;           // its range of points_
         std::size_t left = 0, right = 0;  // its children; 0 (the root) for a leaf
     };
 
@@ -180,4 +181,4 @@ private:
     std::vector<Node> nodes_;
 };
 
-} // namespace corvane::detail
+}  // namespace corvane::detail

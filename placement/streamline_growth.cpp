@@ -92,7 +92,7 @@ int pending_budget_for(double clearance, double min_cavity_radius, int sampling_
     return std::max(0, static_cast<int>(budget));
 }
 
-} // namespace
+}  // namespace
 
 // Everything one pass needs besides the engine itself.
 // `Even` selects the even mode's rules at compile time, so that the classic
@@ -263,14 +263,13 @@ struct StreamlinePlacement::Pass {
         for (;;) {
             Point2 const p = integrator.step(current, field, Forward);
             // The first step of a pass has no step before it to turn back on.
-            bool const rejected = leaves_domain(field, p) || enters_masked_cell(field, p) || stalls(current, p) ||
-                                  closes_on_itself(engine.sample_count_, points,
-                                                   Even ? engine.closing_samples_ : classic_closing_samples,
-                                                   Even ? engine.closing_gap_ : classic_closing_gap) ||
-                                  (has_previous && turns_back(previous_start, p,
-                                                              Even ? engine.turn_back_distance_
-                                                                   : classic_turn_back_distance)) ||
-                                  at_sample_cap(accepted, engine.max_pass_samples_);
+            bool const rejected =
+                leaves_domain(field, p) || enters_masked_cell(field, p) || stalls(current, p) ||
+                closes_on_itself(engine.sample_count_, points, Even ? engine.closing_samples_ : classic_closing_samples,
+                                 Even ? engine.closing_gap_ : classic_closing_gap) ||
+                (has_previous &&
+                 turns_back(previous_start, p, Even ? engine.turn_back_distance_ : classic_turn_back_distance)) ||
+                at_sample_cap(accepted, engine.max_pass_samples_);
             if (rejected) {
                 end_procedure();
                 if constexpr (Even)
@@ -342,7 +341,8 @@ void StreamlinePlacement::grow_forward(RegularGridField const& field, Streamline
     if (mode_ == PlacementMode::even)
         Pass<true, true>{*this, field, integrator, streamline_points, streamline_vertices, sampling_step, budget}.run();
     else
-        Pass<true, false>{*this, field, integrator, streamline_points, streamline_vertices, sampling_step, budget}.run();
+        Pass<true, false>{*this, field, integrator, streamline_points, streamline_vertices, sampling_step, budget}
+            .run();
 }
 
 void StreamlinePlacement::grow_backward(RegularGridField const& field, StreamlineIntegrator const& integrator,
@@ -355,8 +355,7 @@ void StreamlinePlacement::grow_backward(RegularGridField const& field, Streamlin
     ++sample_count_;
     if (mode_ == PlacementMode::even)
         Pass<false, true>{*this, field, integrator, streamline_points, streamline_vertices, sampling_step, 0}.run();
-    else
-        Pass<false, false>{*this, field, integrator, streamline_points, streamline_vertices, sampling_step, 0}.run();
+    else Pass<false, false>{*this, field, integrator, streamline_points, streamline_vertices, sampling_step, 0}.run();
 }
 
-} // namespace corvane
+}  // namespace corvane

@@ -21,7 +21,7 @@ constexpr int max_seed_draws = 10000;
 // short of each other and leave gaps too narrow to seed.
 constexpr double even_stop_fraction = 0.5;
 
-} // namespace
+}  // namespace
 
 double default_saturation_ratio(PlacementMode mode) { return mode == PlacementMode::even ? 1.0 : 1.6; }
 
@@ -198,4 +198,4 @@ std::vector<Point2> StreamlinePlacement::queue_cavity_centres() const {
     return centres;
 }
 
-} // namespace corvane
+}  // namespace corvane

@@ -116,22 +116,21 @@ private:
     friend struct PlacementTestAccess;  // white-box tests of the queue and the passes
 
     void insert_frame_points();
-    void start_placement(RegularGridField const& field, StreamlineIntegrator const& integrator,
-                         int sampling_step, bool first_streamline_only);
+    void start_placement(RegularGridField const& field, StreamlineIntegrator const& integrator, int sampling_step,
+                         bool first_streamline_only);
     long pass_sample_limit(double step_length) const;
     void grow_and_record_streamline(RegularGridField const& field, StreamlineIntegrator const& integrator,
                                     int sampling_step);
-    bool placement_cycle(RegularGridField const& field, StreamlineIntegrator const& integrator,
-                         int sampling_step);
+    bool placement_cycle(RegularGridField const& field, StreamlineIntegrator const& integrator, int sampling_step);
     void rebuild_streamline_ranges();
 
     // Growing one streamline.
     void grow_forward(RegularGridField const& field, StreamlineIntegrator const& integrator,
-                      std::deque<Point2>& streamline_points, Point2 seed,
-                      std::deque<VertexHandle>& streamline_vertices, int sampling_step);
+                      std::deque<Point2>& streamline_points, Point2 seed, std::deque<VertexHandle>& streamline_vertices,
+                      int sampling_step);
     void grow_backward(RegularGridField const& field, StreamlineIntegrator const& integrator,
-                       std::deque<Point2>& streamline_points,
-                       std::deque<VertexHandle>& streamline_vertices, int sampling_step);
+                       std::deque<Point2>& streamline_points, std::deque<VertexHandle>& streamline_vertices,
+                       int sampling_step);
     template <bool Forward, bool Even>
     struct Pass;  // the state of one pass
     double vertex_clearance(VertexHandle v) const;
@@ -139,8 +138,8 @@ private:
     // Cavity queue and next seed.
     void record_streamline(RegularGridField const& field, std::deque<Point2> const& streamline_points,
                            std::deque<VertexHandle> const& streamline_vertices);
-    void queue_cavities_at(RegularGridField const& field, VertexHandle v, std::size_t i,
-                           VertexHandle previous, std::size_t n);
+    void queue_cavities_at(RegularGridField const& field, VertexHandle v, std::size_t i, VertexHandle previous,
+                           std::size_t n);
     void feed(CavityWindow& window, Cavity const& cavity);
     void push_cavity(Cavity const& cavity);
     bool pop_next_seed();
@@ -160,9 +159,9 @@ private:
     // A pass ends once its clearance falls below this: the separating
     // distance in classic mode, a fraction of it in even mode.
     double stop_distance_;
-    int closing_samples_;         // see closes_on_itself
+    int closing_samples_;  // see closes_on_itself
     double closing_gap_;
-    double turn_back_distance_;   // see turns_back
+    double turn_back_distance_;  // see turns_back
     double x_min_ = 0.0;
     double x_max_ = 0.0;
     double y_min_ = 0.0;
@@ -192,4 +191,4 @@ private:
     std::vector<VertexHandle> created_vertices_;
 };
 
-} // namespace corvane
+}  // namespace corvane

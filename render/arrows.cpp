@@ -41,8 +41,8 @@ public:
 
     Point2 at(double s) const {
         s = std::clamp(s, 0.0, total());
-        std::size_t const k = static_cast<std::size_t>(
-            std::upper_bound(cumulative_.begin(), cumulative_.end(), s) - cumulative_.begin());
+        std::size_t const k =
+            static_cast<std::size_t>(std::upper_bound(cumulative_.begin(), cumulative_.end(), s) - cumulative_.begin());
         if (k == 0) return points_.front();
         if (k >= points_.size()) return points_.back();
         double const span = cumulative_[k] - cumulative_[k - 1];
@@ -96,7 +96,7 @@ std::optional<Arrow> arrow_in(ArcLength const& arc, double from, double to, Arro
     return std::nullopt;
 }
 
-} // namespace
+}  // namespace
 
 std::vector<Arrow> place_arrows(std::span<std::vector<Point2> const> streamlines, ArrowRule const& rule) {
     std::vector<Arrow> arrows;
@@ -111,7 +111,8 @@ std::vector<Arrow> place_arrows(std::span<std::vector<Point2> const> streamlines
         double const part = total / static_cast<double>(parts);
         std::size_t const before = arrows.size();
         for (std::size_t i = 0; i < parts; ++i)
-            if (auto const arrow = arrow_in(arc, static_cast<double>(i) * part, static_cast<double>(i + 1) * part, rule))
+            if (auto const arrow =
+                    arrow_in(arc, static_cast<double>(i) * part, static_cast<double>(i + 1) * part, rule))
                 arrows.push_back(*arrow);
         // A line along the border may have no fitting place in any part but
         // one between two of them.
@@ -121,4 +122,4 @@ std::vector<Arrow> place_arrows(std::span<std::vector<Point2> const> streamlines
     return arrows;
 }
 
-} // namespace corvane::render
+}  // namespace corvane::render

@@ -39,4 +39,4 @@ struct Arrow {
 // place where it fits, or is left out when there is none.
 std::vector<Arrow> place_arrows(std::span<std::vector<Point2> const> streamlines, ArrowRule const& rule);
 
-} // namespace corvane::render
+}  // namespace corvane::render

@@ -15,4 +15,4 @@ bool write_cairo_figure(std::ostream& stream, FigureFormat format, Figure const&
 // paint it, for the SVG backend to embed.
 std::string magnitude_background_png(Figure const& figure);
 
-} // namespace corvane::render::detail
+}  // namespace corvane::render::detail

@@ -44,7 +44,9 @@ cairo_status_t write_to_stream(void* closure, unsigned char const* data, unsigne
     return stream ? CAIRO_STATUS_SUCCESS : CAIRO_STATUS_WRITE_ERROR;
 }
 
-void set_colour(cairo_t* cr, Colour c) { cairo_set_source_rgba(cr, c.r / 255.0, c.g / 255.0, c.b / 255.0, c.a / 255.0); }
+void set_colour(cairo_t* cr, Colour c) {
+    cairo_set_source_rgba(cr, c.r / 255.0, c.g / 255.0, c.b / 255.0, c.a / 255.0);
+}
 
 class CairoPainter {
 public:
@@ -56,7 +58,8 @@ public:
     void paint() {
         DomainRectangle const& canvas = figure_.canvas();
         cairo_matrix_t matrix;
-        cairo_matrix_init(&matrix, scale_, 0.0, 0.0, -scale_, -canvas.min_corner.x * scale_, canvas.max_corner.y * scale_);
+        cairo_matrix_init(&matrix, scale_, 0.0, 0.0, -scale_, -canvas.min_corner.x * scale_,
+                          canvas.max_corner.y * scale_);
         cairo_set_matrix(cr_, &matrix);
         background();
         lines();
@@ -66,7 +69,8 @@ public:
 
 private:
     void rectangle(DomainRectangle const& r) {
-        cairo_rectangle(cr_, r.min_corner.x, r.min_corner.y, r.max_corner.x - r.min_corner.x, r.max_corner.y - r.min_corner.y);
+        cairo_rectangle(cr_, r.min_corner.x, r.min_corner.y, r.max_corner.x - r.min_corner.x,
+                        r.max_corner.y - r.min_corner.y);
     }
 
     void background() {
@@ -106,7 +110,8 @@ private:
         std::vector<LineRun> runs;
         for (std::size_t s = 0; s < streamlines.size(); ++s) {
             detail::line_runs(figure_, streamlines[s], runs);
-            for (LineRun const& run : runs) by_colour[static_cast<std::size_t>(run.colour_index + 1)].push_back({s, run});
+            for (LineRun const& run : runs)
+                by_colour[static_cast<std::size_t>(run.colour_index + 1)].push_back({s, run});
         }
         cairo_set_line_join(cr_, CAIRO_LINE_JOIN_ROUND);
         cairo_set_line_cap(cr_, style_.round_caps ? CAIRO_LINE_CAP_ROUND : CAIRO_LINE_CAP_BUTT);
@@ -137,7 +142,8 @@ private:
                 }
                 std::size_t const count = stretch.run.last - stretch.run.first + 1;
                 std::span<double const> const part_widths(widths.data() + stretch.run.first, count);
-                outline_sides(std::span<Point2 const>(points.data() + stretch.run.first, count), part_widths, left, right);
+                outline_sides(std::span<Point2 const>(points.data() + stretch.run.first, count), part_widths, left,
+                              right);
                 outline(points[stretch.run.first], points[stretch.run.last], part_widths, left, right);
                 if (in_path >= batch_points) {
                     cairo_fill(cr_);
@@ -271,8 +277,8 @@ bool paint_png(std::ostream& stream, Figure const& figure) {
     // An opaque picture needs no alpha channel, which makes the file smaller
     // and quicker to compress.
     bool const opaque = !figure.style().background.is_none() || figure.style().magnitude_background;
-    Surface const surface(
-        cairo_image_surface_create(opaque ? CAIRO_FORMAT_RGB24 : CAIRO_FORMAT_ARGB32, figure.pixel_width(), figure.pixel_height()));
+    Surface const surface(cairo_image_surface_create(opaque ? CAIRO_FORMAT_RGB24 : CAIRO_FORMAT_ARGB32,
+                                                     figure.pixel_width(), figure.pixel_height()));
     if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) return false;
     {
         Context const cr(cairo_create(surface.get()));
@@ -299,7 +305,7 @@ bool paint_pdf(std::ostream& stream, Figure const& figure) {
     return cairo_surface_status(surface.get()) == CAIRO_STATUS_SUCCESS;
 }
 
-} // namespace
+}  // namespace
 
 bool detail::write_cairo_figure(std::ostream& stream, FigureFormat format, Figure const& figure) {
     bool const painted = format == FigureFormat::png ? paint_png(stream, figure) : paint_pdf(stream, figure);
@@ -307,4 +313,4 @@ bool detail::write_cairo_figure(std::ostream& stream, FigureFormat format, Figur
     return painted && static_cast<bool>(stream);
 }
 
-} // namespace corvane::render
+}  // namespace corvane::render

@@ -27,4 +27,4 @@ std::pair<int, int> raster_size(Figure const& figure);
 // cell, sampled at the pixels' centres; masked cells stay transparent.
 Surface magnitude_raster(Figure const& figure, int columns, int rows);
 
-} // namespace corvane::render::detail
+}  // namespace corvane::render::detail

@@ -24,7 +24,7 @@ float const (*table_of(Colormap map))[3] {
 
 std::uint8_t to_byte(float v) { return static_cast<std::uint8_t>(std::lround(static_cast<double>(v) * 255.0)); }
 
-} // namespace
+}  // namespace
 
 std::optional<Colormap> colormap_named(std::string_view name) {
     for (std::size_t k = 0; k < std::size(names); ++k)
@@ -49,4 +49,4 @@ Colour colormap_entry(Colormap map, int index) {
 
 Colour colormap_colour(Colormap map, double t) { return colormap_entry(map, colormap_index(t)); }
 
-} // namespace corvane::render
+}  // namespace corvane::render

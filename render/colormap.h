@@ -27,4 +27,4 @@ int colormap_index(double t);
 
 Colour colormap_entry(Colormap map, int index);
 
-} // namespace corvane::render
+}  // namespace corvane::render

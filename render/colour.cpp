@@ -18,7 +18,8 @@ constexpr NamedColour named_colours[] = {
 };
 
 Colour from_rgb(std::uint32_t rgb) {
-    return {static_cast<std::uint8_t>(rgb >> 16), static_cast<std::uint8_t>(rgb >> 8), static_cast<std::uint8_t>(rgb), 255};
+    return {static_cast<std::uint8_t>(rgb >> 16), static_cast<std::uint8_t>(rgb >> 8), static_cast<std::uint8_t>(rgb),
+            255};
 }
 
 int hex_digit(char c) {
@@ -35,12 +36,13 @@ std::optional<Colour> parse_hex(std::string_view digits) {
         int const d = hex_digit(c);
         if (d < 0) return std::nullopt;
         // "#abc" is "#aabbcc".
-        rgb = digits.size() == 3 ? (rgb << 8) | static_cast<std::uint32_t>(d * 17) : (rgb << 4) | static_cast<std::uint32_t>(d);
+        rgb = digits.size() == 3 ? (rgb << 8) | static_cast<std::uint32_t>(d * 17)
+                                 : (rgb << 4) | static_cast<std::uint32_t>(d);
     }
     return from_rgb(rgb);
 }
 
-} // namespace
+}  // namespace
 
 std::optional<Colour> parse_colour(std::string_view text) {
     if (text.starts_with('#')) return parse_hex(text.substr(1));
@@ -63,4 +65,4 @@ std::string hex_text(Colour colour) {
     return text;
 }
 
-} // namespace corvane::render
+}  // namespace corvane::render

@@ -26,4 +26,4 @@ std::optional<Colour> parse_colour(std::string_view text);
 // "#rrggbb", as SVG writes a colour.
 std::string hex_text(Colour colour);
 
-} // namespace corvane::render
+}  // namespace corvane::render

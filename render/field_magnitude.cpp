@@ -36,7 +36,8 @@ double FieldMagnitude::at(Point2 p) const {
     std::int32_t const j = std::min(static_cast<std::int32_t>(gy), y_samples_ - 2);
     double const tx = gx - i;
     double const ty = gy - j;
-    std::size_t const row = static_cast<std::size_t>(j) * static_cast<std::size_t>(x_samples_) + static_cast<std::size_t>(i);
+    std::size_t const row =
+        static_cast<std::size_t>(j) * static_cast<std::size_t>(x_samples_) + static_cast<std::size_t>(i);
     std::size_t const above = row + static_cast<std::size_t>(x_samples_);
     double const bottom = lengths_[row] + tx * (lengths_[row + 1] - lengths_[row]);
     double const top = lengths_[above] + tx * (lengths_[above + 1] - lengths_[above]);
@@ -44,4 +45,4 @@ double FieldMagnitude::at(Point2 p) const {
     return bottom + ty * (top - bottom);
 }
 
-} // namespace corvane::render
+}  // namespace corvane::render

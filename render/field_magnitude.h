@@ -44,4 +44,4 @@ struct PictureToField {
     Point2 operator()(Point2 p) const { return {p.x * scale_x + offset_x, p.y * scale_y + offset_y}; }
 };
 
-} // namespace corvane::render
+}  // namespace corvane::render

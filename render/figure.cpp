@@ -36,7 +36,7 @@ std::string label_text(double value) {
     return text;
 }
 
-} // namespace
+}  // namespace
 
 double Figure::magnitude_at(Point2 p) const {
     if (!magnitude_) return std::nan("");
@@ -102,7 +102,9 @@ FigureResult make_figure(FigureInput const& input, FigureStyle const& style) {
     figure.canvas_ = {{domain.min_corner.x - margin, domain.min_corner.y - margin},
                       {domain.max_corner.x + margin + panel, domain.max_corner.y + margin}};
     figure.pixels_per_unit_ = style.width / std::max(width + 2.0 * margin, height + 2.0 * margin);
-    auto const pixels = [&](double extent) { return std::max(1, static_cast<int>(std::lround(extent * figure.pixels_per_unit_))); };
+    auto const pixels = [&](double extent) {
+        return std::max(1, static_cast<int>(std::lround(extent * figure.pixels_per_unit_)));
+    };
     figure.pixel_width_ = pixels(figure.canvas_.max_corner.x - figure.canvas_.min_corner.x);
     figure.pixel_height_ = pixels(figure.canvas_.max_corner.y - figure.canvas_.min_corner.y);
     // Cairo's image surfaces end there.
@@ -168,4 +170,4 @@ bool write_plain_svg(std::ostream& stream, PlacementGeometry const& geometry, bo
     return detail::write_svg_figure(stream, *built.figure);
 }
 
-} // namespace corvane::render
+}  // namespace corvane::render

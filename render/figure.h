@@ -66,23 +66,23 @@ namespace corvane::render {
 enum class FigureFormat { svg, pdf, png };
 
 struct FigureStyle {
-    int width = 1600;                 // PNG pixels on the longer side (domain and margins)
-    double margin = 10.0;             // figure units on every side of the domain
-    Colour background = white;        // no_colour: transparent PNG and SVG, unpainted PDF page
+    int width = 1600;                   // PNG pixels on the longer side (domain and margins)
+    double margin = 10.0;               // figure units on every side of the domain
+    Colour background = white;          // no_colour: transparent PNG and SVG, unpainted PDF page
     bool magnitude_background = false;  // the field's magnitude under the lines, on white
 
-    double line_width = 0.5;          // figure units; with `taper`, the widths scale by line_width / 0.5
-    Colour colour = black;            // of lines and arrows, unless coloured by magnitude
+    double line_width = 0.5;  // figure units; with `taper`, the widths scale by line_width / 0.5
+    Colour colour = black;    // of lines and arrows, unless coloured by magnitude
     bool round_caps = true;
-    bool taper = false;               // the tapered PostScript file's widths, as filled outlines
+    bool taper = false;  // the tapered PostScript file's widths, as filled outlines
 
     bool colour_by_magnitude = false;
-    Colormap colormap = Colormap::viridis;  // also for the magnitude background
+    Colormap colormap = Colormap::viridis;           // also for the magnitude background
     std::optional<std::pair<double, double>> range;  // low < high; default: the field's range
-    bool colorbar = false;            // a labelled bar to the right of the domain
+    bool colorbar = false;                           // a labelled bar to the right of the domain
 
     bool arrows = false;
-    double arrow_spacing = 0.0;       // picture units of arc length; 0: four separating distances
+    double arrow_spacing = 0.0;  // picture units of arc length; 0: four separating distances
 
     // Today's SVG file, exactly: no margin, no background, square ends.
     static FigureStyle plain_svg();
@@ -90,10 +90,10 @@ struct FigureStyle {
 };
 
 struct FigureInput {
-    PlacementGeometry geometry;                 // viewed, not copied: must outlive the figure
-    RegularGridField const* field = nullptr;    // needed by the magnitude styles only
-    PictureToField to_field;                    // picture coordinates to the field's domain
-    double separating_distance = 12.0;          // picture units: sizes and spaces the arrows
+    PlacementGeometry geometry;               // viewed, not copied: must outlive the figure
+    RegularGridField const* field = nullptr;  // needed by the magnitude styles only
+    PictureToField to_field;                  // picture coordinates to the field's domain
+    double separating_distance = 12.0;        // picture units: sizes and spaces the arrows
 };
 
 struct FigureResult;
@@ -142,7 +142,11 @@ public:
     struct ColourBar {
         DomainRectangle bar;
         double text_size = 0.0;  // picture units
-        struct Label { double value; double y; std::string text; };
+        struct Label {
+            double value;
+            double y;
+            std::string text;
+        };
         std::vector<Label> labels;
     };
     std::optional<ColourBar> const& colour_bar() const { return colour_bar_; }
@@ -187,4 +191,4 @@ SaveResult stage_figure(std::string const& path, FigureFormat format, Figure con
 // (FigureStyle::plain_svg), for callers that have no field.
 bool write_plain_svg(std::ostream& stream, PlacementGeometry const& geometry, bool tapered);
 
-} // namespace corvane::render
+}  // namespace corvane::render

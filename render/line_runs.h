@@ -28,11 +28,9 @@ inline void line_runs(Figure const& figure, std::vector<Point2> const& points, s
     for (std::size_t k = 0; k + 1 < points.size(); ++k) {
         Point2 const middle{0.5 * (points[k].x + points[k + 1].x), 0.5 * (points[k].y + points[k + 1].y)};
         int const index = figure.colour_index_at(middle);
-        if (!runs.empty() && runs.back().colour_index == index)
-            runs.back().last = k + 1;
-        else
-            runs.push_back({k, k + 1, index});
+        if (!runs.empty() && runs.back().colour_index == index) runs.back().last = k + 1;
+        else runs.push_back({k, k + 1, index});
     }
 }
 
-} // namespace corvane::render::detail
+}  // namespace corvane::render::detail

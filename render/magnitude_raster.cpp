@@ -18,7 +18,7 @@ cairo_status_t append_to_string(void* closure, unsigned char const* data, unsign
     return CAIRO_STATUS_SUCCESS;
 }
 
-} // namespace
+}  // namespace
 
 std::pair<int, int> raster_size(Figure const& figure) {
     DomainRectangle const& domain = figure.geometry().domain;
@@ -61,4 +61,4 @@ std::string magnitude_background_png(Figure const& figure) {
     return bytes;
 }
 
-} // namespace corvane::render::detail
+}  // namespace corvane::render::detail

@@ -24,7 +24,7 @@ void flush_stream(png_structp png) { static_cast<std::ostream*>(png_get_io_ptr(p
 constexpr int row_filter = PNG_FILTER_SUB;
 constexpr int compression_level = 3;
 
-} // namespace
+}  // namespace
 
 bool write_png(cairo_surface_t* surface, std::ostream& stream) {
     cairo_surface_flush(surface);
@@ -44,8 +44,8 @@ bool write_png(cairo_surface_t* surface, std::ostream& stream) {
     }
     png_set_write_fn(png, &stream, write_bytes, flush_stream);
     png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
-                 alpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                 PNG_FILTER_TYPE_DEFAULT);
+                 alpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_set_filter(png, PNG_FILTER_TYPE_BASE, row_filter);
     png_set_compression_level(png, compression_level);
     png_write_info(png, info);
@@ -74,4 +74,4 @@ bool write_png(cairo_surface_t* surface, std::ostream& stream) {
     return static_cast<bool>(stream);
 }
 
-} // namespace corvane::render::detail
+}  // namespace corvane::render::detail

@@ -13,4 +13,4 @@ namespace corvane::render::detail {
 // files about a fifth larger (see bench/figures.cpp).
 bool write_png(cairo_surface_t* surface, std::ostream& stream);
 
-} // namespace corvane::render::detail
+}  // namespace corvane::render::detail

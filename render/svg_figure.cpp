@@ -22,8 +22,8 @@ namespace corvane::render {
 
 namespace {
 
-using detail::LineRun;
 using corvane::detail::TextOutput;
+using detail::LineRun;
 
 // A zero that prints as "0", not "-0".
 double tidy(double v) { return v == 0.0 ? 0.0 : v; }
@@ -54,7 +54,8 @@ public:
           figure_(figure),
           style_(figure.style()),
           origin_(position_origin(figure.geometry())),
-          mirror_((figure.geometry().domain.min_corner.y - origin_.y) + (figure.geometry().domain.max_corner.y - origin_.y)) {}
+          mirror_((figure.geometry().domain.min_corner.y - origin_.y) +
+                  (figure.geometry().domain.max_corner.y - origin_.y)) {}
 
     bool write() {
         open_document();
@@ -99,8 +100,9 @@ private:
         out_.text("\" y=\"").number(tidy(domain.min_corner.y - origin_.y));
         out_.text("\" width=\"").number(domain.max_corner.x - domain.min_corner.x);
         out_.text("\" height=\"").number(domain.max_corner.y - domain.min_corner.y);
-        out_.text("\" preserveAspectRatio=\"none\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
-                  "xlink:href=\"data:image/png;base64,");
+        out_.text(
+            "\" preserveAspectRatio=\"none\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
+            "xlink:href=\"data:image/png;base64,");
         out_.text(base64(detail::magnitude_background_png(figure_))).text("\"/>\n");
     }
 
@@ -146,7 +148,8 @@ private:
     // colour differs from the layer's.
     void polyline(std::vector<Point2> const& points, LineRun const& run) {
         out_.text("<polyline ");
-        if (style_.colour_by_magnitude) out_.text("stroke=\"").text(colour_text(figure_.colour_of_index(run.colour_index))).text("\" ");
+        if (style_.colour_by_magnitude)
+            out_.text("stroke=\"").text(colour_text(figure_.colour_of_index(run.colour_index))).text("\" ");
         out_.text("points=\"");
         for (std::size_t k = run.first; k <= run.last && k < points.size(); ++k) {
             if (k > run.first) out_.text(' ');
@@ -162,7 +165,8 @@ private:
         std::span<double const> const widths(widths_.data() + run.first, count);
         outline_sides(part, widths, left_, right_);
         out_.text("<path ");
-        if (style_.colour_by_magnitude) out_.text("fill=\"").text(colour_text(figure_.colour_of_index(run.colour_index))).text("\" ");
+        if (style_.colour_by_magnitude)
+            out_.text("fill=\"").text(colour_text(figure_.colour_of_index(run.colour_index))).text("\" ");
         out_.text("d=\"M");
         for (std::size_t k = 0; k < count; ++k) point(left_[k]).text(' ');
         // Clockwise round the end with y up, which is sweep flag 0 here.
@@ -178,7 +182,8 @@ private:
         out_.text(" fill=\"").text(colour_text(style_.colour)).text("\" stroke=\"none\">\n");
         for (Arrow const& arrow : figure_.arrows()) {
             out_.text("<polygon ");
-            if (style_.colour_by_magnitude) out_.text("fill=\"").text(colour_text(figure_.colour_at(arrow.centre))).text("\" ");
+            if (style_.colour_by_magnitude)
+                out_.text("fill=\"").text(colour_text(figure_.colour_at(arrow.centre))).text("\" ");
             out_.text("points=\"");
             point(arrow.tip).text(' ');
             point(arrow.left).text(' ');
@@ -203,14 +208,26 @@ private:
             out_.text(hex_text(colormap_entry(style_.colormap, entry))).text("\"/>\n");
         }
         out_.text("</linearGradient>\n");
-        out_.text("<rect x=\"").number(bar.bar.min_corner.x - origin_.x).text("\" y=\"").number(svg_y(bar.bar.max_corner.y));
+        out_.text("<rect x=\"")
+            .number(bar.bar.min_corner.x - origin_.x)
+            .text("\" y=\"")
+            .number(svg_y(bar.bar.max_corner.y));
         out_.text("\" width=\"").number(bar.bar.max_corner.x - bar.bar.min_corner.x);
         out_.text("\" height=\"").number(bar.bar.max_corner.y - bar.bar.min_corner.y);
         out_.text("\" fill=\"url(#colorbar)\" stroke=\"black\" stroke-width=\"").number(0.5 * unit).text("\"/>\n");
         double const x = bar.bar.max_corner.x - origin_.x;
         for (Figure::ColourBar::Label const& label : bar.labels) {
-            out_.text("<line x1=\"").number(x).text("\" y1=\"").number(svg_y(label.y)).text("\" x2=\"").number(x + 4.0 * unit);
-            out_.text("\" y2=\"").number(svg_y(label.y)).text("\" stroke=\"black\" stroke-width=\"").number(0.5 * unit).text("\"/>\n");
+            out_.text("<line x1=\"")
+                .number(x)
+                .text("\" y1=\"")
+                .number(svg_y(label.y))
+                .text("\" x2=\"")
+                .number(x + 4.0 * unit);
+            out_.text("\" y2=\"")
+                .number(svg_y(label.y))
+                .text("\" stroke=\"black\" stroke-width=\"")
+                .number(0.5 * unit)
+                .text("\"/>\n");
             out_.text("<text x=\"").number(x + 6.0 * unit).text("\" y=\"").number(svg_y(label.y));
             out_.text("\" dy=\"0.35em\">").text(label.text).text("</text>\n");
         }
@@ -227,8 +244,8 @@ private:
     std::vector<Point2> left_, right_;
 };
 
-} // namespace
+}  // namespace
 
 bool detail::write_svg_figure(std::ostream& stream, Figure const& figure) { return SvgWriter(stream, figure).write(); }
 
-} // namespace corvane::render
+}  // namespace corvane::render

@@ -24,7 +24,7 @@ Vector2 unit_direction(Point2 from, Point2 to) {
 
 bool is_zero(Vector2 v) { return v.x == 0.0 && v.y == 0.0; }
 
-} // namespace
+}  // namespace
 
 void outline_sides(std::span<Point2 const> points, std::span<double const> widths, std::vector<Point2>& left,
                    std::vector<Point2>& right) {
@@ -55,4 +55,4 @@ void outline_sides(std::span<Point2 const> points, std::span<double const> width
     }
 }
 
-} // namespace corvane::render
+}  // namespace corvane::render

@@ -24,4 +24,4 @@ std::vector<double> tapered_point_widths(std::size_t n, double scale);
 void outline_sides(std::span<Point2 const> points, std::span<double const> widths, std::vector<Point2>& left,
                    std::vector<Point2>& right);
 
-} // namespace corvane::render
+}  // namespace corvane::render

@@ -51,8 +51,8 @@ constexpr Kind kinds[] = {
     {"source", "straight out of a centre", 64, 64, false, false, false},
     {"spiral", "spiralling into a centre", 64, 64, false, false, false},
     {"saddle", "in along y, out along x, through a centre", 64, 64, false, false, false},
-    {"source-sink", "out of a source at 0.3 of the width into a sink at 0.7, on the middle row", 64, 64, false,
-     false, false},
+    {"source-sink", "out of a source at 0.3 of the width into a sink at 0.7, on the middle row", 64, 64, false, false,
+     false},
     {"double-gyre", "two counter-rotating gyres on [0,2] x [0,1], at t = 0", 128, 64, false, false, false},
     {"turbulence", "smooth, many critical points: --modes random Fourier modes (default 24)", 128, 128, true, true,
      false},
@@ -167,17 +167,14 @@ Sampler make_sampler(Options const& options, Grid const& grid) {
         Vec const v{std::cos(angle), std::sin(angle)};
         return [v](std::int64_t, std::int64_t) { return v; };
     }
-    if (kind == "vortex")
-        return [=](std::int64_t i, std::int64_t j) { return Vec{-(grid.y(j) - cy), grid.x(i) - cx}; };
-    if (kind == "source")
-        return [=](std::int64_t i, std::int64_t j) { return Vec{grid.x(i) - cx, grid.y(j) - cy}; };
+    if (kind == "vortex") return [=](std::int64_t i, std::int64_t j) { return Vec{-(grid.y(j) - cy), grid.x(i) - cx}; };
+    if (kind == "source") return [=](std::int64_t i, std::int64_t j) { return Vec{grid.x(i) - cx, grid.y(j) - cy}; };
     if (kind == "spiral")
         return [=](std::int64_t i, std::int64_t j) {
             double const dx = grid.x(i) - cx, dy = grid.y(j) - cy;
             return Vec{-dy - 0.25 * dx, dx - 0.25 * dy};
         };
-    if (kind == "saddle")
-        return [=](std::int64_t i, std::int64_t j) { return Vec{grid.x(i) - cx, -(grid.y(j) - cy)}; };
+    if (kind == "saddle") return [=](std::int64_t i, std::int64_t j) { return Vec{grid.x(i) - cx, -(grid.y(j) - cy)}; };
     if (kind == "source-sink")
         // Two point flows of opposite strength, (p - c) / |p - c|^2 each: the
         // field of a dipole's two charges, whose lines all run from one to the other.
@@ -224,7 +221,7 @@ bool write_field(Options const& options) {
     return static_cast<bool>(saved);
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv) {
     Options options;

@@ -25,10 +25,10 @@
 
 #include <cstdio>
 #include <cstring>
-#include <vector>
 #include <iostream>
 #include <memory>
 #include <sstream>
+#include <vector>
 
 #include "app/CMainFrame.h"
 #include "app/CcorvaneApp.h"
@@ -92,12 +92,13 @@ UINT CommandNamed(char const* name) {
     return 0;
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char* argv[]) {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: corvane-screenshot FIELD OUTPUT.png [WIDTH HEIGHT] [COMMAND...]\n"
-                             "commands: colour arrows no-grid tapering even zoom-in\n");
+        std::fprintf(stderr,
+                     "usage: corvane-screenshot FIELD OUTPUT.png [WIDTH HEIGHT] [COMMAND...]\n"
+                     "commands: colour arrows no-grid tapering even zoom-in\n");
         return 2;
     }
     int first_command = 3;

@@ -45,7 +45,7 @@ Apex apex_of(EdgeRing const& hole, Point2 pa, Point2 pb, VertexHandle infinite) 
     return {w, cut};
 }
 
-} // namespace
+}  // namespace
 
 void DelaunayTriangulation::remove(VertexHandle v) {
     assert(v != nullptr && v != infinite_vertex_);
@@ -175,4 +175,4 @@ void DelaunayTriangulation::retriangulate_hole() {
     }
 }
 
-} // namespace corvane
+}  // namespace corvane

@@ -12,7 +12,7 @@ namespace {
 
 void seed_c_random_generator() { std::srand(static_cast<unsigned>(std::time(nullptr))); }
 
-} // namespace
+}  // namespace
 
 DelaunayTriangulation::DelaunayTriangulation() {
     seed_c_random_generator();
@@ -287,4 +287,4 @@ VertexHandle DelaunayTriangulation::insert(Point2 p, FaceHandle hint) {
     return v;
 }
 
-} // namespace corvane
+}  // namespace corvane

@@ -119,4 +119,4 @@ inline int DelaunayTriangulation::circle_side(FaceHandle f, Point2 p) const {
     return orientation(f->vertex(next_index(i))->point, f->vertex(prev_index(i))->point, p);
 }
 
-} // namespace corvane
+}  // namespace corvane

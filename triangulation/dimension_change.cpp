@@ -143,4 +143,4 @@ void TriangulationStructure::lower_dimension(VertexHandle v) {
     --dimension_;
 }
 
-} // namespace corvane
+}  // namespace corvane

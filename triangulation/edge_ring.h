@@ -64,4 +64,4 @@ private:
     std::size_t count_ = 0;
 };
 
-} // namespace corvane
+}  // namespace corvane

@@ -17,6 +17,6 @@ void check_triangulation_or_abort(DelaunayTriangulation const& t, char const* op
     std::abort();
 }
 
-} // namespace corvane
+}  // namespace corvane
 
 #endif

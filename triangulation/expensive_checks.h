@@ -41,4 +41,4 @@ public:
 
 #endif
 
-} // namespace corvane
+}  // namespace corvane

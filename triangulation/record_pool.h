@@ -176,4 +176,4 @@ private:
     std::size_t next_block_size_ = first_block_size;
 };
 
-} // namespace corvane
+}  // namespace corvane

@@ -43,7 +43,8 @@ struct TriangulationVertex {
     void set_face(FaceHandle f) { face_word_ = reinterpret_cast<std::uintptr_t>(f); }
 
 private:
-    template <class> friend class RecordPool;
+    template <class>
+    friend class RecordPool;
     std::uintptr_t& pool_link_word() { return face_word_; }
     std::uintptr_t pool_link_word() const { return face_word_; }
 
@@ -81,7 +82,8 @@ struct TriangulationFace {
 private:
     // Only the structure changes links, so that its invariants hold.
     friend class TriangulationStructure;
-    template <class> friend class RecordPool;
+    template <class>
+    friend class RecordPool;
     std::uintptr_t& pool_link_word() { return neighbors_[0]; }
     std::uintptr_t pool_link_word() const { return neighbors_[0]; }
 
@@ -118,4 +120,4 @@ struct Edge {
     int index = 0;
 };
 
-} // namespace corvane
+}  // namespace corvane

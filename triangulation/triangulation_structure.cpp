@@ -24,16 +24,16 @@ FaceHandle TriangulationStructure::new_face(FaceHandle f, int i, VertexHandle v)
 }
 
 FaceHandle TriangulationStructure::new_face(FaceHandle f1, int i1, FaceHandle f2, int i2) {
-    FaceHandle const g = new_face(f1->vertex(prev_index(i1)), f2->vertex(prev_index(i2)),
-                                  f2->vertex(next_index(i2)), f2, nullptr, f1);
+    FaceHandle const g =
+        new_face(f1->vertex(prev_index(i1)), f2->vertex(prev_index(i2)), f2->vertex(next_index(i2)), f2, nullptr, f1);
     f1->set_neighbor(i1, g);
     f2->set_neighbor(i2, g);
     return g;
 }
 
 FaceHandle TriangulationStructure::new_face(FaceHandle f1, int i1, FaceHandle f2, int i2, FaceHandle f3, int i3) {
-    FaceHandle const g = new_face(f1->vertex(prev_index(i1)), f2->vertex(prev_index(i2)),
-                                  f3->vertex(prev_index(i3)), f2, f3, f1);
+    FaceHandle const g =
+        new_face(f1->vertex(prev_index(i1)), f2->vertex(prev_index(i2)), f3->vertex(prev_index(i3)), f2, f3, f1);
     f1->set_neighbor(i1, g);
     f2->set_neighbor(i2, g);
     f3->set_neighbor(i3, g);
@@ -189,4 +189,4 @@ void TriangulationStructure::swap(TriangulationStructure& other) noexcept {
     doomed_.swap(other.doomed_);
 }
 
-} // namespace corvane
+}  // namespace corvane

@@ -152,4 +152,4 @@ inline int TriangulationStructure::mirror_index(FaceHandle f, int i) {
     return prev_index(ni);
 }
 
-} // namespace corvane
+}  // namespace corvane

@@ -83,7 +83,9 @@ private:
 
 struct KeepEvery {
     template <class Record>
-    bool operator()(Record const*) const { return true; }
+    bool operator()(Record const*) const {
+        return true;
+    }
 };
 
 struct KeepFiniteFace {
@@ -164,4 +166,4 @@ private:
     VertexHandle infinite_;
 };
 
-} // namespace corvane
+}  // namespace corvane

@@ -36,7 +36,8 @@ private:
     std::string name(VertexHandle v) const {
         if (v == inf_) return "the infinite vertex";
         std::ostringstream s;
-        s << std::setprecision(17) << "vertex " << vertex_number_.at(v) << " (" << v->point.x << ", " << v->point.y << ")";
+        s << std::setprecision(17) << "vertex " << vertex_number_.at(v) << " (" << v->point.x << ", " << v->point.y
+          << ")";
         return s.str();
     }
     std::string name_points(FaceHandle f) const {
@@ -63,10 +64,22 @@ private:
         std::size_t expected = 0;
         bool fits = true;
         switch (d_) {
-        case -1: expected = 1; fits = n == 0; break;
-        case 0: expected = 2; fits = n == 1; break;
-        case 1: expected = n + 1; fits = n >= 2; break;
-        default: expected = 2 * n - 2; fits = n >= 3; break;
+        case -1:
+            expected = 1;
+            fits = n == 0;
+            break;
+        case 0:
+            expected = 2;
+            fits = n == 1;
+            break;
+        case 1:
+            expected = n + 1;
+            fits = n >= 2;
+            break;
+        default:
+            expected = 2 * n - 2;
+            fits = n >= 3;
+            break;
         }
         if (!fits) return fail(n, " finite vertices do not fit dimension ", d_);
         if (faces != expected) {
@@ -94,7 +107,8 @@ private:
                     if (v != nullptr) return fail("face ", number(f), " has a vertex ", k, " in dimension ", d_);
                     continue;
                 }
-                if (v == nullptr || !vertex_number_.count(v)) return fail("face ", number(f), ": vertex ", k, " is not live");
+                if (v == nullptr || !vertex_number_.count(v))
+                    return fail("face ", number(f), ": vertex ", k, " is not live");
                 for (int m = 0; m < k; ++m) {
                     if (f->vertex(m) == v) return fail("face ", number(f), " holds ", name(v), " twice");
                 }
@@ -129,7 +143,8 @@ private:
         }
         int const k = g->index_of_neighbor(f);
         if (g->neighbor(k) != f) return fail("face ", number(f), ": neighbour ", i, " does not link back");
-        if (g->vertex(next_index(k)) != f->vertex(prev_index(i)) || g->vertex(prev_index(k)) != f->vertex(next_index(i))) {
+        if (g->vertex(next_index(k)) != f->vertex(prev_index(i)) ||
+            g->vertex(prev_index(k)) != f->vertex(next_index(i))) {
             return fail("faces ", number(f), " and ", number(g),
                         " do not run through their common edge in opposite directions");
         }
@@ -172,8 +187,8 @@ private:
                 ++steps;
             } while (!(c == start) && steps <= limit);
             if (steps != incident[v]) {
-                return fail("the faces around ", name(v), " do not form one cycle (", steps, " steps, ",
-                            incident[v], " faces)");
+                return fail("the faces around ", name(v), " do not form one cycle (", steps, " steps, ", incident[v],
+                            " faces)");
             }
         }
         return true;
@@ -218,8 +233,8 @@ private:
     std::ostringstream message_;
 };
 
-} // namespace
+}  // namespace
 
 std::string validate_triangulation(DelaunayTriangulation const& t) { return Checker(t).run(); }
 
-} // namespace corvane
+}  // namespace corvane

@@ -16,4 +16,4 @@ namespace corvane {
 // debugging.
 std::string validate_triangulation(DelaunayTriangulation const& t);
 
-} // namespace corvane
+}  // namespace corvane

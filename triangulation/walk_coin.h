@@ -29,4 +29,4 @@ private:
     std::uint32_t buffer_ = 0;
 };
 
-} // namespace corvane
+}  // namespace corvane

@@ -27,7 +27,8 @@ RegularGridField masked_disc(std::int32_t n) {
     double const c = (n - 1) / 2.0;
     for (std::int32_t j = 0; j < n; ++j)
         for (std::int32_t i = 0; i < n; ++i) {
-            std::size_t const k = static_cast<std::size_t>(j) * static_cast<std::size_t>(n) + static_cast<std::size_t>(i);
+            std::size_t const k =
+                static_cast<std::size_t>(j) * static_cast<std::size_t>(n) + static_cast<std::size_t>(i);
             mask[k] = std::hypot(i - c, j - c) < n / 8.0;
             samples[k] = mask[k] ? Vector2(std::nan(""), std::nan("")) : Vector2(-(j - c), i - c);
         }
@@ -90,4 +91,4 @@ void BM_ColourEveryPoint(benchmark::State& state) {
 }
 BENCHMARK(BM_ColourEveryPoint)->Unit(benchmark::kMillisecond);
 
-} // namespace
+}  // namespace

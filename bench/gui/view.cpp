@@ -39,8 +39,8 @@ class Session {
 public:
     Session() {
         QSettings(QStringLiteral("Local AppWizard-Generated Applications"), QStringLiteral("corvane")).clear();
-        m_app = std::make_unique<CcorvaneApp>(QStringList{QStringLiteral("corvane"),
-                                                          QString::fromStdString(corvane::testing::example_path("turbulence.vec"))});
+        m_app = std::make_unique<CcorvaneApp>(QStringList{
+            QStringLiteral("corvane"), QString::fromStdString(corvane::testing::example_path("turbulence.vec"))});
         if (!m_app->InitInstance()) return;
         QCoreApplication::processEvents();
         QSize const extra = Frame()->size() - View()->size();
@@ -150,7 +150,7 @@ BENCHMARK(BM_resume_command)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_repaint_every_layer)->Arg(0)->Arg(1)->ArgName("tapering")->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_redraw_every_layer)->Arg(0)->Arg(1)->ArgName("tapering")->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
-} // namespace
+}  // namespace
 
 // The user's folders go to a temporary folder: the program registers its
 // file type there at every start.

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
-#include <string>
 #include <span>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -106,8 +106,8 @@ std::pair<std::int64_t, std::int64_t> checked_shape(py::array const& u, py::arra
         throw py::value_error("v must have the shape of u, " + shape_text(u) + ", got " + shape_text(v));
     std::int64_t const ny = u.shape(0);
     std::int64_t const nx = u.shape(1);
-    if (std::string const problem = formats::check_grid_counts(static_cast<std::uint64_t>(nx),
-                                                               static_cast<std::uint64_t>(ny), 0, 0);
+    if (std::string const problem =
+            formats::check_grid_counts(static_cast<std::uint64_t>(nx), static_cast<std::uint64_t>(ny), 0, 0);
         !problem.empty())
         throw py::value_error(std::string(arrays_name) + ": " + problem);
     return {nx, ny};
@@ -124,7 +124,7 @@ py::array_t<bool> checked_mask(py::handle object, py::array const& u) {
     return py::array_t<bool, py::array::c_style | py::array::forcecast>::ensure(raw);
 }
 
-} // namespace
+}  // namespace
 
 ArrayField field_from_arrays(py::handle u_object, py::handle v_object, py::handle x, py::handle y,
                              py::handle mask_object) {
@@ -219,4 +219,4 @@ py::object field_frame(RegularGridField const& field) {
     return py::make_tuple(f.origin_x, f.origin_y, f.spacing_x, f.spacing_y);
 }
 
-} // namespace corvane::python
+}  // namespace corvane::python

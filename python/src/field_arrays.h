@@ -34,8 +34,8 @@ ArrayField field_from_arrays(pybind11::handle u, pybind11::handle v, pybind11::h
 // of shape (ny, nx), mask boolean or None, and the frame (origin_x,
 // origin_y, spacing_x, spacing_y), or None for a field without a frame (the
 // domain then follows the sample counts, as for a .vec file).
-std::shared_ptr<RegularGridField> field_from_state(pybind11::handle u, pybind11::handle v,
-                                                         pybind11::handle mask, pybind11::handle frame);
+std::shared_ptr<RegularGridField> field_from_state(pybind11::handle u, pybind11::handle v, pybind11::handle mask,
+                                                   pybind11::handle frame);
 
 // u, v and mask of shape (ny, nx), u and v NaN where masked.
 pybind11::tuple field_samples(RegularGridField const& field);
@@ -46,4 +46,4 @@ pybind11::tuple field_coordinates(RegularGridField const& field);
 // (origin_x, origin_y, spacing_x, spacing_y), or None without a frame.
 pybind11::object field_frame(RegularGridField const& field);
 
-} // namespace corvane::python
+}  // namespace corvane::python

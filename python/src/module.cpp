@@ -15,11 +15,11 @@
 
 #include "field/regular_grid_field.h"
 #include "formats/read_field.h"
+#include "placement/quality_report.h"
 #include "python/src/field_arrays.h"
 #include "python/src/parameters.h"
 #include "python/src/placement_run.h"
 #include "python/src/placement_save.h"
-#include "placement/quality_report.h"
 
 namespace py = pybind11;
 using namespace py::literals;
@@ -133,12 +133,13 @@ PlacementParameters parameters_from(py::tuple const& t) {
     return checked_parameters(request, nullptr);
 }
 
-} // namespace
+}  // namespace
 
 PYBIND11_MODULE(_corvane, m) {
     m.doc() = "The corvane core library; use the corvane package rather than this module.";
 
-    py::class_<RegularGridField, SharedField>(m, "GridField", "A vector field on a regular grid, as the engine holds it.")
+    py::class_<RegularGridField, SharedField>(m, "GridField",
+                                              "A vector field on a regular grid, as the engine holds it.")
         .def_property_readonly("x_samples", &RegularGridField::x_samples)
         .def_property_readonly("y_samples", &RegularGridField::y_samples)
         .def_property_readonly("width", &RegularGridField::width, "The domain's width in domain units.")
@@ -163,8 +164,8 @@ PYBIND11_MODULE(_corvane, m) {
 
     m.def(
         "read_field",
-        [](std::string const& path, std::string format, std::string u_name, std::string v_name,
-           std::string array_name, std::vector<std::pair<std::string, long>> indices) -> py::tuple {
+        [](std::string const& path, std::string format, std::string u_name, std::string v_name, std::string array_name,
+           std::vector<std::pair<std::string, long>> indices) -> py::tuple {
             formats::ReadOptions const options{std::move(format), std::move(u_name), std::move(v_name),
                                                std::move(array_name), std::move(indices)};
             formats::FieldReadResult read;
@@ -184,7 +185,7 @@ PYBIND11_MODULE(_corvane, m) {
            std::optional<double> separating_percent, std::optional<double> saturation_ratio, double sampling_step,
            double integration_step, std::string mode) {
             ParameterRequest const request{separating_distance, separating_percent, saturation_ratio,
-                                           sampling_step, integration_step, std::move(mode)};
+                                           sampling_step,       integration_step,   std::move(mode)};
             return parameter_tuple(checked_parameters(request, &field));
         },
         "field"_a, "separating_distance"_a, "separating_percent"_a, "saturation_ratio"_a, "sampling_step"_a,
@@ -237,11 +238,11 @@ PYBIND11_MODULE(_corvane, m) {
                                    return run.placement_seconds();
                                })
         .def(
-            "streamlines", [](PlacementRun const& run, std::size_t first) { return streamline_arrays(run, first, false); },
+            "streamlines",
+            [](PlacementRun const& run, std::size_t first) { return streamline_arrays(run, first, false); },
             "first"_a = 0, "The streamlines from number `first` on, in the field's coordinates.")
         .def(
-            "domain_streamlines",
-            [](PlacementRun const& run) { return streamline_arrays(run, 0, true); },
+            "domain_streamlines", [](PlacementRun const& run) { return streamline_arrays(run, 0, true); },
             "The streamlines in domain units.")
         .def_property_readonly("domain",
                                [](PlacementRun const& run) {
@@ -260,5 +261,5 @@ PYBIND11_MODULE(_corvane, m) {
                 save_placement(run, path, style, coordinates);
             },
             "path"_a, "style"_a, "coordinates"_a = "data",
-             "Writes the file `path` as corvane-place -o would, with (keyword, [values]) style options.");
+            "Writes the file `path` as corvane-place -o would, with (keyword, [values]) style options.");
 }

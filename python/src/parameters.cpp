@@ -63,15 +63,15 @@ double distance_in_field_units(double value, RegularGridField const& field) {
     double const domain_distance = value / units;
     if (!(domain_distance >= length_from_percent(separating_percent.low) &&
           domain_distance <= length_from_percent(separating_percent.high)))
-        throw pybind11::value_error(std::string(separating_distance.name) +
-                                    " is in the field's units here and must be between " +
-                                    bound_text(longer_side * separating_percent.low / 100.0) + " and " +
-                                    bound_text(longer_side * separating_percent.high / 100.0) + " (0.1 to 10 % of its longer side, " +
-                                    bound_text(longer_side) + "), got '" + given_text(value) + "'");
+        throw pybind11::value_error(
+            std::string(separating_distance.name) + " is in the field's units here and must be between " +
+            bound_text(longer_side * separating_percent.low / 100.0) + " and " +
+            bound_text(longer_side * separating_percent.high / 100.0) + " (0.1 to 10 % of its longer side, " +
+            bound_text(longer_side) + "), got '" + given_text(value) + "'");
     return domain_distance;
 }
 
-} // namespace
+}  // namespace
 
 char const* mode_name(PlacementMode mode) { return mode == PlacementMode::even ? "even" : "classic"; }
 
@@ -85,8 +85,7 @@ PlacementParameters checked_parameters(ParameterRequest const& request, RegularG
         parameters.separating_distance = checked(separating_distance, *request.separating_distance);
     if (request.separating_percent)
         parameters.separating_distance = length_from_percent(checked(separating_percent, *request.separating_percent));
-    if (request.mode == mode_name(PlacementMode::even))
-        parameters.mode = PlacementMode::even;
+    if (request.mode == mode_name(PlacementMode::even)) parameters.mode = PlacementMode::even;
     else if (request.mode != mode_name(PlacementMode::classic))
         throw pybind11::value_error("mode must be classic or even, got '" + request.mode + "'");
     // As corvane-place: each mode runs at its own ratio unless one is given.
@@ -97,4 +96,4 @@ PlacementParameters checked_parameters(ParameterRequest const& request, RegularG
     return parameters;
 }
 
-} // namespace corvane::python
+}  // namespace corvane::python

@@ -40,5 +40,4 @@ char const* mode_name(PlacementMode mode);
 // message, the option named as the keyword argument, the value in full.
 PlacementParameters checked_parameters(ParameterRequest const& request, RegularGridField const* field);
 
-
-} // namespace corvane::python
+}  // namespace corvane::python

@@ -9,11 +9,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-double seconds_since(Clock::time_point start) {
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
+double seconds_since(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
-} // namespace
+}  // namespace
 
 PlacementRun::PlacementRun(std::shared_ptr<RegularGridField> field, PlacementParameters parameters,
                            bool first_streamline_only)
@@ -49,4 +47,4 @@ PlacementGeometry PlacementRun::domain_geometry() const {
     return {field_->bounding_box(), restored_};
 }
 
-} // namespace corvane::python
+}  // namespace corvane::python

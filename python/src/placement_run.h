@@ -21,8 +21,7 @@ class PlacementRun {
 public:
     // Runs the whole placement, or only its first streamline. Call without
     // the GIL: this is where the time goes.
-    PlacementRun(std::shared_ptr<RegularGridField> field, PlacementParameters parameters,
-                 bool first_streamline_only);
+    PlacementRun(std::shared_ptr<RegularGridField> field, PlacementParameters parameters, bool first_streamline_only);
     // A finished placement of these streamlines (domain units).
     PlacementRun(std::shared_ptr<RegularGridField> field, PlacementParameters parameters,
                  std::vector<Streamline> streamlines);
@@ -34,18 +33,14 @@ public:
     // engine gives this placement again, the engine being deterministic.
     long steps() const { return steps_; }
 
-    std::vector<Streamline> const& streamlines() const {
-        return engine_ ? engine_->streamlines() : restored_;
-    }
+    std::vector<Streamline> const& streamlines() const { return engine_ ? engine_->streamlines() : restored_; }
     // The domain and the streamlines in the engine's domain units.
     PlacementGeometry domain_geometry() const;
     RegularGridField const& field() const { return *field_; }
     std::shared_ptr<RegularGridField> const& shared_field() const { return field_; }
     PlacementParameters const& parameters() const { return parameters_; }
     // The quality figures of the streamlines placed so far (domain units).
-    QualityReport report() const {
-        return quality_report(streamlines(), *field_, parameters_.separating_distance);
-    }
+    QualityReport report() const { return quality_report(streamlines(), *field_, parameters_.separating_distance); }
     // The engine's own time so far, for measuring what the binding adds.
     double placement_seconds() const { return placement_seconds_; }
 
@@ -64,4 +59,4 @@ private:
     double placement_seconds_ = 0.0;
 };
 
-} // namespace corvane::python
+}  // namespace corvane::python

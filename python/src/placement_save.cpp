@@ -26,7 +26,8 @@ std::string option_of(std::string keyword) {
 std::string keyword_message(std::string message) {
     for (std::size_t at = message.find("--"); at != std::string::npos; at = message.find("--", at)) {
         message.erase(at, 2);
-        for (std::size_t k = at; k < message.size() && (std::isalnum(static_cast<unsigned char>(message[k])) || message[k] == '-'); ++k)
+        for (std::size_t k = at;
+             k < message.size() && (std::isalnum(static_cast<unsigned char>(message[k])) || message[k] == '-'); ++k)
             if (message[k] == '-') message[k] = '_';
     }
     return message;
@@ -45,7 +46,7 @@ cli::FigureOptions figure_options(std::vector<StyleOption> const& style) {
     return options;
 }
 
-} // namespace
+}  // namespace
 
 void save_placement(PlacementRun const& run, std::string const& path, std::vector<StyleOption> const& style,
                     std::string const& coordinates) {
@@ -61,8 +62,12 @@ void save_placement(PlacementRun const& run, std::string const& path, std::vecto
     {
         py::gil_scoped_release const release;
         cli::OutputGeometries const geometries(run.domain_geometry(), run.field(), coordinates == "domain");
-        cli::OutputContext const context{geometries.outputs(), geometries.domain(), run.field(), geometries.to_field(),
-                                         geometries.in_output_units(run.parameters().separating_distance), options};
+        cli::OutputContext const context{geometries.outputs(),
+                                         geometries.domain(),
+                                         run.field(),
+                                         geometries.to_field(),
+                                         geometries.in_output_units(run.parameters().separating_distance),
+                                         options};
         StagedFile staged;
         result = cli::stage_output(path, format, context, staged);
         if (result) result = staged.commit();
@@ -73,4 +78,4 @@ void save_placement(PlacementRun const& run, std::string const& path, std::vecto
     }
 }
 
-} // namespace corvane::python
+}  // namespace corvane::python

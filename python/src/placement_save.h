@@ -24,4 +24,4 @@ using StyleOption = std::pair<std::string, std::vector<std::string>>;
 void save_placement(PlacementRun const& run, std::string const& path, std::vector<StyleOption> const& style,
                     std::string const& coordinates);
 
-} // namespace corvane::python
+}  // namespace corvane::python

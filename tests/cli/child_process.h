@@ -26,16 +26,16 @@ struct ChildOptions {
     std::vector<std::string> args;                         // after the program name
     std::vector<std::pair<std::string, std::string>> env;  // set on top of the test's environment
     std::string stdin_path = "/dev/null";
-    std::string stdout_path;                               // empty: captured
-    rlim_t address_space = RLIM_INFINITY;                  // bytes, as `ulimit -v` sets it
+    std::string stdout_path;               // empty: captured
+    rlim_t address_space = RLIM_INFINITY;  // bytes, as `ulimit -v` sets it
     // Called every few milliseconds while the child runs; a signal number it
     // returns is sent to the child (once).
     std::function<int()> signal_when;
 };
 
 struct ChildResult {
-    int exit_code = -1;   // -1 when ended by a signal
-    int signal = 0;       // the signal that ended it
+    int exit_code = -1;  // -1 when ended by a signal
+    int signal = 0;      // the signal that ended it
     std::string out;
     std::string err;
 };
@@ -96,4 +96,4 @@ inline ChildResult run_child(TempDir const& dir, ChildOptions const& options) {
     return result;
 }
 
-} // namespace corvane::testing
+}  // namespace corvane::testing

@@ -38,9 +38,9 @@ protected:
     }
     // Every output of one run, by option, into files named PREFIX.option.
     std::vector<std::string> outputs(std::string const& prefix) {
-        return {"--stl", dir_.file(prefix + ".stl"), "--svg", dir_.file(prefix + ".svg"), "--svg-tapered",
-                dir_.file(prefix + ".t.svg"), "--vtk", dir_.file(prefix + ".vtk"), "--eps", dir_.file(prefix + ".eps"),
-                "--eps-tapered", dir_.file(prefix + ".t.eps")};
+        return {"--stl",         dir_.file(prefix + ".stl"),   "--svg",         dir_.file(prefix + ".svg"),
+                "--svg-tapered", dir_.file(prefix + ".t.svg"), "--vtk",         dir_.file(prefix + ".vtk"),
+                "--eps",         dir_.file(prefix + ".eps"),   "--eps-tapered", dir_.file(prefix + ".t.eps")};
     }
     void expect_same_files(std::string const& a, std::string const& b) {
         for (char const* suffix : {".stl", ".svg", ".t.svg", ".vtk", ".eps", ".t.eps"}) {
@@ -57,7 +57,8 @@ protected:
 // those of the same samples given as .vec to the last byte.
 TEST_F(DataFieldCli, SquareNpyGivesTheFilesOfTheSameVec) {
     std::vector<std::string> vec_args{data_file("common_field.vec"), "--separating-percent", "1.5"};
-    std::vector<std::string> npy_args{data_file("common_field.npy"), "--separating-percent", "1.5", "--coordinates", "domain"};
+    std::vector<std::string> npy_args{data_file("common_field.npy"), "--separating-percent", "1.5", "--coordinates",
+                                      "domain"};
     for (std::string const& a : outputs("vec")) vec_args.push_back(a);
     for (std::string const& a : outputs("npy")) npy_args.push_back(a);
     ASSERT_EQ(place(vec_args).exit_code, 0);
@@ -80,7 +81,8 @@ std::vector<double> vtk_coordinates(std::string const& text) {
     std::istringstream in(text);
     std::string word;
     std::size_t points = 0;
-    while (in >> word && word != "POINTS") {}
+    while (in >> word && word != "POINTS") {
+    }
     in >> points >> word;
     std::vector<double> values(points * 3);
     for (double& value : values) in >> value;
@@ -105,7 +107,8 @@ TEST_F(DataFieldCli, OutputsAreInTheDataCoordinatesAndEpsKeepsItsFrame) {
         EXPECT_EQ(data[k + 1], -3.0 + domain[k + 1] * (6.0 / 512.0)) << k;
     }
     EXPECT_TRUE(contents(dir_.file("data.stl")).starts_with("6 6\n"));
-    EXPECT_NE(contents(dir_.file("data.svg")).find("width=\"512\" height=\"512\" viewBox=\"-3 -3 6 6\""), std::string::npos);
+    EXPECT_NE(contents(dir_.file("data.svg")).find("width=\"512\" height=\"512\" viewBox=\"-3 -3 6 6\""),
+              std::string::npos);
     EXPECT_EQ(contents(dir_.file("data.eps")), contents(dir_.file("domain.eps")));
     EXPECT_EQ(contents(dir_.file("data.t.eps")), contents(dir_.file("domain.t.eps")));
 }
@@ -117,25 +120,31 @@ TEST_F(DataFieldCli, TheSeparatingDistanceIsInTheFieldsUnits) {
                      "--stl", dir_.file("data.stl")})
                   .exit_code,
               0);
-    ASSERT_EQ(place({data_file("common_field.vec"), "--separating-distance", "10", "--stl", dir_.file("vec.stl")}).exit_code, 0);
+    ASSERT_EQ(
+        place({data_file("common_field.vec"), "--separating-distance", "10", "--stl", dir_.file("vec.stl")}).exit_code,
+        0);
     EXPECT_EQ(contents(dir_.file("data.stl")), contents(dir_.file("vec.stl")));
 
-    ChildResult const far = place({data_file("common_field.npz"), "--separating-distance", "1", "--stl", dir_.file("x.stl")});
+    ChildResult const far =
+        place({data_file("common_field.npz"), "--separating-distance", "1", "--stl", dir_.file("x.stl")});
     EXPECT_EQ(far.exit_code, 2);
-    EXPECT_EQ(far.err, "corvane-place: --separating-distance is in the field's units here and must be between 0.006 "
-                       "and 0.6 (0.1 to 10 % of its longer side, 6), got '1'\n");
+    EXPECT_EQ(far.err,
+              "corvane-place: --separating-distance is in the field's units here and must be between 0.006 "
+              "and 0.6 (0.1 to 10 % of its longer side, 6), got '1'\n");
 
     // A .vec, also one known by its content only, keeps the range in domain units.
     std::filesystem::copy_file(data_file("common_field.vec"), dir_.file("field.txt"));
     for (std::string const& field : {data_file("common_field.vec"), dir_.file("field.txt")}) {
         ChildResult const classic = place({field, "--separating-distance", "0.2", "--stl", dir_.file("y.stl")});
         EXPECT_EQ(classic.exit_code, 2) << field;
-        EXPECT_EQ(classic.err, "corvane-place: --separating-distance must be a number between 0.512 and 51.2, got '0.2'\n");
+        EXPECT_EQ(classic.err,
+                  "corvane-place: --separating-distance must be a number between 0.512 and 51.2, got '0.2'\n");
     }
 }
 
 TEST_F(DataFieldCli, StandardInputWithAFormat) {
-    ASSERT_EQ(place({"-", "--format", "npz", "--stl", dir_.file("in.stl")}, data_file("common_field.npz")).exit_code, 0);
+    ASSERT_EQ(place({"-", "--format", "npz", "--stl", dir_.file("in.stl")}, data_file("common_field.npz")).exit_code,
+              0);
     ASSERT_EQ(place({data_file("common_field.npz"), "--stl", dir_.file("file.stl")}).exit_code, 0);
     EXPECT_EQ(contents(dir_.file("in.stl")), contents(dir_.file("file.stl")));
 }
@@ -163,8 +172,9 @@ TEST_F(DataFieldCli, FiguresInDataCoordinatesMatchThoseInTheDomain) {
     // checker of the sanitizer build reports.
     std::vector<std::string> const style{"--arrows", "--color-by", "magnitude"};
     std::vector<std::string> data_args{data_file("common_field.npz"), "-o", dir_.file("data.svg"), "-o",
-                                       dir_.file("data.png"), "-o", dir_.file("data.pdf")};
-    std::vector<std::string> domain_args{data_file("common_field.npz"), "--coordinates", "domain", "-o", dir_.file("domain.svg")};
+                                       dir_.file("data.png"),         "-o", dir_.file("data.pdf")};
+    std::vector<std::string> domain_args{data_file("common_field.npz"), "--coordinates", "domain", "-o",
+                                         dir_.file("domain.svg")};
     data_args.insert(data_args.end(), style.begin(), style.end());
     domain_args.insert(domain_args.end(), style.begin(), style.end());
     ASSERT_EQ(place(data_args).exit_code, 0);
@@ -199,15 +209,24 @@ TEST_F(DataFieldCli, NoOutputHasAPointInAMaskedCell) {
     };
     for (bool const domain : {false, true}) {
         SCOPED_TRACE(domain ? "domain" : "data");
-        std::vector<std::string> args{data_file("masked_obstacle.npz"), "--separating-percent", "1.5", "--vtk",
-                                      dir_.file("m.vtk"), "--stl", dir_.file("m.stl"), "-o", dir_.file("m.svg"), "--arrows"};
+        std::vector<std::string> args{data_file("masked_obstacle.npz"),
+                                      "--separating-percent",
+                                      "1.5",
+                                      "--vtk",
+                                      dir_.file("m.vtk"),
+                                      "--stl",
+                                      dir_.file("m.stl"),
+                                      "-o",
+                                      dir_.file("m.svg"),
+                                      "--arrows"};
         if (domain) args.insert(args.end(), {"--coordinates", "domain"});
         ASSERT_EQ(place(args).exit_code, 0);
         std::vector<double> const points = vtk_coordinates(contents(dir_.file("m.vtk")));
         ASSERT_GT(points.size(), 300u);
         double const low = domain ? 0.0 : -3.0, step = domain ? 512.0 / 20.0 : 0.3;
         std::size_t inside = 0;
-        for (std::size_t k = 0; k < points.size(); k += 3) inside += in_masked_cell(points[k], points[k + 1], low, step);
+        for (std::size_t k = 0; k < points.size(); k += 3)
+            inside += in_masked_cell(points[k], points[k + 1], low, step);
         EXPECT_EQ(inside, 0u);
         EXPECT_TRUE(contents(dir_.file("m.stl")).starts_with(domain ? "512 512\n" : "6 6\n"));
         EXPECT_GT(count_of(contents(dir_.file("m.svg")), "<polygon"), 10u);
@@ -233,10 +252,15 @@ TEST_P(DataFieldUsage, ExitsWithTwoAndNamesTheProblem) {
 INSTANTIATE_TEST_SUITE_P(
     Table, DataFieldUsage,
     ::testing::Values(
-        ReadingUsage{"unknown_format", {"--format", "xls"}, "--format must be one of vec npy npz vtk vti nc csv, got 'xls'"},
+        ReadingUsage{
+            "unknown_format", {"--format", "xls"}, "--format must be one of vec npy npz vtk vti nc csv, got 'xls'"},
         ReadingUsage{"coordinates", {"--coordinates", "pixels"}, "--coordinates must be domain or data, got 'pixels'"},
-        ReadingUsage{"index_without_equals", {"--index", "time"}, "--index must be DIMENSION=INDEX with a whole INDEX of 0 or more, got 'time'"},
-        ReadingUsage{"index_negative", {"--index=time=-1"}, "--index must be DIMENSION=INDEX with a whole INDEX of 0 or more, got 'time=-1'"},
+        ReadingUsage{"index_without_equals",
+                     {"--index", "time"},
+                     "--index must be DIMENSION=INDEX with a whole INDEX of 0 or more, got 'time'"},
+        ReadingUsage{"index_negative",
+                     {"--index=time=-1"},
+                     "--index must be DIMENSION=INDEX with a whole INDEX of 0 or more, got 'time=-1'"},
         ReadingUsage{"index_twice", {"--index", "time=1", "--index", "time=2"}, "--index gives 'time' more than once"},
         ReadingUsage{"u_twice", {"--u", "a", "--u", "b"}, "--u is given more than once"},
         ReadingUsage{"array_without_name", {"--array"}, "--array needs an array name"}),
@@ -250,5 +274,5 @@ TEST_F(DataFieldCli, AnUnreadableDataFieldIsAnInputFailure) {
     EXPECT_FALSE(std::filesystem::exists(dir_.file("x.stl")));
 }
 
-} // namespace
-} // namespace corvane::testing
+}  // namespace
+}  // namespace corvane::testing

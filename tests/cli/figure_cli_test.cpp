@@ -18,9 +18,9 @@ namespace {
 namespace fs = std::filesystem;
 using testing::ChildOptions;
 using testing::ChildResult;
-using testing::TempDir;
-using testing::run_child;
 using testing::read_file;
+using testing::run_child;
+using testing::TempDir;
 using testing::write_file;
 
 ChildResult run(TempDir const& dir, std::string binary, std::vector<std::string> args) {
@@ -72,7 +72,8 @@ TEST_F(FigureCli, OutputsTakeTheirFormatFromTheExtensionAndKeepTheirBytes) {
     std::vector<std::string> args;
     for (char const* name : {"a.png", "a.pdf", "a.svg", "a.eps", "a.vtk", "a.stl", "a.TXT"})
         args.insert(args.end(), {"-o", dir_.file(name)});
-    for (auto const& [option, name] : {std::pair{"--stl", "b.stl"}, {"--eps", "b.eps"}, {"--svg", "b.svg"}, {"--vtk", "b.vtk"}})
+    for (auto const& [option, name] :
+         {std::pair{"--stl", "b.stl"}, {"--eps", "b.eps"}, {"--svg", "b.svg"}, {"--vtk", "b.vtk"}})
         args.insert(args.end(), {option, dir_.file(name)});
     ChildResult const result = place(args);
     ASSERT_EQ(result.exit_code, 0) << result.err;
@@ -99,8 +100,9 @@ TEST_F(FigureCli, OutputsTakeTheirFormatFromTheExtensionAndKeepTheirBytes) {
 }
 
 TEST_F(FigureCli, TaperWritesTheTaperedFilesOfTheTaperedOptions) {
-    ChildResult const result = place({"--quiet", "-o", dir_.file("t.eps"), "-o", dir_.file("t.svg"), "--taper", "--eps-tapered",
-                              dir_.file("u.eps"), "--svg-tapered", dir_.file("u.svg"), "--eps", dir_.file("plain.eps")});
+    ChildResult const result =
+        place({"--quiet", "-o", dir_.file("t.eps"), "-o", dir_.file("t.svg"), "--taper", "--eps-tapered",
+               dir_.file("u.eps"), "--svg-tapered", dir_.file("u.svg"), "--eps", dir_.file("plain.eps")});
     ASSERT_EQ(result.exit_code, 0) << result.err;
     EXPECT_EQ(read_file(dir_.file("t.eps")), read_file(dir_.file("u.eps")));
     EXPECT_EQ(read_file(dir_.file("t.svg")), read_file(dir_.file("u.svg")));
@@ -111,10 +113,12 @@ TEST_F(FigureCli, StyledSvgIsWellFormedAndRenders) {
     if (std::system("command -v xmllint >/dev/null && command -v rsvg-convert >/dev/null") != 0)
         GTEST_SKIP() << "xmllint or rsvg-convert not installed";
     std::string const svg = dir_.file("s.svg");
-    ChildResult const result = place({"--quiet", "-o", svg, "--color-by", "magnitude", "--arrows", "--colorbar", "--background",
-                              "magnitude", "--colormap", "magma", "--line-width", "1", "--width", "400"});
+    ChildResult const result =
+        place({"--quiet", "-o", svg, "--color-by", "magnitude", "--arrows", "--colorbar", "--background", "magnitude",
+               "--colormap", "magma", "--line-width", "1", "--width", "400"});
     ASSERT_EQ(result.exit_code, 0) << result.err;
-    std::string const command = "xmllint --noout '" + svg + "' && rsvg-convert -o '" + dir_.file("s.png") + "' '" + svg + "'";
+    std::string const command =
+        "xmllint --noout '" + svg + "' && rsvg-convert -o '" + dir_.file("s.png") + "' '" + svg + "'";
     EXPECT_EQ(std::system(command.c_str()), 0);
     std::string const text = read_file(svg);
     EXPECT_NE(text.find("<polygon"), std::string::npos) << "arrows";
@@ -149,32 +153,45 @@ TEST_P(FigureCliUsage, ExitsWithTwoAndNamesTheProblem) {
 INSTANTIATE_TEST_SUITE_P(
     Table, FigureCliUsage,
     ::testing::Values(
-        FigureUsageCase{"unknown_extension", {"-o", "x.jpg"},
+        FigureUsageCase{"unknown_extension",
+                        {"-o", "x.jpg"},
                         "-o 'x.jpg': unknown file type; the known extensions are .png .pdf .svg .eps .vtk .stl .txt"},
-        FigureUsageCase{"no_extension", {"-o", "out"},
+        FigureUsageCase{"no_extension",
+                        {"-o", "out"},
                         "-o 'out': unknown file type; the known extensions are .png .pdf .svg .eps .vtk .stl .txt"},
         FigureUsageCase{"o_without_file", {"-o"}, "-o needs a file name"},
-        FigureUsageCase{"bad_colour", {"--color", "reddish"}, "--color must be a CSS colour name or #rrggbb, got 'reddish'"},
+        FigureUsageCase{
+            "bad_colour", {"--color", "reddish"}, "--color must be a CSS colour name or #rrggbb, got 'reddish'"},
         FigureUsageCase{"colour_none", {"--color", "none"}, "--color must be a CSS colour name or #rrggbb, got 'none'"},
-        FigureUsageCase{"bad_background", {"--background", "#12"},
+        FigureUsageCase{"bad_background",
+                        {"--background", "#12"},
                         "--background must be a CSS colour name, #rrggbb, none or magnitude, got '#12'"},
-        FigureUsageCase{"unknown_colormap", {"--color-by", "magnitude", "--colormap", "jet"},
+        FigureUsageCase{"unknown_colormap",
+                        {"--color-by", "magnitude", "--colormap", "jet"},
                         "--colormap must be one of viridis|magma|inferno|plasma|cividis|gray, got 'jet'"},
         FigureUsageCase{"colour_by_what", {"--color-by", "speed"}, "--color-by must be magnitude, got 'speed'"},
-        FigureUsageCase{"range_reversed", {"--color-by", "magnitude", "--range", "2", "1"},
+        FigureUsageCase{"range_reversed",
+                        {"--color-by", "magnitude", "--range", "2", "1"},
                         "--range needs two numbers MIN MAX with MIN below MAX, got '2' '1'"},
         FigureUsageCase{"range_one_value", {"--range", "2"}, "--range needs two numbers MIN MAX"},
-        FigureUsageCase{"range_attached", {"--color-by", "magnitude", "--range=1,x"},
+        FigureUsageCase{"range_attached",
+                        {"--color-by", "magnitude", "--range=1,x"},
                         "--range needs two numbers MIN MAX with MIN below MAX, got '1' 'x'"},
-        FigureUsageCase{"width_too_small", {"--width", "10"},
+        FigureUsageCase{"width_too_small",
+                        {"--width", "10"},
                         "--width must be a whole number of pixels between 16 and 20000, got '10'"},
-        FigureUsageCase{"width_fraction", {"--width", "100.5"},
+        FigureUsageCase{"width_fraction",
+                        {"--width", "100.5"},
                         "--width must be a whole number of pixels between 16 and 20000, got '100.5'"},
-        FigureUsageCase{"line_width_zero", {"--line-width", "0"}, "--line-width must be a number between 0.01 and 100, got '0'"},
-        FigureUsageCase{"arrow_spacing_negative", {"--arrows", "--arrow-spacing", "-4"},
+        FigureUsageCase{
+            "line_width_zero", {"--line-width", "0"}, "--line-width must be a number between 0.01 and 100, got '0'"},
+        FigureUsageCase{"arrow_spacing_negative",
+                        {"--arrows", "--arrow-spacing", "-4"},
                         "--arrow-spacing must be a positive number, got '-4'"},
-        FigureUsageCase{"colorbar_alone", {"--colorbar"}, "--colorbar needs --color-by magnitude or --background magnitude"},
-        FigureUsageCase{"colormap_alone", {"--colormap", "magma"},
+        FigureUsageCase{
+            "colorbar_alone", {"--colorbar"}, "--colorbar needs --color-by magnitude or --background magnitude"},
+        FigureUsageCase{"colormap_alone",
+                        {"--colormap", "magma"},
                         "--colormap needs --color-by magnitude or --background magnitude"},
         FigureUsageCase{"arrow_spacing_alone", {"--arrow-spacing", "40"}, "--arrow-spacing needs --arrows"},
         FigureUsageCase{"flag_with_value", {"--arrows=yes"}, "--arrows takes no value"},
@@ -189,5 +206,5 @@ TEST(MakeFieldCli, PrintsItsVersion) {
     EXPECT_EQ(result.err, "");
 }
 
-} // namespace
-} // namespace corvane
+}  // namespace
+}  // namespace corvane

@@ -16,8 +16,8 @@ namespace {
 namespace fs = std::filesystem;
 using testing::ChildOptions;
 using testing::ChildResult;
-using testing::TempDir;
 using testing::run_child;
+using testing::TempDir;
 
 std::string const advice = "; CORVANE_MAX_INPUT_BYTES raises the limit";
 
@@ -81,24 +81,55 @@ std::string const bad_size = "must be a size in bytes such as 8589934592 or 8G, 
 
 INSTANTIATE_TEST_SUITE_P(
     Table, InputLimit,
-    ::testing::Values(
-        LimitCase{"endless_device", {"/dev/zero", "--stl", "@out"}, {{"CORVANE_MAX_INPUT_BYTES", "1M"}}, "/dev/null",
-                  1, "'/dev/zero' passes the input limit of 1048576 bytes (1 MiB)" + advice},
-        LimitCase{"endless_standard_input", {"-", "--stl", "@out", "--max-input-bytes", "2M"}, {}, "/dev/zero", 1,
-                  "standard input passes the input limit of 2097152 bytes (2 MiB)" + advice},
-        LimitCase{"endless_dev_stdin", {"/dev/stdin", "--stl", "@out", "--max-input-bytes=512K"}, {}, "/dev/urandom",
-                  1, "'/dev/stdin' passes the input limit of 524288 bytes (512 KiB)" + advice},
-        LimitCase{"file_over_a_lowered_limit", {"@small", "--stl", "@out", "--max-input-bytes", "19"}, {}, "/dev/null",
-                  1, "'@small' is 20 bytes, more than the input limit of 19 bytes" + advice},
-        LimitCase{"option_raises_the_environments_limit", {"@small", "--stl", "@out", "--max-input-bytes", "20"},
-                  {{"CORVANE_MAX_INPUT_BYTES", "10"}}, "/dev/null", 0, ""},
-        LimitCase{"field_on_standard_input", {"-", "--stl", "@out"}, {}, "@small", 0, ""},
-        LimitCase{"zero_limit", {"@small", "--max-input-bytes", "0"}, {}, "/dev/null", 2,
-                  "--max-input-bytes " + bad_size + "'0'"},
-        LimitCase{"limit_not_a_size", {"@small", "--max-input-bytes=lots"}, {}, "/dev/null", 2,
-                  "--max-input-bytes " + bad_size + "'lots'"},
-        LimitCase{"environment_not_a_size", {"@small"}, {{"CORVANE_MAX_INPUT_BYTES", "8 G"}}, "/dev/null", 2,
-                  "CORVANE_MAX_INPUT_BYTES " + bad_size + "'8 G'"}),
+    ::testing::Values(LimitCase{"endless_device",
+                                {"/dev/zero", "--stl", "@out"},
+                                {{"CORVANE_MAX_INPUT_BYTES", "1M"}},
+                                "/dev/null",
+                                1,
+                                "'/dev/zero' passes the input limit of 1048576 bytes (1 MiB)" + advice},
+                      LimitCase{"endless_standard_input",
+                                {"-", "--stl", "@out", "--max-input-bytes", "2M"},
+                                {},
+                                "/dev/zero",
+                                1,
+                                "standard input passes the input limit of 2097152 bytes (2 MiB)" + advice},
+                      LimitCase{"endless_dev_stdin",
+                                {"/dev/stdin", "--stl", "@out", "--max-input-bytes=512K"},
+                                {},
+                                "/dev/urandom",
+                                1,
+                                "'/dev/stdin' passes the input limit of 524288 bytes (512 KiB)" + advice},
+                      LimitCase{"file_over_a_lowered_limit",
+                                {"@small", "--stl", "@out", "--max-input-bytes", "19"},
+                                {},
+                                "/dev/null",
+                                1,
+                                "'@small' is 20 bytes, more than the input limit of 19 bytes" + advice},
+                      LimitCase{"option_raises_the_environments_limit",
+                                {"@small", "--stl", "@out", "--max-input-bytes", "20"},
+                                {{"CORVANE_MAX_INPUT_BYTES", "10"}},
+                                "/dev/null",
+                                0,
+                                ""},
+                      LimitCase{"field_on_standard_input", {"-", "--stl", "@out"}, {}, "@small", 0, ""},
+                      LimitCase{"zero_limit",
+                                {"@small", "--max-input-bytes", "0"},
+                                {},
+                                "/dev/null",
+                                2,
+                                "--max-input-bytes " + bad_size + "'0'"},
+                      LimitCase{"limit_not_a_size",
+                                {"@small", "--max-input-bytes=lots"},
+                                {},
+                                "/dev/null",
+                                2,
+                                "--max-input-bytes " + bad_size + "'lots'"},
+                      LimitCase{"environment_not_a_size",
+                                {"@small"},
+                                {{"CORVANE_MAX_INPUT_BYTES", "8 G"}},
+                                "/dev/null",
+                                2,
+                                "CORVANE_MAX_INPUT_BYTES " + bad_size + "'8 G'"}),
     [](auto const& info) { return std::string(info.param.name); });
 
 // 100 GiB of nothing, as `truncate -s 100G` makes it, under a ceiling of
@@ -122,5 +153,5 @@ TEST(InputLimitFile, RefusesAHugeSparseFileBeforeAllocating) {
     EXPECT_FALSE(fs::exists(dir.file("out.stl")));
 }
 
-} // namespace
-} // namespace corvane
+}  // namespace
+}  // namespace corvane

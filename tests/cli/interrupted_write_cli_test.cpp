@@ -18,9 +18,9 @@ namespace {
 namespace fs = std::filesystem;
 using testing::ChildOptions;
 using testing::ChildResult;
-using testing::TempDir;
 using testing::read_file;
 using testing::run_child;
+using testing::TempDir;
 using testing::write_file;
 
 // The files of `dir` but the captured streams of the child.
@@ -48,8 +48,14 @@ TEST_P(InterruptedWrite, RemovesTheTemporariesAndEndsByTheSignal) {
     // At the smallest distance the turbulence example makes a tapered SVG of
     // about 80 MB: long enough to be caught while it is written.
     ChildOptions options;
-    options.args = {std::string(CORVANE_EXAMPLES_DIR) + "/turbulence.vec", "--quiet", "--separating-distance", "0.512",
-                    "--stl", dir.file("new.stl"), "--svg-tapered", dir.file("kept.svg")};
+    options.args = {std::string(CORVANE_EXAMPLES_DIR) + "/turbulence.vec",
+                    "--quiet",
+                    "--separating-distance",
+                    "0.512",
+                    "--stl",
+                    dir.file("new.stl"),
+                    "--svg-tapered",
+                    dir.file("kept.svg")};
     bool sent = false;
     options.signal_when = [&] {
         sent = sent || a_temporary_is_being_written(dir.path());
@@ -66,5 +72,5 @@ TEST_P(InterruptedWrite, RemovesTheTemporariesAndEndsByTheSignal) {
 INSTANTIATE_TEST_SUITE_P(Signals, InterruptedWrite, ::testing::Values(SIGINT, SIGTERM, SIGHUP),
                          [](auto const& info) { return std::string(sigabbrev_np(info.param)); });
 
-} // namespace
-} // namespace corvane
+}  // namespace
+}  // namespace corvane

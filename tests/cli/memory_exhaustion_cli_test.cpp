@@ -20,9 +20,9 @@ namespace {
 namespace fs = std::filesystem;
 using testing::ChildOptions;
 using testing::ChildResult;
-using testing::TempDir;
 using testing::read_file;
 using testing::run_child;
+using testing::TempDir;
 using testing::write_file;
 
 // 3200 x 3200 pairs of "0 1": 41 MB of text for 164 MB of samples.
@@ -87,18 +87,19 @@ TEST_P(MemoryExhaustion, IsOneLineAndChangesNoFile) {
     EXPECT_EQ(names, (std::vector<std::string>{"field.vec", "old.stl"})) << "no output or temporary is left";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, MemoryExhaustion,
-    // The program with its readers' libraries (NetCDF, HDF5 and theirs)
-    // maps about 75 MB before it does anything: the limits leave 85 MB for
-    // reading (the 41 MB of text, not the 164 MB of samples) and 40 MB for
-    // placing.
-    ::testing::Values(ExhaustionCase{"reading", dense_field, {}, 160'000, "read"},
-                      ExhaustionCase{"placing", swirling_field,
-                                     {"--separating-distance", "0.512", "--saturation-ratio", "1",
-                                      "--integration-step", "0.1"},
-                                     115'000, "place the streamlines of"}),
-    [](auto const& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Table, MemoryExhaustion,
+                         // The program with its readers' libraries (NetCDF, HDF5 and theirs)
+                         // maps about 75 MB before it does anything: the limits leave 85 MB for
+                         // reading (the 41 MB of text, not the 164 MB of samples) and 40 MB for
+                         // placing.
+                         ::testing::Values(ExhaustionCase{"reading", dense_field, {}, 160'000, "read"},
+                                           ExhaustionCase{"placing",
+                                                          swirling_field,
+                                                          {"--separating-distance", "0.512", "--saturation-ratio", "1",
+                                                           "--integration-step", "0.1"},
+                                                          115'000,
+                                                          "place the streamlines of"}),
+                         [](auto const& info) { return std::string(info.param.name); });
 
-} // namespace
-} // namespace corvane
+}  // namespace
+}  // namespace corvane

@@ -14,8 +14,8 @@
 namespace corvane {
 namespace {
 
-using testing::TempDir;
 using testing::read_file;
+using testing::TempDir;
 
 struct RunResult {
     int exit_code = -1;
@@ -58,10 +58,11 @@ TEST_P(ModeReportUsage, ExitsWithTwoAndNamesTheProblem) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, ModeReportUsage,
-    ::testing::Values(UsageCase{"unknown_mode", {"--mode", "sideways"}, "--mode must be classic or even, got 'sideways'"},
-                      UsageCase{"empty_mode", {"--mode="}, "--mode needs a value"},
-                      UsageCase{"mode_twice", {"--mode", "even", "--mode=classic"}, "--mode is given more than once"},
-                      UsageCase{"report_with_value", {"--report=yes"}, "--report takes no value"}),
+    ::testing::Values(
+        UsageCase{"unknown_mode", {"--mode", "sideways"}, "--mode must be classic or even, got 'sideways'"},
+        UsageCase{"empty_mode", {"--mode="}, "--mode needs a value"},
+        UsageCase{"mode_twice", {"--mode", "even", "--mode=classic"}, "--mode is given more than once"},
+        UsageCase{"report_with_value", {"--report=yes"}, "--report takes no value"}),
     [](auto const& info) { return std::string(info.param.name); });
 
 class ModeReportCli : public ::testing::Test {
@@ -106,5 +107,5 @@ TEST_F(ModeReportCli, ReportPrintsTheFiguresOnStandardError) {
                                                "cov_p99", "dir_err", "self_close"}));
 }
 
-} // namespace
-} // namespace corvane
+}  // namespace
+}  // namespace corvane

@@ -16,9 +16,9 @@ namespace {
 namespace fs = std::filesystem;
 using testing::ChildOptions;
 using testing::ChildResult;
-using testing::TempDir;
 using testing::read_file;
 using testing::run_child;
+using testing::TempDir;
 using testing::write_file;
 
 std::string const uniform_field = "3 3\n1 0 1 0 1 0 1 0 1 0 1 0 1 0 1 0 1 0\n";
@@ -68,27 +68,56 @@ TEST_P(OutputClash, IsAUsageErrorAndNothingIsWritten) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, OutputClash,
-    ::testing::Values(
-        ClashCase{"dot_and_absolute_spellings", {"@field.vec", "--stl", "@./new.out", "--eps", "@new.out"}, "", "",
-                  "--stl and --eps both write to the same file: '@./new.out' and '@new.out'"},
-        ClashCase{"a_link_to_an_output", {"@field.vec", "--stl", "@out.stl", "--svg", "@link.stl"}, "", "",
-                  "--stl and --svg both write to the same file: '@out.stl' and '@link.stl'"},
-        ClashCase{"a_hard_link_to_an_output", {"@field.vec", "--eps", "@hard.stl", "--stl", "@out.stl"}, "", "",
-                  "--eps and --stl both write to the same file: '@hard.stl' and '@out.stl'"},
-        ClashCase{"dash_and_dev_stdout", {"@field.vec", "--stl", "-", "--svg", "/dev/stdout"}, "", "",
-                  "--stl and --svg both write to standard output: '-' and '/dev/stdout'"},
-        ClashCase{"dev_fd_1_and_proc_self_fd_1", {"@field.vec", "--eps", "/dev/fd/1", "--vtk", "/proc/self/fd/1"}, "",
-                  "", "--eps and --vtk both write to standard output: '/dev/fd/1' and '/proc/self/fd/1'"},
-        ClashCase{"dash_into_a_file_also_named", {"@field.vec", "--stl", "-", "--eps", "@mix.out"}, "", "@mix.out",
-                  "--stl and --eps both write to the same file: '-' and '@mix.out'"},
-        ClashCase{"the_field_itself", {"@field.vec", "--stl", "@field.vec"}, "", "",
-                  "--stl '@field.vec' names the field file '@field.vec', which it would replace"},
-        ClashCase{"the_field_through_a_link", {"@link.vec", "--svg", "@./field.vec"}, "", "",
-                  "--svg '@./field.vec' names the field file '@link.vec', which it would replace"},
-        ClashCase{"the_field_through_a_hard_link", {"@field.vec", "--vtk", "@hard.vec"}, "", "",
-                  "--vtk '@hard.vec' names the field file '@field.vec', which it would replace"},
-        ClashCase{"the_field_on_standard_input", {"-", "--eps", "@field.vec"}, "@field.vec", "",
-                  "--eps '@field.vec' names the field file '-', which it would replace"}),
+    ::testing::Values(ClashCase{"dot_and_absolute_spellings",
+                                {"@field.vec", "--stl", "@./new.out", "--eps", "@new.out"},
+                                "",
+                                "",
+                                "--stl and --eps both write to the same file: '@./new.out' and '@new.out'"},
+                      ClashCase{"a_link_to_an_output",
+                                {"@field.vec", "--stl", "@out.stl", "--svg", "@link.stl"},
+                                "",
+                                "",
+                                "--stl and --svg both write to the same file: '@out.stl' and '@link.stl'"},
+                      ClashCase{"a_hard_link_to_an_output",
+                                {"@field.vec", "--eps", "@hard.stl", "--stl", "@out.stl"},
+                                "",
+                                "",
+                                "--eps and --stl both write to the same file: '@hard.stl' and '@out.stl'"},
+                      ClashCase{"dash_and_dev_stdout",
+                                {"@field.vec", "--stl", "-", "--svg", "/dev/stdout"},
+                                "",
+                                "",
+                                "--stl and --svg both write to standard output: '-' and '/dev/stdout'"},
+                      ClashCase{"dev_fd_1_and_proc_self_fd_1",
+                                {"@field.vec", "--eps", "/dev/fd/1", "--vtk", "/proc/self/fd/1"},
+                                "",
+                                "",
+                                "--eps and --vtk both write to standard output: '/dev/fd/1' and '/proc/self/fd/1'"},
+                      ClashCase{"dash_into_a_file_also_named",
+                                {"@field.vec", "--stl", "-", "--eps", "@mix.out"},
+                                "",
+                                "@mix.out",
+                                "--stl and --eps both write to the same file: '-' and '@mix.out'"},
+                      ClashCase{"the_field_itself",
+                                {"@field.vec", "--stl", "@field.vec"},
+                                "",
+                                "",
+                                "--stl '@field.vec' names the field file '@field.vec', which it would replace"},
+                      ClashCase{"the_field_through_a_link",
+                                {"@link.vec", "--svg", "@./field.vec"},
+                                "",
+                                "",
+                                "--svg '@./field.vec' names the field file '@link.vec', which it would replace"},
+                      ClashCase{"the_field_through_a_hard_link",
+                                {"@field.vec", "--vtk", "@hard.vec"},
+                                "",
+                                "",
+                                "--vtk '@hard.vec' names the field file '@field.vec', which it would replace"},
+                      ClashCase{"the_field_on_standard_input",
+                                {"-", "--eps", "@field.vec"},
+                                "@field.vec",
+                                "",
+                                "--eps '@field.vec' names the field file '-', which it would replace"}),
     [](auto const& info) { return std::string(info.param.name); });
 
 // With the file on standard output under another spelling, the log and the
@@ -106,5 +135,5 @@ TEST(OutputIdentity, MessagesLeaveStandardOutputForEverySpelling) {
     EXPECT_TRUE(run.err.starts_with("256 256 first seed point\n")) << run.err;
 }
 
-} // namespace
-} // namespace corvane
+}  // namespace
+}  // namespace corvane

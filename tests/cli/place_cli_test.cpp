@@ -17,11 +17,11 @@ namespace {
 namespace fs = std::filesystem;
 using testing::ChildOptions;
 using testing::ChildResult;
-using testing::TempDir;
-using testing::run_child;
 using testing::example_names;
 using testing::example_path;
 using testing::read_file;
+using testing::run_child;
+using testing::TempDir;
 using testing::write_file;
 
 // Runs corvane-place with `args`, standard output going to `stdout_path`
@@ -108,7 +108,8 @@ class PlaceCliUsage : public PlaceCli, public ::testing::WithParamInterface<Usag
 TEST_P(PlaceCliUsage, ExitsWithTwoAndOneLineNamingTheProblem) {
     UsageCase const& c = GetParam();
     std::vector<std::string> args;
-    for (std::string const& arg : c.args) args.push_back(arg == "@field" ? field_ : arg == "@out" ? dir_.file("out") : arg);
+    for (std::string const& arg : c.args)
+        args.push_back(arg == "@field" ? field_ : arg == "@out" ? dir_.file("out") : arg);
     ChildResult const run = run_place(dir_, args);
     EXPECT_EQ(run.exit_code, 2);
     EXPECT_EQ(run.err, std::string("corvane-place: ") + c.message + "\n");
@@ -126,27 +127,38 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"missing_file_name", {"@field", "--eps"}, "--eps needs a file name"},
         UsageCase{"option_instead_of_file_name", {"@field", "--svg", "--quiet"}, "--svg needs a file name"},
         UsageCase{"empty_attached_value", {"@field", "--saturation-ratio="}, "--saturation-ratio needs a value"},
-        UsageCase{"ratio_below_range", {"@field", "--saturation-ratio", "0.5", "--stl", "@out"},
+        UsageCase{"ratio_below_range",
+                  {"@field", "--saturation-ratio", "0.5", "--stl", "@out"},
                   "--saturation-ratio must be a number between 1 and 10, got '0.5'"},
-        UsageCase{"ratio_not_a_number", {"@field", "--saturation-ratio=1.5x", "--stl", "@out"},
+        UsageCase{"ratio_not_a_number",
+                  {"@field", "--saturation-ratio=1.5x", "--stl", "@out"},
                   "--saturation-ratio must be a number between 1 and 10, got '1.5x'"},
         // 10 % of 512 is 51.2, 0.1 % is 0.512.
-        UsageCase{"distance_above_range", {"@field", "--separating-distance", "60", "--stl", "@out"},
+        UsageCase{"distance_above_range",
+                  {"@field", "--separating-distance", "60", "--stl", "@out"},
                   "--separating-distance must be a number between 0.512 and 51.2, got '60'"},
-        UsageCase{"percent_below_range", {"@field", "--separating-percent", "0.05", "--stl", "@out"},
+        UsageCase{"percent_below_range",
+                  {"@field", "--separating-percent", "0.05", "--stl", "@out"},
                   "--separating-percent must be a number between 0.1 and 10, got '0.05'"},
-        UsageCase{"distance_and_percent", {"@field", "--separating-distance", "12", "--separating-percent", "2"},
+        UsageCase{"distance_and_percent",
+                  {"@field", "--separating-distance", "12", "--separating-percent", "2"},
                   "--separating-distance and --separating-percent cannot be used together"},
-        UsageCase{"sampling_step_fraction", {"@field", "--sampling-step", "2.5", "--stl", "@out"},
+        UsageCase{"sampling_step_fraction",
+                  {"@field", "--sampling-step", "2.5", "--stl", "@out"},
                   "--sampling-step must be a whole number between 0 and 5, got '2.5'"},
-        UsageCase{"sampling_step_above_range", {"@field", "--sampling-step", "6"},
+        UsageCase{"sampling_step_above_range",
+                  {"@field", "--sampling-step", "6"},
                   "--sampling-step must be a whole number between 0 and 5, got '6'"},
-        UsageCase{"integration_step_zero", {"@field", "--integration-step", "0"},
+        UsageCase{"integration_step_zero",
+                  {"@field", "--integration-step", "0"},
                   "--integration-step must be a number between 0.1 and 10, got '0'"},
-        UsageCase{"integration_step_nan", {"@field", "--integration-step", "nan"},
+        UsageCase{"integration_step_nan",
+                  {"@field", "--integration-step", "nan"},
                   "--integration-step must be a number between 0.1 and 10, got 'nan'"},
-        UsageCase{"repeated_option", {"@field", "--eps", "@out", "--eps", "other.eps"}, "--eps is given more than once"},
-        UsageCase{"two_outputs_on_standard_output", {"@field", "--eps", "-", "--stl", "-"},
+        UsageCase{
+            "repeated_option", {"@field", "--eps", "@out", "--eps", "other.eps"}, "--eps is given more than once"},
+        UsageCase{"two_outputs_on_standard_output",
+                  {"@field", "--eps", "-", "--stl", "-"},
                   "--eps and --stl both write to '-'"},
         UsageCase{"quiet_with_value", {"@field", "--quiet=yes"}, "--quiet takes no value"}),
     [](auto const& info) { return std::string(info.param.name); });
@@ -191,7 +203,8 @@ TEST_F(PlaceCli, MalformedFieldIsReportedAndNothingIsWritten) {
 TEST_F(PlaceCli, UnwritableOutputFailsBeforeAnyFileIsWritten) {
     std::string const unwritable = dir_.file("missing/x.eps");
     write_file(dir_.file("old.stl"), "previous\n");
-    ChildResult const run = run_place(dir_, {field_, "--stl", dir_.file("old.stl"), "--eps", unwritable, "--vtk", dir_.file("new.vtk")});
+    ChildResult const run =
+        run_place(dir_, {field_, "--stl", dir_.file("old.stl"), "--eps", unwritable, "--vtk", dir_.file("new.vtk")});
     EXPECT_EQ(run.exit_code, 1);
     EXPECT_EQ(run.err, "corvane-place: cannot write '" + unwritable + "': No such file or directory\n");
     EXPECT_EQ(run.out, "") << "the placement must not run";
@@ -221,9 +234,9 @@ TEST_F(PlaceCli, WriteFailureOnStandardOutputIsReported) {
 }
 
 TEST_F(PlaceCli, WritesEveryFormatAndSummarises) {
-    ChildResult const run = run_place(dir_, {field_, "--stl", dir_.file("p.stl"), "--eps", dir_.file("p.eps"), "--eps-tapered",
-                                     dir_.file("t.eps"), "--svg", dir_.file("p.svg"), "--svg-tapered", dir_.file("t.svg"),
-                                     "--vtk", dir_.file("p.vtk")});
+    ChildResult const run = run_place(dir_, {field_, "--stl", dir_.file("p.stl"), "--eps", dir_.file("p.eps"),
+                                             "--eps-tapered", dir_.file("t.eps"), "--svg", dir_.file("p.svg"),
+                                             "--svg-tapered", dir_.file("t.svg"), "--vtk", dir_.file("p.vtk")});
     ASSERT_EQ(run.exit_code, 0) << run.err;
     EXPECT_EQ(run.out, "");
     auto const log = lines_of(run.err);
@@ -291,7 +304,7 @@ TEST_F(PlaceCli, ParametersChangeThePlacement) {
     // Half the distance (1.171875 % of 512 = 6) packs more streamlines into the same domain.
     ChildResult const wide = run_place(dir_, {field_, "--separating-distance", "12"});
     ChildResult const narrow = run_place(dir_, {field_, "--separating-percent=1.171875", "--saturation-ratio", "1.6",
-                                        "--sampling-step", "0", "--integration-step", "0.5"});
+                                                "--sampling-step", "0", "--integration-step", "0.5"});
     ASSERT_EQ(wide.exit_code, 0);
     ASSERT_EQ(narrow.exit_code, 0) << narrow.err;
     EXPECT_GT(summary_in(narrow.err).streamlines, summary_in(wide.err).streamlines);
@@ -313,5 +326,5 @@ TEST(PlaceCliExamples, EveryExampleFieldPlaces) {
     }
 }
 
-} // namespace
-} // namespace corvane
+}  // namespace
+}  // namespace corvane

@@ -50,9 +50,11 @@ TEST(VtkNetCdfCli, TheCommonFieldGivesTheFilesOfTheNpz) {
 
 TEST(VtkNetCdfCli, ArrayAndIndexReachTheReaders) {
     TempDir const dir;
-    ChildResult const wind = place(dir, {data_file("vti_arrays.vti"), "--array", "wind", "--stl", dir.file("wind.stl")});
+    ChildResult const wind =
+        place(dir, {data_file("vti_arrays.vti"), "--array", "wind", "--stl", dir.file("wind.stl")});
     EXPECT_EQ(wind.exit_code, 0) << wind.err;
-    ChildResult const nope = place(dir, {data_file("vti_arrays.vti"), "--array", "nope", "--stl", dir.file("nope.stl")});
+    ChildResult const nope =
+        place(dir, {data_file("vti_arrays.vti"), "--array", "nope", "--stl", dir.file("nope.stl")});
     EXPECT_EQ(nope.exit_code, 1);
     EXPECT_EQ(nope.err, "corvane-place: " + data_file("vti_arrays.vti") +
                             ": PointData has no array named \"nope\"; arrays present: pressure (1 component), "
@@ -60,10 +62,12 @@ TEST(VtkNetCdfCli, ArrayAndIndexReachTheReaders) {
     ChildResult const layer = place(dir, {data_file("nc_netcdf4.nc"), "--index", "time=1", "--index", "depth=2", "--u",
                                           "u", "--v", "v", "--stl", dir.file("layer.stl")});
     EXPECT_EQ(layer.exit_code, 0) << layer.err;
-    ChildResult const beyond = place(dir, {data_file("nc_netcdf4.nc"), "--index", "depth=3", "--stl", dir.file("x.stl")});
+    ChildResult const beyond =
+        place(dir, {data_file("nc_netcdf4.nc"), "--index", "depth=3", "--stl", dir.file("x.stl")});
     EXPECT_EQ(beyond.exit_code, 1);
-    EXPECT_EQ(beyond.err, "corvane-place: " + data_file("nc_netcdf4.nc") + ": --index depth=3: dimension depth has 3 entries\n");
+    EXPECT_EQ(beyond.err,
+              "corvane-place: " + data_file("nc_netcdf4.nc") + ": --index depth=3: dimension depth has 3 entries\n");
 }
 
-} // namespace
-} // namespace corvane::testing
+}  // namespace
+}  // namespace corvane::testing

@@ -51,8 +51,8 @@ TEST(ColumnText, AnEmptyCellOrNanMasksTheNode) {
     expect_small_samples(field);
 }
 
-} // namespace
-} // namespace corvane::testing
+}  // namespace
+}  // namespace corvane::testing
 
 namespace corvane::testing {
 namespace {
@@ -84,22 +84,32 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedText{"NotANumber", "0 0 1 1\n1 0 abc 1\n", "line 2: the u value 'abc' is not a number"},
         RefusedText{"EmptyCoordinate", "0,,1,1\n", "line 1: the y value '' is not a finite number"},
         RefusedText{"NanCoordinate", "nan\t0\t1\t1\n", "line 1: the x value 'nan' is not a finite number"},
-        RefusedText{"UnnamedColumns", "a,b,c,d,e\n", "the header on line 1 does not name the columns x, y, u and v "
-                                                      "(--u and --v name others); the columns present: 'a', 'b', 'c', 'd', 'e'"},
-        RefusedText{"NamedColumnAbsent", "x,y,u,v\n", "the header on line 1 does not name the columns x, y, u and v "
-                                                      "(--u and --v name others); the columns present: 'x', 'y', 'u', 'v'", "speed"},
-        RefusedText{"OneColumnOfNodes", "0,0,1,1\n0,1,1,1\n", "every row has the same x, but a field needs at least 2 columns and 2 rows"},
-        RefusedText{"NoGrid", "0,0,1,1\n1,1,1,1\n2,2,1,1\n", "the rows do not make a grid: x takes more distinct values than 3 rows can fill with at least 2 nodes on each axis"},
-        RefusedText{"Infinite", "0,0,inf,1\n1,0,1,1\n0,1,1,1\n1,1,1,1\n", "the node at column 0, row 0 has the infinite sample (inf, 1); mark missing values with NaN"},
-        RefusedText{"EveryNodeMasked", "0,0,,1\n1,0,nan,1\n0,1,1,\n1,1,NaN,1\n", "every node is masked: there is no flow to place streamlines in"},
-        RefusedText{"TooBigForADouble", "0,0,1e999,1\n1,0,1,1\n0,1,1,1\n1,1,1,1\n", "the node at column 0, row 0 has the infinite sample (inf, 1); mark missing values with NaN"}),
+        RefusedText{"UnnamedColumns", "a,b,c,d,e\n",
+                    "the header on line 1 does not name the columns x, y, u and v "
+                    "(--u and --v name others); the columns present: 'a', 'b', 'c', 'd', 'e'"},
+        RefusedText{"NamedColumnAbsent", "x,y,u,v\n",
+                    "the header on line 1 does not name the columns x, y, u and v "
+                    "(--u and --v name others); the columns present: 'x', 'y', 'u', 'v'",
+                    "speed"},
+        RefusedText{"OneColumnOfNodes", "0,0,1,1\n0,1,1,1\n",
+                    "every row has the same x, but a field needs at least 2 columns and 2 rows"},
+        RefusedText{"NoGrid", "0,0,1,1\n1,1,1,1\n2,2,1,1\n",
+                    "the rows do not make a grid: x takes more distinct values than 3 rows can fill with at least 2 "
+                    "nodes on each axis"},
+        RefusedText{"Infinite", "0,0,inf,1\n1,0,1,1\n0,1,1,1\n1,1,1,1\n",
+                    "the node at column 0, row 0 has the infinite sample (inf, 1); mark missing values with NaN"},
+        RefusedText{"EveryNodeMasked", "0,0,,1\n1,0,nan,1\n0,1,1,\n1,1,NaN,1\n",
+                    "every node is masked: there is no flow to place streamlines in"},
+        RefusedText{"TooBigForADouble", "0,0,1e999,1\n1,0,1,1\n0,1,1,1\n1,1,1,1\n",
+                    "the node at column 0, row 0 has the infinite sample (inf, 1); mark missing values with NaN"}),
     [](auto const& info) { return std::string(info.param.name); });
 
 // A header with more columns than four, the flow's named by --u and --v,
 // with units after the names.
 TEST(ColumnText, TheOptionsNameTheColumnsOfUAndV) {
-    std::string const text = "id, x [mm], y [mm], u_piv, speed_x (m/s), speed_y (m/s)\n"
-                             "1, 0, 0, 9, 1, 2\n2, 1, 0, 9, 3, 4\n3, 0, 1, 9, 5, 6\n4, 1, 1, 9, 7, 8\n";
+    std::string const text =
+        "id, x [mm], y [mm], u_piv, speed_x (m/s), speed_y (m/s)\n"
+        "1, 0, 0, 9, 1, 2\n2, 1, 0, 9, 3, 4\n3, 0, 1, 9, 5, 6\n4, 1, 1, 9, 7, 8\n";
     formats::FieldReadResult const read =
         formats::parse_column_text(text, "f.csv", formats::ReadOptions{{}, "speed_x", "Speed_Y", {}, {}});
     ASSERT_TRUE(read) << read.error;
@@ -119,5 +129,5 @@ TEST(ColumnText, ATxtHoldingAVecIsReadAsVec) {
     EXPECT_FALSE(read.field->has_frame());
 }
 
-} // namespace
-} // namespace corvane::testing
+}  // namespace
+}  // namespace corvane::testing

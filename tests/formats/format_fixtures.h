@@ -37,4 +37,4 @@ inline void expect_small_samples(RegularGridField const& field, double scale = 1
         }
 }
 
-} // namespace corvane::testing
+}  // namespace corvane::testing

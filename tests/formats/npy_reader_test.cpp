@@ -51,5 +51,5 @@ TEST(NpyReader, NanMasksTheNodeEvenInOneComponent) {
     expect_small_samples(field);
 }
 
-} // namespace
-} // namespace corvane::testing
+}  // namespace
+}  // namespace corvane::testing

@@ -31,13 +31,12 @@ TEST_P(NpzFixtures, ReadTheValuesAndCoordinatesNumPyWrote) {
     EXPECT_EQ(frame.spacing_y, c.frame.spacing_y);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Archives, NpzFixtures,
-    ::testing::Values(NpzCase{"small_stored.npz", "", "", {-1, 10, 0.5, 2}},
-                      NpzCase{"small_deflated.npz", "", "", {-1, 10, 0.5, 2}},
-                      NpzCase{"small_no_coordinates.npz", "", "", {0, 0, 1, 1}},
-                      NpzCase{"small_named.npz", "east", "north", {0, 0, 1, 1}}),
-    [](auto const& info) { return fixture_test_name(info.param.file); });
+INSTANTIATE_TEST_SUITE_P(Archives, NpzFixtures,
+                         ::testing::Values(NpzCase{"small_stored.npz", "", "", {-1, 10, 0.5, 2}},
+                                           NpzCase{"small_deflated.npz", "", "", {-1, 10, 0.5, 2}},
+                                           NpzCase{"small_no_coordinates.npz", "", "", {0, 0, 1, 1}},
+                                           NpzCase{"small_named.npz", "east", "north", {0, 0, 1, 1}}),
+                         [](auto const& info) { return fixture_test_name(info.param.file); });
 
 class NpzMasks : public ::testing::TestWithParam<char const*> {};
 
@@ -56,5 +55,5 @@ TEST_P(NpzMasks, TheMaskArrayMasksItsTrueNodes) {
 INSTANTIATE_TEST_SUITE_P(Archives, NpzMasks, ::testing::Values("small_mask.npz", "small_fortran.npz"),
                          [](auto const& info) { return fixture_test_name(info.param); });
 
-} // namespace
-} // namespace corvane::testing
+}  // namespace
+}  // namespace corvane::testing

@@ -43,18 +43,23 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusedFile{"bad_structured.npy", "has named fields"},
                       RefusedFile{"bad_two_axes.npy", "shape (3, 5), but a field is an array of shape (ny, nx, 2)"},
                       RefusedFile{"bad_three_components.npy", "shape (3, 4, 3)"},
-                      RefusedFile{"bad_u_v_first.npy", "shape (2, 3, 5), but a field is an array of shape (ny, nx, 2) with u and v on the last axis (np.stack([u, v], axis=-1) makes one)"},
+                      RefusedFile{"bad_u_v_first.npy",
+                                  "shape (2, 3, 5), but a field is an array of shape (ny, nx, 2) with u and v on the "
+                                  "last axis (np.stack([u, v], axis=-1) makes one)"},
                       RefusedFile{"bad_one_row.npy", "1 rows, but a field needs at least 2 columns and 2 rows"}),
     [](auto const& info) { return fixture_test_name(info.param.file); });
 
 INSTANTIATE_TEST_SUITE_P(
     NumPyArchives, RefusedFixture,
-    ::testing::Values(RefusedFile{"bad_missing_v.npz", "there is no array 'v' (--v NAME names another); the arrays present: 'u', 'w'"},
-                      RefusedFile{"bad_shapes_differ.npz", "the array 'v' has shape (3, 4), but 'u' has shape (3, 5)"},
-                      RefusedFile{"bad_nonuniform_x.npz", "the x coordinates are not uniformly spaced: x[3] = 3.5 lies"},
-                      RefusedFile{"bad_x_length.npz", "the array 'x' has shape (4,), but it must be 1-D with one coordinate per column (5)"},
-                      RefusedFile{"bad_complex.npz", "the array 'u': the dtype '<c8' is complex"},
-                      RefusedFile{"bad_bzip2.npz", "the member 'u.npy' is compressed with bzip2; only stored and deflated"}),
+    ::testing::Values(
+        RefusedFile{"bad_missing_v.npz",
+                    "there is no array 'v' (--v NAME names another); the arrays present: 'u', 'w'"},
+        RefusedFile{"bad_shapes_differ.npz", "the array 'v' has shape (3, 4), but 'u' has shape (3, 5)"},
+        RefusedFile{"bad_nonuniform_x.npz", "the x coordinates are not uniformly spaced: x[3] = 3.5 lies"},
+        RefusedFile{"bad_x_length.npz",
+                    "the array 'x' has shape (4,), but it must be 1-D with one coordinate per column (5)"},
+        RefusedFile{"bad_complex.npz", "the array 'u': the dtype '<c8' is complex"},
+        RefusedFile{"bad_bzip2.npz", "the member 'u.npy' is compressed with bzip2; only stored and deflated"}),
     [](auto const& info) { return fixture_test_name(info.param.file); });
 
 INSTANTIATE_TEST_SUITE_P(
@@ -85,7 +90,8 @@ TEST_P(RefusedContent, NamesTheFileAndTheProblem) {
     std::string const replacement(c.replacement);
     if (!replacement.empty()) bytes.replace(c.at, replacement.size(), replacement);
     TempDir const dir;
-    std::string const path = dir.file(std::string("damaged") + std::string(c.fixture).substr(std::string(c.fixture).rfind('.')));
+    std::string const path =
+        dir.file(std::string("damaged") + std::string(c.fixture).substr(std::string(c.fixture).rfind('.')));
     std::ofstream(path, std::ios::binary) << bytes;
     formats::FieldReadResult const read = formats::read_field(path);
     ASSERT_FALSE(read);
@@ -96,16 +102,21 @@ TEST_P(RefusedContent, NamesTheFileAndTheProblem) {
 INSTANTIATE_TEST_SUITE_P(
     NumPy, RefusedContent,
     ::testing::Values(
-        RefusedBytes{"Truncated", "small_f8.npy", 300, 0, "", "it is truncated: the array of shape (3, 5, 2) and dtype '<f8' needs 240 bytes"},
+        RefusedBytes{"Truncated", "small_f8.npy", 300, 0, "",
+                     "it is truncated: the array of shape (3, 5, 2) and dtype '<f8' needs 240 bytes"},
         RefusedBytes{"NoMagic", "small_f8.npy", 0, 0, "NUMPY!", "does not start with the NumPy array magic"},
         RefusedBytes{"Version", "small_f8.npy", 0, 6, "\x04", "version 4.0 is not one of 1.0, 2.0 and 3.0"},
         RefusedBytes{"HeaderPastTheEnd", "small_f8.npy", 0, 8, "\xff\xff", "header of 65535 bytes runs past the end"},
-        RefusedBytes{"CountsBeyondTheFile", "small_f8.npy", 0, 60, "(300000, 500000, 2), }", "needs 2400000000000 bytes"},
-        RefusedBytes{"ShapeOverflows", "small_f8.npy", 0, 60, "(99999999999999999, 999999999999999, 2), }", "more elements than any file"},
+        RefusedBytes{"CountsBeyondTheFile", "small_f8.npy", 0, 60, "(300000, 500000, 2), }",
+                     "needs 2400000000000 bytes"},
+        RefusedBytes{"ShapeOverflows", "small_f8.npy", 0, 60, "(99999999999999999, 999999999999999, 2), }",
+                     "more elements than any file"},
         RefusedBytes{"NoShape", "small_f8.npy", 0, 51, "'shapx'", "lacks one of 'descr', 'fortran_order' and 'shape'"},
         RefusedBytes{"BrokenDict", "small_f8.npy", 0, 10, "[", "does not start with '{'"},
-        RefusedBytes{"TruncatedArchive", "small_stored.npz", 700, 0, "", "the zip archive is truncated: its end record is missing"},
-        RefusedBytes{"StoredMemberChanged", "small_stored.npz", 0, 56, "XY", "the array 'u': it does not start with the NumPy array magic"},
+        RefusedBytes{"TruncatedArchive", "small_stored.npz", 700, 0, "",
+                     "the zip archive is truncated: its end record is missing"},
+        RefusedBytes{"StoredMemberChanged", "small_stored.npz", 0, 56, "XY",
+                     "the array 'u': it does not start with the NumPy array magic"},
         RefusedBytes{"DeflatedMemberChanged", "small_deflated.npz", 0, 120, "XYZW", "the member 'u.npy' is damaged"},
         RefusedBytes{"NotAnArchive", "small_stored.npz", 0, 0, "NUMPY", "it is not a zip archive"}),
     [](auto const& info) { return std::string(info.param.name); });
@@ -121,16 +132,20 @@ TEST(GridCounts, AreCheckedBeforeAllocating) {
         {2, 2, 64, 16, ""},
         {1, 5, 1000, 16, "the grid has 1 columns by 5 rows, but a field needs at least 2 columns and 2 rows"},
         {5, 0, 1000, 16, "the grid has 5 columns by 0 rows, but a field needs at least 2 columns and 2 rows"},
-        {65536, 32768, 1ull << 62, 16, "65536 columns by 32768 rows make more nodes than the 2147483647 a field can hold"},
+        {65536, 32768, 1ull << 62, 16,
+         "65536 columns by 32768 rows make more nodes than the 2147483647 a field can hold"},
         {46340, 46341, 1ull << 62, 16, ""},
-        {100, 100, 159999, 16, "100 columns by 100 rows make 10000 nodes, but the 159999 bytes of data hold at most 9999"},
+        {100, 100, 159999, 16,
+         "100 columns by 100 rows make 10000 nodes, but the 159999 bytes of data hold at most 9999"},
     };
     for (GridCounts const& c : cases)
-        EXPECT_EQ(formats::check_grid_counts(c.nx, c.ny, c.bytes, c.bytes_per_node), c.message) << c.nx << " x " << c.ny;
+        EXPECT_EQ(formats::check_grid_counts(c.nx, c.ny, c.bytes, c.bytes_per_node), c.message)
+            << c.nx << " x " << c.ny;
 }
 
 TEST(ReadField, TheFormatComesFromTheExtensionOrIsNamed) {
-    formats::FieldReadResult const unknown = formats::read_field(fixture("small_f8.npy"), formats::ReadOptions{"xyz", {}, {}, {}, {}});
+    formats::FieldReadResult const unknown =
+        formats::read_field(fixture("small_f8.npy"), formats::ReadOptions{"xyz", {}, {}, {}, {}});
     EXPECT_EQ(unknown.error, "unknown format 'xyz' (known: " + formats::known_formats() + ")");
     // Any other name is a .vec, as it always was.
     EXPECT_EQ(formats::format_for("field.bin", {}), "vec");
@@ -139,7 +154,8 @@ TEST(ReadField, TheFormatComesFromTheExtensionOrIsNamed) {
     EXPECT_EQ(formats::format_for("FIELD.NPY", {}), "npy");
     EXPECT_EQ(formats::format_for("field.txt", {}), "csv");
     // The content decides, not the name: an .npy read as .vec is refused by the .vec reader.
-    formats::FieldReadResult const as_vec = formats::read_field(fixture("small_f8.npy"), formats::ReadOptions{"vec", {}, {}, {}, {}});
+    formats::FieldReadResult const as_vec =
+        formats::read_field(fixture("small_f8.npy"), formats::ReadOptions{"vec", {}, {}, {}, {}});
     EXPECT_FALSE(as_vec);
     EXPECT_EQ(as_vec.error.rfind(fixture("small_f8.npy") + ": ", 0), 0u) << as_vec.error;
     formats::FieldReadResult const missing = formats::read_field(fixture("no_such_file.npy"));
@@ -160,5 +176,5 @@ TEST(ReadField, AVecFileIsTheClassicField) {
     }
 }
 
-} // namespace
-} // namespace corvane::testing
+}  // namespace
+}  // namespace corvane::testing

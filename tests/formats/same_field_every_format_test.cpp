@@ -44,14 +44,12 @@ TEST_P(SameFieldEveryFormat, GivesTheStreamlinesOfTheVec) {
     EXPECT_TRUE(same_streamlines(placed.streamlines(), expected.streamlines()));
 }
 
-INSTANTIATE_TEST_SUITE_P(Formats, SameFieldEveryFormat,
-                         ::testing::Values(SameField{"common_field.npy", 0.0, 1.0},
-                                           SameField{"common_field.npz", -3.0, 0.3},
-                                           SameField{"common_field.csv", -3.0, 0.3},
-                                           SameField{"common_field.vtk", -3.0, 0.3},
-                                           SameField{"common_field.vti", -3.0, 0.3},
-                                           SameField{"common_field.nc", -3.0, 0.3}),
-                         [](auto const& info) { return fixture_test_name(info.param.file); });
+INSTANTIATE_TEST_SUITE_P(
+    Formats, SameFieldEveryFormat,
+    ::testing::Values(SameField{"common_field.npy", 0.0, 1.0}, SameField{"common_field.npz", -3.0, 0.3},
+                      SameField{"common_field.csv", -3.0, 0.3}, SameField{"common_field.vtk", -3.0, 0.3},
+                      SameField{"common_field.vti", -3.0, 0.3}, SameField{"common_field.nc", -3.0, 0.3}),
+    [](auto const& info) { return fixture_test_name(info.param.file); });
 
-} // namespace
-} // namespace corvane::testing
+}  // namespace
+}  // namespace corvane::testing

@@ -19,10 +19,10 @@ namespace {
 
 struct WrittenField {
     char const* file;
-    char const* array = "";  // --array
+    char const* array = "";                                  // --array
     std::vector<std::pair<std::string, long>> indices = {};  // --index
-    double scale = 1.0;     // the fixture's samples are small_sample times this
-    bool masked = true;     // node (3, 2) is masked
+    double scale = 1.0;                                      // the fixture's samples are small_sample times this
+    bool masked = true;                                      // node (3, 2) is masked
     DataFrame frame = {-1.5, 2.0, 0.5, 0.25};
     char const* format = "";
 };
@@ -61,24 +61,23 @@ TEST_P(WrittenFields, ReadTheValuesTheToolWrote) {
 // the samples, float64; a FIELD array in the legacy format) after them.
 INSTANTIATE_TEST_SUITE_P(
     Vtk, WrittenFields,
-    ::testing::Values(WrittenField{.file = "vtk_ascii.vtk", .format = "vtk"},
-                      WrittenField{.file = "vtk_binary.vtk", .format = "vtk"},
-                      WrittenField{.file = "vtk_arrays_ascii.vtk", .format = "vtk"},
-                      WrittenField{.file = "vtk_arrays_binary.vtk", .format = "vtk"},
-                      WrittenField{.file = "vtk_arrays_ascii.vtk", .array = "wind", .scale = 2.0, .masked = false, .format = "vtk"},
-                      WrittenField{.file = "vtk_arrays_binary.vtk", .array = "wind", .scale = 2.0, .masked = false, .format = "vtk"},
-                      WrittenField{.file = "vtk_int_binary.vtk", .scale = 4.0, .masked = false, .format = "vtk"},
-                      WrittenField{.file = "vti_ascii.vti", .format = "vti"},
-                      WrittenField{.file = "vti_binary.vti", .format = "vti"},
-                      WrittenField{.file = "vti_binary_uint64.vti", .format = "vti"},
-                      WrittenField{.file = "vti_zlib.vti", .format = "vti"},
-                      WrittenField{.file = "vti_zlib_uint64.vti", .format = "vti"},
-                      WrittenField{.file = "vti_appended.vti", .format = "vti"},
-                      WrittenField{.file = "vti_appended_zlib.vti", .format = "vti"},
-                      WrittenField{.file = "vti_appended_base64.vti", .format = "vti"},
-                      WrittenField{.file = "vti_arrays.vti", .format = "vti"},
-                      WrittenField{.file = "vti_arrays.vti", .array = "wind", .scale = 2.0, .masked = false, .format = "vti"},
-                      WrittenField{.file = "vti_int16.vti", .scale = 4.0, .masked = false, .format = "vti"}),
+    ::testing::Values(
+        WrittenField{.file = "vtk_ascii.vtk", .format = "vtk"}, WrittenField{.file = "vtk_binary.vtk", .format = "vtk"},
+        WrittenField{.file = "vtk_arrays_ascii.vtk", .format = "vtk"},
+        WrittenField{.file = "vtk_arrays_binary.vtk", .format = "vtk"},
+        WrittenField{.file = "vtk_arrays_ascii.vtk", .array = "wind", .scale = 2.0, .masked = false, .format = "vtk"},
+        WrittenField{.file = "vtk_arrays_binary.vtk", .array = "wind", .scale = 2.0, .masked = false, .format = "vtk"},
+        WrittenField{.file = "vtk_int_binary.vtk", .scale = 4.0, .masked = false, .format = "vtk"},
+        WrittenField{.file = "vti_ascii.vti", .format = "vti"}, WrittenField{.file = "vti_binary.vti", .format = "vti"},
+        WrittenField{.file = "vti_binary_uint64.vti", .format = "vti"},
+        WrittenField{.file = "vti_zlib.vti", .format = "vti"},
+        WrittenField{.file = "vti_zlib_uint64.vti", .format = "vti"},
+        WrittenField{.file = "vti_appended.vti", .format = "vti"},
+        WrittenField{.file = "vti_appended_zlib.vti", .format = "vti"},
+        WrittenField{.file = "vti_appended_base64.vti", .format = "vti"},
+        WrittenField{.file = "vti_arrays.vti", .format = "vti"},
+        WrittenField{.file = "vti_arrays.vti", .array = "wind", .scale = 2.0, .masked = false, .format = "vti"},
+        WrittenField{.file = "vti_int16.vti", .scale = 4.0, .masked = false, .format = "vti"}),
     [](auto const& info) { return row_name(info.param); });
 
 // Classic with a record dimension and _FillValue; NetCDF-4, deflated, short
@@ -89,7 +88,8 @@ INSTANTIATE_TEST_SUITE_P(
     NetCdf, WrittenFields,
     ::testing::Values(WrittenField{.file = "nc_classic.nc", .indices = {{"time", 1}}, .format = "nc"},
                       WrittenField{.file = "nc_netcdf4.nc", .indices = {{"time", 1}, {"depth", 2}}, .format = "nc"},
-                      WrittenField{.file = "nc_names.nc", .masked = false, .frame = {0.0, 2.0, 1.0, 0.25}, .format = "nc"}),
+                      WrittenField{
+                          .file = "nc_names.nc", .masked = false, .frame = {0.0, 2.0, 1.0, 0.25}, .format = "nc"}),
     [](auto const& info) { return row_name(info.param); });
 
 // Without --array, a .vti's PointData Vectors attribute picks the array; when
@@ -168,5 +168,5 @@ TEST(VtkNetCdfReaders, GiveTheCommonFieldAsNumPyDoes) {
     }
 }
 
-} // namespace
-} // namespace corvane::testing
+}  // namespace
+}  // namespace corvane::testing

@@ -27,7 +27,8 @@ inline void check_direction(RegularGridField const& field, Point2 p) {
     }
     if (std::isnan(v.x) && std::isnan(v.y)) return;  // a zero blend has no direction
     double const length = std::sqrt(v.x * v.x + v.y * v.y);
-    CORVANE_FUZZ_CHECK(std::fabs(length - 1.0) < 1e-12, "direction at (%.17g, %.17g) is (%.17g, %.17g)", p.x, p.y, v.x, v.y);
+    CORVANE_FUZZ_CHECK(std::fabs(length - 1.0) < 1e-12, "direction at (%.17g, %.17g) is (%.17g, %.17g)", p.x, p.y, v.x,
+                       v.y);
 }
 
 inline void check_read(formats::FieldReadResult const& read, std::string const& name) {
@@ -47,17 +48,20 @@ inline void check_read(formats::FieldReadResult const& read, std::string const& 
     CORVANE_FUZZ_CHECK(field.has_frame(), "a data field without a frame");
     DataFrame const& frame = field.frame();
     CORVANE_FUZZ_CHECK(frame.spacing_x > 0 && frame.spacing_y > 0 && std::isfinite(frame.spacing_x) &&
-                           std::isfinite(frame.spacing_y) && std::isfinite(frame.origin_x) && std::isfinite(frame.origin_y),
+                           std::isfinite(frame.spacing_y) && std::isfinite(frame.origin_x) &&
+                           std::isfinite(frame.origin_y),
                        "frame (%g, %g) + (%g, %g)", frame.origin_x, frame.origin_y, frame.spacing_x, frame.spacing_y);
     std::size_t masked = 0;
     for (std::int32_t j = 0; j < ny; ++j)
         for (std::int32_t i = 0; i < nx; ++i) {
             Vector2 const s = field.sample(i, j);
             if (field.is_masked_node(i, j)) {
-                CORVANE_FUZZ_CHECK(std::isnan(s.x) && std::isnan(s.y), "masked node (%d, %d) holds (%g, %g)", i, j, s.x, s.y);
+                CORVANE_FUZZ_CHECK(std::isnan(s.x) && std::isnan(s.y), "masked node (%d, %d) holds (%g, %g)", i, j, s.x,
+                                   s.y);
                 ++masked;
             } else {
-                CORVANE_FUZZ_CHECK(std::isfinite(s.x) && std::isfinite(s.y), "node (%d, %d) holds (%g, %g)", i, j, s.x, s.y);
+                CORVANE_FUZZ_CHECK(std::isfinite(s.x) && std::isfinite(s.y), "node (%d, %d) holds (%g, %g)", i, j, s.x,
+                                   s.y);
             }
         }
     CORVANE_FUZZ_CHECK(masked < nodes, "every node masked");
@@ -87,4 +91,4 @@ inline void check_read(formats::FieldReadResult const& read, std::string const& 
         }
 }
 
-} // namespace corvane::fuzzing
+}  // namespace corvane::fuzzing

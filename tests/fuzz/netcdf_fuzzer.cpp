@@ -18,7 +18,7 @@
 // header walk, and that is what this target searches.
 namespace {
 bool hdf5_signature(std::string_view bytes) { return bytes.find("\x89HDF\r\n\x1a\n") != std::string_view::npos; }
-} // namespace
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size) {
     std::string_view const bytes(reinterpret_cast<char const*>(data), size);

@@ -33,8 +33,8 @@
 #include "field/regular_grid_field.h"
 #include "field/streamline_integrator.h"
 #include "fuzz_check.h"
-#include "support/same_streamlines.h"
 #include "placement/streamline_placement.h"
+#include "support/same_streamlines.h"
 #include "triangulation/triangulation_validity.h"
 
 namespace {
@@ -69,16 +69,16 @@ Vector2 base_field(int kind, double x, double y, double width, double height) {
     double const cx = width * 0.5, cy = height * 0.5;
     double const pi = std::numbers::pi;
     switch (kind) {
-        case 0: return {0.0, 0.0};
-        case 1: return {1.0, 0.0};
-        case 2: return {0.0, 1.0};
-        case 3: return {1.0, 1.0};
-        case 4: return {-(y - cy), x - cx};
-        case 5: return {x - cx, -(y - cy)};
-        case 6: return {x - cx, y - cy};
-        default:
-            return {std::sin(2 * pi * x / width) * std::cos(2 * pi * y / height),
-                    -std::cos(2 * pi * x / width) * std::sin(2 * pi * y / height)};
+    case 0: return {0.0, 0.0};
+    case 1: return {1.0, 0.0};
+    case 2: return {0.0, 1.0};
+    case 3: return {1.0, 1.0};
+    case 4: return {-(y - cy), x - cx};
+    case 5: return {x - cx, -(y - cy)};
+    case 6: return {x - cx, y - cy};
+    default:
+        return {std::sin(2 * pi * x / width) * std::cos(2 * pi * y / height),
+                -std::cos(2 * pi * x / width) * std::sin(2 * pi * y / height)};
     }
 }
 
@@ -92,30 +92,30 @@ double signed_power(Bytes& in, int exponent) {
 
 Vector2 sample_value(Bytes& in, Vector2 base) {
     switch (in.byte() % 8) {
-        case 0: return base;
-        case 1: return {0.0, 0.0};
-        case 2: return {-base.x, -base.y};
-        case 3: return {-base.y, base.x};
-        case 4: {  // huge: up to just below the largest double
-            int const ex = 960 + in.byte() % 64;
-            double const x = signed_power(in, ex);
-            int const ey = 960 + in.byte() % 64;
-            return {x, signed_power(in, ey)};
-        }
-        case 5: {  // tiny: down to the smallest subnormal
-            int const ex = -960 - in.byte() % 115;
-            double const x = signed_power(in, ex);
-            int const ey = -960 - in.byte() % 115;
-            return {x, signed_power(in, ey)};
-        }
-        case 6: {
-            double const x = in.raw_double();
-            return {x, in.raw_double()};
-        }
-        default: {
-            double const x = static_cast<std::int8_t>(in.byte()) / 16.0;
-            return {x, static_cast<std::int8_t>(in.byte()) / 16.0};
-        }
+    case 0: return base;
+    case 1: return {0.0, 0.0};
+    case 2: return {-base.x, -base.y};
+    case 3: return {-base.y, base.x};
+    case 4: {  // huge: up to just below the largest double
+        int const ex = 960 + in.byte() % 64;
+        double const x = signed_power(in, ex);
+        int const ey = 960 + in.byte() % 64;
+        return {x, signed_power(in, ey)};
+    }
+    case 5: {  // tiny: down to the smallest subnormal
+        int const ex = -960 - in.byte() % 115;
+        double const x = signed_power(in, ex);
+        int const ey = -960 - in.byte() % 115;
+        return {x, signed_power(in, ey)};
+    }
+    case 6: {
+        double const x = in.raw_double();
+        return {x, in.raw_double()};
+    }
+    default: {
+        double const x = static_cast<std::int8_t>(in.byte()) / 16.0;
+        return {x, static_cast<std::int8_t>(in.byte()) / 16.0};
+    }
     }
 }
 
@@ -158,7 +158,7 @@ void check_placement(RegularGridField const& field, StreamlinePlacement const& p
     CORVANE_FUZZ_CHECK(problem.empty(), "%s", problem.c_str());
 }
 
-} // namespace
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size) {
     Bytes in(data, size);
@@ -200,7 +200,8 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
         // the counts stand in for a second full validation.
         DelaunayTriangulation const& a = whole.triangulation_ref();
         DelaunayTriangulation const& b = stepping.triangulation_ref();
-        CORVANE_FUZZ_CHECK(a.number_of_vertices() == b.number_of_vertices() && a.number_of_faces() == b.number_of_faces(),
+        CORVANE_FUZZ_CHECK(a.number_of_vertices() == b.number_of_vertices() &&
+                               a.number_of_faces() == b.number_of_faces(),
                            "stepping leaves %zu vertices and %zu faces, the whole run %zu and %zu",
                            b.number_of_vertices(), b.number_of_faces(), a.number_of_vertices(), a.number_of_faces());
     }

@@ -28,8 +28,9 @@ void remove_scratch();
 // destroyed, so that the exit handler can still read it.
 std::string const& scratch_path() {
     static std::string const* const path = [] {
-        auto const* name = new std::string((std::filesystem::temp_directory_path() /
-                                            ("corvane-vec-fuzz-" + std::to_string(::getpid()) + ".vec")).string());
+        auto const* name = new std::string(
+            (std::filesystem::temp_directory_path() / ("corvane-vec-fuzz-" + std::to_string(::getpid()) + ".vec"))
+                .string());
         std::atexit(remove_scratch);
         return name;
     }();
@@ -86,8 +87,8 @@ void check_direction(RegularGridField const& field, Point2 p) {
     Vector2 const v = field.direction_at(p);
     if (std::isnan(v.x) && std::isnan(v.y)) return;  // a zero blend has no direction
     double const length = std::sqrt(v.x * v.x + v.y * v.y);
-    CORVANE_FUZZ_CHECK(std::fabs(length - 1.0) < 1e-12, "direction at (%.17g, %.17g) is (%.17g, %.17g)", p.x, p.y,
-                       v.x, v.y);
+    CORVANE_FUZZ_CHECK(std::fabs(length - 1.0) < 1e-12, "direction at (%.17g, %.17g) is (%.17g, %.17g)", p.x, p.y, v.x,
+                       v.y);
 }
 
 void check_field(RegularGridField const& field) {
@@ -119,7 +120,7 @@ void check_field(RegularGridField const& field) {
                        again.error.c_str());
 }
 
-} // namespace
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size) {
     std::string_view const text(reinterpret_cast<char const*>(data), size);

@@ -41,12 +41,14 @@ protected:
         EnabledSet const& want = step.enabled;
         EXPECT_EQ(Enabled(ID_PLACEMENT), want.placement);
         EXPECT_EQ(Enabled(ID_FIRST_STREAMLINE), want.first);
-        for (UINT id : {ID_ONE_STREAMLINE, ID_N_STREAMLINES, ID_RESUME}) EXPECT_EQ(Enabled(id), want.one_n_resume) << id;
+        for (UINT id : {ID_ONE_STREAMLINE, ID_N_STREAMLINES, ID_RESUME})
+            EXPECT_EQ(Enabled(id), want.one_n_resume) << id;
         for (UINT id : {ID_SAVE_AS_STL, ID_SAVE_AS_EPS_WITH_TAPERING, ID_SAVE_AS_EPS_WITHOUT_TAPERING})
             EXPECT_EQ(Enabled(id), want.saves) << id;
         EXPECT_TRUE(Enabled(ID_OPTIONS));
         EXPECT_TRUE(Enabled(ID_CLEAR));
-        EXPECT_TRUE(QRegularExpression(QString::fromLatin1(step.status)).match(QString::fromStdString(Status())).hasMatch())
+        EXPECT_TRUE(
+            QRegularExpression(QString::fromLatin1(step.status)).match(QString::fromStdString(Status())).hasMatch())
             << "status: '" << Status() << "'";
     }
 };
@@ -63,16 +65,17 @@ TEST_F(PlacementCommands, FlagsEnabledStatesAndStatusFollowEachCommand) {
     CommandStep const steps[] = {
         {"start", [] {}, {false, false, false}, nothing, "^Ready$"},
         {"Clear without a field", run(ID_CLEAR), {false, false, false}, nothing, "^$"},
-        {"open", [this] { Open(field); }, {true, false, false}, can_start,
-         "^Vector field loaded\\.\\. 8 x 8  grid $"},
-        {"Placement", run(ID_PLACEMENT), {true, true, true}, can_save,
-         "^Placement\\.\\.\\.done \\([0-9.e+-]+ s\\)$"},
+        {"open", [this] { Open(field); }, {true, false, false}, can_start, "^Vector field loaded\\.\\. 8 x 8  grid $"},
+        {"Placement", run(ID_PLACEMENT), {true, true, true}, can_save, "^Placement\\.\\.\\.done \\([0-9.e+-]+ s\\)$"},
         {"Clear", run(ID_CLEAR), {true, false, false}, can_start, "^$"},
         {"First streamline", run(ID_FIRST_STREAMLINE), {true, true, false}, stepping, "^Placement\\.\\.\\.done$"},
         {"One streamline", run(ID_ONE_STREAMLINE), {true, true, false}, stepping, "^Placement\\.\\.\\.done$"},
         {"N streamlines", run(ID_N_STREAMLINES), {true, true, false}, stepping, "^Placement\\.\\.\\.done$"},
         {"Resume", run(ID_RESUME), {true, true, true}, can_save, "^Placement\\.\\.\\.done$"},
-        {"Placement while finished is not run", run(ID_PLACEMENT), {true, true, true}, can_save,
+        {"Placement while finished is not run",
+         run(ID_PLACEMENT),
+         {true, true, true},
+         can_save,
          "^Placement\\.\\.\\.done$"},
         {"Clear after Resume", run(ID_CLEAR), {true, false, false}, can_start, "^$"},
     };
@@ -158,5 +161,5 @@ TEST_F(PlacementCommands, MenuStateIsUpdatedWhenTheMenuOpens) {
     EXPECT_FALSE(Action(ID_PLACEMENT)->isEnabled());
 }
 
-} // namespace
-} // namespace corvane::testing
+}  // namespace
+}  // namespace corvane::testing

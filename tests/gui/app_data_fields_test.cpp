@@ -90,5 +90,5 @@ TEST_F(DataFields, AVecOpensUnderAnyName) {
     EXPECT_TRUE(messages.empty());
 }
 
-} // namespace
-} // namespace corvane::testing
+}  // namespace
+}  // namespace corvane::testing

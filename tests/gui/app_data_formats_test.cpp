@@ -28,10 +28,11 @@ TEST_F(DataFormats, OpenOffersTheFormatsAfterTheVecEntry) {
         static_cast<QDialog&>(dialog).accept();
     });
     Run(ID_FILE_OPEN);
-    EXPECT_EQ(offered, (QStringList{QStringLiteral("vector field Files (*.vec)"), QStringLiteral("NumPy arrays (*.npy *.npz)"),
-                                    QStringLiteral("VTK image data (*.vtk *.vti)"),
-                                    QStringLiteral("NetCDF files (*.nc *.nc4 *.cdf)"),
-                                    QStringLiteral("Column text (*.csv *.txt *.dat)"), QStringLiteral("All Files (*)")}));
+    EXPECT_EQ(
+        offered,
+        (QStringList{QStringLiteral("vector field Files (*.vec)"), QStringLiteral("NumPy arrays (*.npy *.npz)"),
+                     QStringLiteral("VTK image data (*.vtk *.vti)"), QStringLiteral("NetCDF files (*.nc *.nc4 *.cdf)"),
+                     QStringLiteral("Column text (*.csv *.txt *.dat)"), QStringLiteral("All Files (*)")}));
     EXPECT_EQ(Caption(), "common_field.npz - QUORIX - Streamline placement");
     EXPECT_EQ(Status(), "Vector field loaded.. 21 x 21  grid (NumPy .npz)");
 }
@@ -95,7 +96,8 @@ TEST_F(DataFormats, SavedPlacementFilesAreInTheDataCoordinates) {
     StartWith(data_file("common_field.npz"));
     Run(ID_PLACEMENT);
     for (auto const& [command, name, first_line] :
-         {std::tuple{ID_SAVE_AS_STL, "out.stl", "6 6"}, std::tuple{ID_SAVE_AS_EPS_WITHOUT_TAPERING, "out.eps", "%!PS-Adobe-2.0 EPSF-2.0"}}) {
+         {std::tuple{ID_SAVE_AS_STL, "out.stl", "6 6"},
+          std::tuple{ID_SAVE_AS_EPS_WITHOUT_TAPERING, "out.eps", "%!PS-Adobe-2.0 EPSF-2.0"}}) {
         std::string const path = dir.file(name);
         CFileDialog::SetModalHook([&](QFileDialog& dialog) {
             dialog.selectFile(QString::fromStdString(path));
@@ -132,9 +134,10 @@ TEST_F(DataFormats, MaskedCellsAreLightGreyWithoutArrows) {
     QPoint const middle((v.left + v.right) / 2, View()->height() - (v.bottom + v.top) / 2);
     EXPECT_EQ(picture.pixel(middle), qRgb(217, 217, 217));
     // A corner of the domain is outside the mask: white or drawn on, never grey.
-    QPoint const corner(v.left + (v.right - v.left) / 12 + 2, View()->height() - v.bottom - (v.top - v.bottom) / 12 - 2);
+    QPoint const corner(v.left + (v.right - v.left) / 12 + 2,
+                        View()->height() - v.bottom - (v.top - v.bottom) / 12 - 2);
     EXPECT_NE(picture.pixel(corner), qRgb(217, 217, 217));
 }
 
-} // namespace
-} // namespace corvane::testing
+}  // namespace
+}  // namespace corvane::testing

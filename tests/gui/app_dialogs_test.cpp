@@ -16,7 +16,7 @@ struct DialogRun {
     bool opened = false;
     bool closedByOk = false;
     UINT template_id = 0;
-    UINT focus = 0;  // control with the focus when OK was refused
+    UINT focus = 0;                     // control with the focus when OK was refused
     std::map<UINT, std::string> shown;  // the fields as the dialog opened
 };
 
@@ -31,7 +31,8 @@ protected:
             run.template_id = dialog.GetTemplateId();
             for (UINT id = 1000; id <= 1004; ++id)
                 run.shown[id] = static_cast<QLineEdit*>(dialog.GetDlgItem(id))->text().toStdString();
-            for (auto const& [id, text] : fields) static_cast<QLineEdit*>(dialog.GetDlgItem(id))->setText(QString::fromUtf8(text));
+            for (auto const& [id, text] : fields)
+                static_cast<QLineEdit*>(dialog.GetDlgItem(id))->setText(QString::fromUtf8(text));
             dialog.ClickButton(IDOK);
             run.closedByOk = !dialog.isVisible();
             if (!run.closedByOk) {
@@ -129,48 +130,96 @@ TEST_P(OptionValidation, RefusesOutOfRangeAndUnreadableValues) {
 INSTANTIATE_TEST_SUITE_P(
     Dialogs, OptionValidation,
     ::testing::Values(
-        RefusedCase{"DistanceBelowRange", ID_OPTIONS, {{IDC_SEPARATING_DISTANCE, "0.05"}},
-                    "Please enter a number between 0.1 and 10.", IDC_INTEGRATION_STEP},
-        RefusedCase{"DistanceAboveRange", ID_OPTIONS, {{IDC_SEPARATING_DISTANCE, "10.5"}},
-                    "Please enter a number between 0.1 and 10.", IDC_INTEGRATION_STEP},
-        RefusedCase{"DistanceNotANumber", ID_OPTIONS, {{IDC_SEPARATING_DISTANCE, "1,5"}}, "Please enter a number.",
+        RefusedCase{"DistanceBelowRange",
+                    ID_OPTIONS,
+                    {{IDC_SEPARATING_DISTANCE, "0.05"}},
+                    "Please enter a number between 0.1 and 10.",
+                    IDC_INTEGRATION_STEP},
+        RefusedCase{"DistanceAboveRange",
+                    ID_OPTIONS,
+                    {{IDC_SEPARATING_DISTANCE, "10.5"}},
+                    "Please enter a number between 0.1 and 10.",
+                    IDC_INTEGRATION_STEP},
+        RefusedCase{"DistanceNotANumber",
+                    ID_OPTIONS,
+                    {{IDC_SEPARATING_DISTANCE, "1,5"}},
+                    "Please enter a number.",
                     IDC_SEPARATING_DISTANCE},
-        RefusedCase{"EmptyField", ID_OPTIONS, {{IDC_SATURATION_RATIO, " "}}, "Please enter a number.",
-                    IDC_SATURATION_RATIO},
-        RefusedCase{"SaturationBelowOne", ID_OPTIONS, {{IDC_SATURATION_RATIO, "0.99"}},
-                    "Please enter a number between 1 and 10.", IDC_INTEGRATION_STEP},
-        RefusedCase{"SamplingStepNotAnInteger", ID_OPTIONS, {{IDC_SAMPLING_STEP, "2.5"}}, "Please enter an integer.",
+        RefusedCase{
+            "EmptyField", ID_OPTIONS, {{IDC_SATURATION_RATIO, " "}}, "Please enter a number.", IDC_SATURATION_RATIO},
+        RefusedCase{"SaturationBelowOne",
+                    ID_OPTIONS,
+                    {{IDC_SATURATION_RATIO, "0.99"}},
+                    "Please enter a number between 1 and 10.",
+                    IDC_INTEGRATION_STEP},
+        RefusedCase{"SamplingStepNotAnInteger",
+                    ID_OPTIONS,
+                    {{IDC_SAMPLING_STEP, "2.5"}},
+                    "Please enter an integer.",
                     IDC_SAMPLING_STEP},
-        RefusedCase{"SamplingStepZero", ID_OPTIONS, {{IDC_SAMPLING_STEP, "0"}},
-                    "Please enter an integer between 1 and 5.", IDC_INTEGRATION_STEP},
-        RefusedCase{"SamplingStepSix", ID_OPTIONS, {{IDC_SAMPLING_STEP, "6"}},
-                    "Please enter an integer between 1 and 5.", IDC_INTEGRATION_STEP},
-        RefusedCase{"IntegrationStepBelowRange", ID_OPTIONS, {{IDC_INTEGRATION_STEP, "0.05"}},
-                    "Please enter a number between 0.1 and 10.", IDC_INTEGRATION_STEP},
+        RefusedCase{"SamplingStepZero",
+                    ID_OPTIONS,
+                    {{IDC_SAMPLING_STEP, "0"}},
+                    "Please enter an integer between 1 and 5.",
+                    IDC_INTEGRATION_STEP},
+        RefusedCase{"SamplingStepSix",
+                    ID_OPTIONS,
+                    {{IDC_SAMPLING_STEP, "6"}},
+                    "Please enter an integer between 1 and 5.",
+                    IDC_INTEGRATION_STEP},
+        RefusedCase{"IntegrationStepBelowRange",
+                    ID_OPTIONS,
+                    {{IDC_INTEGRATION_STEP, "0.05"}},
+                    "Please enter a number between 0.1 and 10.",
+                    IDC_INTEGRATION_STEP},
         // The frame size is read after the checks: a failed check never
         // reaches it, so its bad text brings no second message.
-        RefusedCase{"RangeFailureStopsBeforeFrameSize", ID_OPTIONS,
+        RefusedCase{"RangeFailureStopsBeforeFrameSize",
+                    ID_OPTIONS,
                     {{IDC_SEPARATING_DISTANCE, "0.05"}, {IDC_VECTOR_FRAME_SIZE, "many"}},
-                    "Please enter a number between 0.1 and 10.", IDC_INTEGRATION_STEP},
-        RefusedCase{"FrameSizeNotAnInteger", ID_OPTIONS, {{IDC_VECTOR_FRAME_SIZE, "many"}},
-                    "Please enter an integer.", IDC_VECTOR_FRAME_SIZE},
+                    "Please enter a number between 0.1 and 10.",
+                    IDC_INTEGRATION_STEP},
+        RefusedCase{"FrameSizeNotAnInteger",
+                    ID_OPTIONS,
+                    {{IDC_VECTOR_FRAME_SIZE, "many"}},
+                    "Please enter an integer.",
+                    IDC_VECTOR_FRAME_SIZE},
         RefusedCase{"FrameSizeNegativeAccepted", ID_OPTIONS, {{IDC_VECTOR_FRAME_SIZE, "-3"}}, "", 0},
-        RefusedCase{"FrameSizeTooLarge", ID_OPTIONS, {{IDC_VECTOR_FRAME_SIZE, "513"}},
-                    "Please enter a vector frame size of at most 512.", IDC_VECTOR_FRAME_SIZE},
-        RefusedCase{"BoundsAccepted", ID_OPTIONS,
-                    {{IDC_SEPARATING_DISTANCE, "10"}, {IDC_SATURATION_RATIO, "1"}, {IDC_SAMPLING_STEP, "5"},
+        RefusedCase{"FrameSizeTooLarge",
+                    ID_OPTIONS,
+                    {{IDC_VECTOR_FRAME_SIZE, "513"}},
+                    "Please enter a vector frame size of at most 512.",
+                    IDC_VECTOR_FRAME_SIZE},
+        RefusedCase{"BoundsAccepted",
+                    ID_OPTIONS,
+                    {{IDC_SEPARATING_DISTANCE, "10"},
+                     {IDC_SATURATION_RATIO, "1"},
+                     {IDC_SAMPLING_STEP, "5"},
                      {IDC_INTEGRATION_STEP, "0.1"}},
-                    "", 0},
-        RefusedCase{"MinLineWidthAboveRange", ID_VIEW_OPTIONS, {{IDC_MIN_LINE_WIDTH, "3.5"}},
-                    "Please enter a number between 0.1 and 3.4.", IDC_TAPERING_RATIO},
-        RefusedCase{"MaxLineWidthBelowRange", ID_VIEW_OPTIONS, {{IDC_MAX_LINE_WIDTH, "3.4"}},
-                    "Please enter a number between 3.5 and 15.", IDC_TAPERING_RATIO},
-        RefusedCase{"TaperingRatioAboveRange", ID_VIEW_OPTIONS, {{IDC_TAPERING_RATIO, "0.6"}},
-                    "Please enter a number between 0.1 and 0.5.", IDC_TAPERING_RATIO},
-        RefusedCase{"LineWidthNotANumber", ID_VIEW_OPTIONS, {{IDC_LINE_WIDTH, "wide"}}, "Please enter a number.",
+                    "",
+                    0},
+        RefusedCase{"MinLineWidthAboveRange",
+                    ID_VIEW_OPTIONS,
+                    {{IDC_MIN_LINE_WIDTH, "3.5"}},
+                    "Please enter a number between 0.1 and 3.4.",
+                    IDC_TAPERING_RATIO},
+        RefusedCase{"MaxLineWidthBelowRange",
+                    ID_VIEW_OPTIONS,
+                    {{IDC_MAX_LINE_WIDTH, "3.4"}},
+                    "Please enter a number between 3.5 and 15.",
+                    IDC_TAPERING_RATIO},
+        RefusedCase{"TaperingRatioAboveRange",
+                    ID_VIEW_OPTIONS,
+                    {{IDC_TAPERING_RATIO, "0.6"}},
+                    "Please enter a number between 0.1 and 0.5.",
+                    IDC_TAPERING_RATIO},
+        RefusedCase{"LineWidthNotANumber",
+                    ID_VIEW_OPTIONS,
+                    {{IDC_LINE_WIDTH, "wide"}},
+                    "Please enter a number.",
                     IDC_LINE_WIDTH},
-        RefusedCase{"ZeroAndNegativeSizesAccepted", ID_VIEW_OPTIONS, {{IDC_LINE_WIDTH, "0"}, {IDC_POINT_SIZE, "-1"}},
-                    "", 0}),
+        RefusedCase{
+            "ZeroAndNegativeSizesAccepted", ID_VIEW_OPTIONS, {{IDC_LINE_WIDTH, "0"}, {IDC_POINT_SIZE, "-1"}}, "", 0}),
     [](auto const& info) { return std::string(info.param.name); });
 
 TEST_F(OptionDialogs, ViewOptionsShowThePointSizeTimes512) {
@@ -197,7 +246,8 @@ TEST_F(OptionDialogs, FocusStartsOnOkAndTabsThroughTheFields) {
         bool focusOnOk = false;
         CDialog::SetModalHook([&](CDialog& dialog) {
             focusOnOk = dialog.focusWidget() == dialog.GetDlgItem(IDOK);
-            for (UINT id : {UINT(IDOK), UINT(IDCANCEL), 1000u, 1001u, 1002u, 1003u, 1004u}) expected.push_back(dialog.GetDlgItem(id));
+            for (UINT id : {UINT(IDOK), UINT(IDCANCEL), 1000u, 1001u, 1002u, 1003u, 1004u})
+                expected.push_back(dialog.GetDlgItem(id));
             QWidget* w = dialog.GetDlgItem(IDOK);
             for (std::size_t i = 0; i < expected.size(); ++i, w = w->nextInFocusChain()) {
                 while (w->focusPolicy() == Qt::NoFocus) w = w->nextInFocusChain();
@@ -216,7 +266,8 @@ TEST_F(OptionDialogs, FocusStartsOnOkAndTabsThroughTheFields) {
 TEST_F(OptionDialogs, CancelChangesNothing) {
     StartWith(field);
     CDialog::SetModalHook([](CDialog& dialog) {
-        for (UINT id = 1000; id <= 1004; ++id) static_cast<QLineEdit*>(dialog.GetDlgItem(id))->setText(QStringLiteral("2"));
+        for (UINT id = 1000; id <= 1004; ++id)
+            static_cast<QLineEdit*>(dialog.GetDlgItem(id))->setText(QStringLiteral("2"));
         dialog.ClickButton(IDCANCEL);
     });
     Run(ID_OPTIONS);
@@ -248,5 +299,5 @@ TEST_F(OptionDialogs, IntegrationStepAppliesToTheNextFieldOpened) {
     EXPECT_EQ(Doc()->m_integrator->step_length(), 2.0);
 }
 
-} // namespace
-} // namespace corvane::testing
+}  // namespace
+}  // namespace corvane::testing

@@ -47,5 +47,5 @@ TEST_F(EvenPlacement, TakesEffectAtTheNextPlacement) {
     EXPECT_EQ(Status(), "Placement...done");
 }
 
-} // namespace
-} // namespace corvane::testing
+}  // namespace
+}  // namespace corvane::testing

@@ -43,8 +43,8 @@ TEST_F(ExtendedMenus, NewItemsComeAfterTheClassicOnes) {
           ID_VIEW_ZOOM_IN, ID_VIEW_ZOOM_OUT, ID_VIEW_FIT}},
         {"&Streamlines", {ID_OPTIONS, ID_SEPARATOR, ID_EVEN_PLACEMENT}},
         {"Save placement",
-         {ID_SAVE_AS_STL, ID_SAVE_AS_EPS_WITH_TAPERING, ID_SAVE_AS_EPS_WITHOUT_TAPERING, ID_SAVE_AS_SVG,
-          ID_SAVE_AS_PDF, ID_SAVE_AS_PNG, ID_SAVE_AS_VTK}},
+         {ID_SAVE_AS_STL, ID_SAVE_AS_EPS_WITH_TAPERING, ID_SAVE_AS_EPS_WITHOUT_TAPERING, ID_SAVE_AS_SVG, ID_SAVE_AS_PDF,
+          ID_SAVE_AS_PNG, ID_SAVE_AS_VTK}},
     };
     for (MenuCase const& c : cases) {
         SCOPED_TRACE(c.title);
@@ -57,7 +57,8 @@ TEST_F(ExtendedMenus, NewItemsComeAfterTheClassicOnes) {
 
     // The figure layers have a bar of their own, right after the first one.
     std::vector<UINT> buttons;
-    for (QAction* action : Frame()->GetFigureToolBar().actions()) buttons.push_back(action->property("commandId").toUInt());
+    for (QAction* action : Frame()->GetFigureToolBar().actions())
+        buttons.push_back(action->property("commandId").toUInt());
     EXPECT_EQ(buttons, (std::vector<UINT>{ID_VIEW_COLOUR_BY_MAGNITUDE, ID_VIEW_STREAMLINE_ARROWS}));
     EXPECT_EQ(Frame()->toolBarArea(&Frame()->GetFigureToolBar()), Qt::TopToolBarArea);
 }
@@ -78,7 +79,8 @@ TEST_F(ExtendedMenus, CheckItemsAndSavesFollowTheirState) {
         Run(id);
         EXPECT_TRUE(Action(id)->isChecked());
     }
-    auto* button = qobject_cast<QToolButton*>(Frame()->GetFigureToolBar().widgetForAction(Action(ID_VIEW_STREAMLINE_ARROWS)));
+    auto* button =
+        qobject_cast<QToolButton*>(Frame()->GetFigureToolBar().widgetForAction(Action(ID_VIEW_STREAMLINE_ARROWS)));
     ASSERT_NE(button, nullptr);
     EXPECT_TRUE(button->isChecked());
     for (UINT id : {ID_SAVE_AS_SVG, ID_SAVE_AS_PDF, ID_SAVE_AS_PNG, ID_SAVE_AS_VTK}) EXPECT_FALSE(Enabled(id)) << id;
@@ -124,5 +126,5 @@ TEST_F(ExtendedMenus, FileDialogsStartBesideTheOpenField) {
     EXPECT_EQ(folderOfDialog(ID_FILE_OPEN), dir.path().string());
 }
 
-} // namespace
-} // namespace corvane::testing
+}  // namespace
+}  // namespace corvane::testing

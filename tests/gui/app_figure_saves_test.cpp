@@ -37,7 +37,8 @@ std::string ReadWithVtk(std::string const& path, std::string const&) {
         "import sys, vtk\n"
         "r = vtk.vtkPolyDataReader(); r.SetFileName(sys.argv[1]); r.Update()\n"
         "print('lines', r.GetOutput().GetNumberOfLines())\n");
-    ToolRun const run = RunTool(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), script, QString::fromStdString(path)});
+    ToolRun const run =
+        RunTool(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), script, QString::fromStdString(path)});
     return run.ran ? run.output : "skip";
 }
 
@@ -57,21 +58,25 @@ std::string Describe(QImage const& image) {
     return !drawn ? "blank" : coloured ? "drawn in colour" : "drawn in grey";
 }
 
-std::string ReadPng(std::string const& path, std::string const&) { return Describe(QImage(QString::fromStdString(path), "PNG")); }
+std::string ReadPng(std::string const& path, std::string const&) {
+    return Describe(QImage(QString::fromStdString(path), "PNG"));
+}
 
 std::string ReadWithRsvg(std::string const& path, std::string const& scratch) {
     ToolRun const lint = RunTool(QStringLiteral("xmllint"), {QStringLiteral("--noout"), QString::fromStdString(path)});
     if (lint.ran && lint.output.rfind("failed", 0) == 0) return lint.output;
-    ToolRun const run = RunTool(QStringLiteral("rsvg-convert"),
-                                {QStringLiteral("-o"), QString::fromStdString(scratch + ".png"), QString::fromStdString(path)});
+    ToolRun const run =
+        RunTool(QStringLiteral("rsvg-convert"),
+                {QStringLiteral("-o"), QString::fromStdString(scratch + ".png"), QString::fromStdString(path)});
     if (!run.ran) return "skip";
     return run.output.rfind("failed", 0) == 0 ? run.output : ReadPng(scratch + ".png", "");
 }
 
 std::string ReadWithPdftoppm(std::string const& path, std::string const& scratch) {
-    ToolRun const run = RunTool(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("50"),
-                                                             QStringLiteral("-singlefile"), QString::fromStdString(path),
-                                                             QString::fromStdString(scratch)});
+    ToolRun const run =
+        RunTool(QStringLiteral("pdftoppm"),
+                {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("50"), QStringLiteral("-singlefile"),
+                 QString::fromStdString(path), QString::fromStdString(scratch)});
     if (!run.ran) return "skip";
     return run.output.rfind("failed", 0) == 0 ? run.output : ReadPng(scratch + ".png", "");
 }
@@ -100,7 +105,8 @@ protected:
             {"pdf", ID_SAVE_AS_PDF, 0, "*.pdf", ReadWithPdftoppm, is("drawn in grey")},
             {"png", ID_SAVE_AS_PNG, 0, "*.png", ReadPng, is("drawn in grey")},
             {"png in colour", ID_SAVE_AS_PNG, ID_VIEW_COLOUR_BY_MAGNITUDE, "*.png", ReadPng, is("drawn in colour")},
-            {"svg in colour", ID_SAVE_AS_SVG, ID_VIEW_COLOUR_BY_MAGNITUDE, "*.svg", ReadWithRsvg, is("drawn in colour")},
+            {"svg in colour", ID_SAVE_AS_SVG, ID_VIEW_COLOUR_BY_MAGNITUDE, "*.svg", ReadWithRsvg,
+             is("drawn in colour")},
             {"vtk", ID_SAVE_AS_VTK, 0, "*.vtk", ReadWithVtk,
              [](std::size_t n) { return "lines " + std::to_string(n) + "\n"; }},
         };
@@ -168,5 +174,5 @@ TEST_F(FigureSaves, FailuresAreReportedLikeTheClassicSaves) {
     EXPECT_TRUE(Doc()->m_placementFinished && Doc()->m_placement);
 }
 
-} // namespace
-} // namespace corvane::testing
+}  // namespace
+}  // namespace corvane::testing

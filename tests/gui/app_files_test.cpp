@@ -280,5 +280,5 @@ TEST_F(Files, RecentFilesKeepTheSixteenNewestFirst) {
     EXPECT_EQ(Doc()->GetPathName(), expected[0]);
 }
 
-} // namespace
-} // namespace corvane::testing
+}  // namespace
+}  // namespace corvane::testing

@@ -17,8 +17,8 @@
 #include <QTimer>
 
 #include <functional>
-#include <map>
 #include <iostream>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -106,7 +106,9 @@ protected:
     bool Enabled(UINT id) const { return Action(id)->isEnabled(); }
     std::string Status() const { return Frame()->GetStatusBar().GetPaneText(0).toStdString(); }
     std::string Caption() const { return Frame()->windowTitle().toStdString(); }
-    std::size_t Streamlines() const { return static_cast<std::size_t>(Doc()->m_streamlinesEnd - Doc()->m_streamlinesBegin); }
+    std::size_t Streamlines() const {
+        return static_cast<std::size_t>(Doc()->m_streamlinesEnd - Doc()->m_streamlinesBegin);
+    }
 
     // A key as the window system delivers it to the focused view: first the
     // question whether a shortcut may take it, then the press itself.
@@ -147,4 +149,4 @@ inline void AnswerNextMessageBox(QMessageBox::StandardButton button) {
     poll->start(10);
 }
 
-} // namespace corvane::testing
+}  // namespace corvane::testing

@@ -11,9 +11,9 @@ struct KeyCase {
     char const* name;
     Qt::Key key;
     Qt::KeyboardModifiers modifiers;
-    UINT dialog;             // dialog template it opens, 0 for none
-    std::size_t streamlines; // after the key, starting from First streamline (1)
-    bool showStreamlines;    // the streamlines layer after the key
+    UINT dialog;              // dialog template it opens, 0 for none
+    std::size_t streamlines;  // after the key, starting from First streamline (1)
+    bool showStreamlines;     // the streamlines layer after the key
 };
 
 std::ostream& operator<<(std::ostream& os, KeyCase const& c) { return os << c.name; }
@@ -95,5 +95,5 @@ TEST_F(Accelerators, LayerKeysToggleTheirLayers) {
     }
 }
 
-} // namespace
-} // namespace corvane::testing
+}  // namespace
+}  // namespace corvane::testing

@@ -76,8 +76,9 @@ TEST_P(OutOfMemory, IsReportedAndTheFieldIsKept) {
     EXPECT_GT(Streamlines(), 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Commands, OutOfMemory, ::testing::Values(ID_PLACEMENT, ID_RESUME),
-                         [](auto const& info) { return std::string(info.param == ID_PLACEMENT ? "Placement" : "Resume"); });
+INSTANTIATE_TEST_SUITE_P(Commands, OutOfMemory, ::testing::Values(ID_PLACEMENT, ID_RESUME), [](auto const& info) {
+    return std::string(info.param == ID_PLACEMENT ? "Placement" : "Resume");
+});
 
 // A field too large for the memory left: the document keeps the field it had.
 TEST_F(AppTest, OpeningAFieldWithoutMemoryForItKeepsTheDocument) {
@@ -117,11 +118,12 @@ TEST_F(AppTest, OpeningAnEndlessInputStopsAtTheLimitAndKeepsTheDocument) {
     qunsetenv("CORVANE_MAX_INPUT_BYTES");
     EXPECT_FALSE(opened);
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0], "'/dev/zero' passes the input limit of 1048576 bytes (1 MiB); CORVANE_MAX_INPUT_BYTES "
-                           "raises the limit");
+    EXPECT_EQ(messages[0],
+              "'/dev/zero' passes the input limit of 1048576 bytes (1 MiB); CORVANE_MAX_INPUT_BYTES "
+              "raises the limit");
     EXPECT_EQ(Doc()->m_field.get(), fieldBefore);
     EXPECT_EQ(Doc()->GetPathName().toStdString(), field);
 }
 
-} // namespace
-} // namespace corvane::testing
+}  // namespace
+}  // namespace corvane::testing

@@ -18,10 +18,10 @@ TEST_F(Shell, ToolbarFollowsItsResource) {
     std::vector<UINT> buttons;
     for (QAction* action : Frame()->GetToolBar().actions())
         buttons.push_back(action->isSeparator() ? ID_SEPARATOR : action->property("commandId").toUInt());
-    std::vector<UINT> const expected{ID_FILE_OPEN,          ID_SEPARATOR,           ID_EDIT_COPY,
-                                     ID_SEPARATOR,          ID_VIEW_STREAMLINES,    ID_VIEW_TRIANGULATION,
-                                     ID_VIEW_PRIORITY_QUEUE, ID_VIEW_BIGGEST_CAVITY, ID_VIEW_ARROWS,
-                                     ID_SEPARATOR,          ID_APP_ABOUT};
+    std::vector<UINT> const expected{
+        ID_FILE_OPEN,          ID_SEPARATOR,           ID_EDIT_COPY,           ID_SEPARATOR,   ID_VIEW_STREAMLINES,
+        ID_VIEW_TRIANGULATION, ID_VIEW_PRIORITY_QUEUE, ID_VIEW_BIGGEST_CAVITY, ID_VIEW_ARROWS, ID_SEPARATOR,
+        ID_APP_ABOUT};
     EXPECT_EQ(buttons, expected);
     EXPECT_EQ(Frame()->GetToolBar().iconSize(), QSize(16, 15));
     EXPECT_EQ(Frame()->GetStatusBar().GetCount(), 4);
@@ -94,9 +94,10 @@ TEST_F(Shell, StartRegistersTheFileTypeForTheUser) {
     EXPECT_TRUE(mime.contains("<glob pattern=\"*.vec\"/>"));
     QByteArray const entry = read(data + QStringLiteral("/applications/corvane.desktop"));
     EXPECT_TRUE(entry.contains("MimeType=application/x-corvane-vec;"));
-    EXPECT_TRUE(entry.contains("Exec=" + QCoreApplication::applicationFilePath().toUtf8() + " %f")) << entry.toStdString();
+    EXPECT_TRUE(entry.contains("Exec=" + QCoreApplication::applicationFilePath().toUtf8() + " %f"))
+        << entry.toStdString();
     EXPECT_FALSE(read(data + QStringLiteral("/icons/hicolor/scalable/apps/corvane.svg")).isEmpty());
 }
 
-} // namespace
-} // namespace corvane::testing
+}  // namespace
+}  // namespace corvane::testing

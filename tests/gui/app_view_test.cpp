@@ -129,5 +129,5 @@ TEST_F(ViewShell, PaintShowsThePlacementInsideTheViewport) {
     EXPECT_EQ(picture.pixelColor(2, 2).rgb(), QColor(Qt::white).rgb());  // cleared, with alpha 0
 }
 
-} // namespace
-} // namespace corvane::testing
+}  // namespace
+}  // namespace corvane::testing

@@ -23,24 +23,18 @@
 
 // OpenGL widgets need a real window system: on the offscreen platform Qt
 // refuses them and then crashes.
-inline bool HasOpenGLWidgets()
-{
-    return QGuiApplication::platformName() == QStringLiteral("xcb");
-}
+inline bool HasOpenGLWidgets() { return QGuiApplication::platformName() == QStringLiteral("xcb"); }
 
-#define SKIP_WITHOUT_OPENGL_WIDGETS()                                                          \
-    do {                                                                                       \
-        if (!HasOpenGLWidgets())                                                               \
-            GTEST_SKIP() << "OpenGL widgets need an X server (run under xvfb-run)";            \
+#define SKIP_WITHOUT_OPENGL_WIDGETS()                                                                                  \
+    do {                                                                                                               \
+        if (!HasOpenGLWidgets()) GTEST_SKIP() << "OpenGL widgets need an X server (run under xvfb-run)";               \
     } while (false)
 
 class GLHarness : public QOpenGLWidget {
 public:
     // The domain only shapes the viewport; drawing functions get their own sizes.
-    GLHarness(int width, int height, double domainWidth = 1.0, double domainHeight = 1.0,
-              int samples = 0)
-        : m_domainWidth(domainWidth), m_domainHeight(domainHeight)
-    {
+    GLHarness(int width, int height, double domainWidth = 1.0, double domainHeight = 1.0, int samples = 0)
+        : m_domainWidth(domainWidth), m_domainHeight(domainHeight) {
         QSurfaceFormat format = QSurfaceFormat::defaultFormat();
         format.setSamples(samples);
         setFormat(format);
@@ -49,11 +43,10 @@ public:
 
     std::function<void()> draw;
     double lineWidth = 3.0;
-    Viewport viewport;   // of the last paint
+    Viewport viewport;  // of the last paint
 
     // Paints with `drawing` and returns the picture, top row first.
-    QImage Paint(std::function<void()> drawing)
-    {
+    QImage Paint(std::function<void()> drawing) {
         draw = std::move(drawing);
         if (!isVisible()) {
             show();
@@ -63,8 +56,7 @@ public:
     }
 
     // The pixel where a unit-square point lands, in image coordinates (top row 0).
-    QPoint ToImage(double u, double v) const
-    {
+    QPoint ToImage(double u, double v) const {
         double const w = viewport.right - viewport.left;
         double const h = viewport.top - viewport.bottom;
         double const x = viewport.left + (u + 0.1) / 1.2 * w;
@@ -73,8 +65,7 @@ public:
     }
 
 protected:
-    void paintGL() override
-    {
+    void paintGL() override {
         glClearColor(1, 1, 1, 0);
         glClear(GL_COLOR_BUFFER_BIT);
         glDisable(GL_LINE_SMOOTH);
@@ -83,12 +74,10 @@ protected:
         glMatrixMode(GL_PROJECTION);
         glLoadIdentity();
         if (ComputeViewport(width(), height(), m_domainWidth, m_domainHeight, viewport))
-            glViewport(viewport.left, viewport.bottom, viewport.right - viewport.left,
-                       viewport.top - viewport.bottom);
+            glViewport(viewport.left, viewport.bottom, viewport.right - viewport.left, viewport.top - viewport.bottom);
         gluOrtho2D(-0.1, 1.1, -0.1, 1.1);
         glColor3d(0, 0, 0);
-        if (draw)
-            draw();
+        if (draw) draw();
         glFlush();
     }
 
@@ -97,7 +86,4 @@ private:
     double m_domainHeight;
 };
 
-inline bool IsColour(QImage const& image, QPoint p, QColor colour)
-{
-    return image.pixelColor(p).rgb() == colour.rgb();
-}
+inline bool IsColour(QImage const& image, QPoint p, QColor colour) { return image.pixelColor(p).rgb() == colour.rgb(); }

@@ -72,4 +72,4 @@ TEST(MaskedCells, AreDrawnLightGrey) {
     EXPECT_EQ(plain, harness.Paint({}));
 }
 
-} // namespace
+}  // namespace

@@ -12,7 +12,8 @@ namespace {
 TEST_F(AppTest, LongRecentFileEntriesAreShortenedInTheMenuOnly) {
     ASSERT_TRUE(Start());
     // 5 MB of folder names, as a runaway script might leave in the settings.
-    QString const huge = QStringLiteral("/data") + QStringLiteral("/folder").repeated(700'000) + QStringLiteral("/last.vec");
+    QString const huge =
+        QStringLiteral("/data") + QStringLiteral("/folder").repeated(700'000) + QStringLiteral("/last.vec");
     QString const plain = QStringLiteral("/data/plain.vec");
     app->AddToRecentFileList(plain);
     app->AddToRecentFileList(huge);
@@ -32,5 +33,5 @@ TEST_F(AppTest, LongRecentFileEntriesAreShortenedInTheMenuOnly) {
     EXPECT_EQ(app->GetRecentFileList()->Paths(), (QStringList{huge, plain}));
 }
 
-} // namespace
-} // namespace corvane::testing
+}  // namespace
+}  // namespace corvane::testing

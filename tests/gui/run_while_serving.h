@@ -28,4 +28,4 @@ inline QByteArray RunWhileServing(QString const& program, QStringList const& arg
     return process.readAllStandardOutput();
 }
 
-} // namespace corvane::testing
+}  // namespace corvane::testing

@@ -115,7 +115,8 @@ TEST_P(StatusDuringWork, PlacementShowsOnTheScreenBeforeTheWork) {
     std::cout.rdbuf(saved);
     XCloseDisplay(observer);
 
-    onScreen.save("/tmp/i12_on.png"); expected.save("/tmp/i12_exp.png");
+    onScreen.save("/tmp/i12_on.png");
+    expected.save("/tmp/i12_exp.png");
     ASSERT_FALSE(expected.isNull()) << "the command wrote no log: it did no work";
     EXPECT_EQ(shown.toStdString(), "Placement...");
     EXPECT_TRUE(onScreen == expected) << "the screen does not show the pane's text yet";
@@ -129,5 +130,5 @@ INSTANTIATE_TEST_SUITE_P(Commands, StatusDuringWork,
                                            WorkCase{"FirstStreamlineUnderItsPrompt", ID_FIRST_STREAMLINE, true}),
                          [](auto const& info) { return std::string(info.param.name); });
 
-} // namespace
-} // namespace corvane::testing
+}  // namespace
+}  // namespace corvane::testing

@@ -95,5 +95,5 @@ TEST_F(FigureLayers, ArrowsAddHeadsOnTheStreamlinesOnly) {
     EXPECT_EQ(Picture(), plain);
 }
 
-} // namespace
-} // namespace corvane::testing
+}  // namespace
+}  // namespace corvane::testing

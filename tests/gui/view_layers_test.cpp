@@ -40,10 +40,10 @@ struct Colour {
 };
 Colour const kBlack{0, 0, 0};
 Colour const kWhite{255, 255, 255};
-Colour const kArrowGrey{204, 204, 204};    // 0.8 × 255
-Colour const kLightBlue{128, 128, 255};    // (0.5, 0.5, 1)
+Colour const kArrowGrey{204, 204, 204};  // 0.8 × 255
+Colour const kLightBlue{128, 128, 255};  // (0.5, 0.5, 1)
 Colour const kRed{255, 0, 0};
-Colour const kDarkGreen{0, 128, 0};        // (0, 0.5, 0)
+Colour const kDarkGreen{0, 128, 0};  // (0, 0.5, 0)
 
 // The layers' colours from bottom to top, in the order of drawing.
 Colour const kLayersBottomUp[] = {kArrowGrey, kLightBlue, kBlack, kRed, kDarkGreen};
@@ -83,7 +83,9 @@ protected:
         double const y = v.bottom + (w + 0.1) / 1.2 * (v.top - v.bottom);
         return {x, View()->height() - y};
     }
-    static QPoint PixelAt(QPointF p) { return {static_cast<int>(std::floor(p.x())), static_cast<int>(std::floor(p.y()))}; }
+    static QPoint PixelAt(QPointF p) {
+        return {static_cast<int>(std::floor(p.x())), static_cast<int>(std::floor(p.y()))};
+    }
 
     // Pixels per domain unit: the viewport spans 1.2 unit squares.
     double Scale() const {
@@ -160,11 +162,11 @@ TEST_F(ViewLayers, StreamlinesAreBlackOnWhite) {
 struct LayerCase {
     char const* name;
     UINT id;
-    int level;            // in kLayersBottomUp
+    int level;  // in kLayersBottomUp
     bool onAtStart;
-    bool withField;       // a field, no placement
-    bool inProgress;      // after First streamline
-    bool finished;        // after Placement
+    bool withField;   // a field, no placement
+    bool inProgress;  // after First streamline
+    bool finished;    // after Placement
 };
 
 std::ostream& operator<<(std::ostream& os, LayerCase const& c) { return os << c.name; }
@@ -305,10 +307,8 @@ TEST_P(StreamlineWidth, AcrossTheLongestStreamline) {
 }
 
 INSTANTIATE_TEST_SUITE_P(View, StreamlineWidth,
-                         ::testing::Values(TaperCase{"Plain", false, 3.0, 3.0},
-                                           TaperCase{"Tapered", true, 5.0, 1.9}),
+                         ::testing::Values(TaperCase{"Plain", false, 3.0, 3.0}, TaperCase{"Tapered", true, 5.0, 1.9}),
                          [](auto const& info) { return std::string(info.param.name); });
-
 
 QByteArray Paste(QString const& xclip, QString const& target) {
     return RunWhileServing(xclip, {QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("-t"),
@@ -342,8 +342,8 @@ TEST_F(ViewLayers, CopyPutsTheViewportOnTheClipboard) {
     ASSERT_NE(mime, nullptr);
     QByteArray const bmp = mime->data(QStringLiteral("image/bmp"));
     ASSERT_EQ(bmp.size(), 14 + 40 + 1172 * 195);
-    EXPECT_EQ(ReadU32(bmp, 14 + 4), 390u);        // biWidth
-    EXPECT_EQ(ReadU32(bmp, 14 + 8), 195u);        // biHeight, rows bottom up
+    EXPECT_EQ(ReadU32(bmp, 14 + 4), 390u);          // biWidth
+    EXPECT_EQ(ReadU32(bmp, 14 + 8), 195u);          // biHeight, rows bottom up
     EXPECT_EQ(ReadU32(bmp, 14 + 20), 1172u * 195);  // biSizeImage
     EXPECT_EQ(QImage::fromData(bmp, "BMP").convertToFormat(QImage::Format_RGB32), expected);
     ASSERT_TRUE(mime->hasImage());
@@ -351,8 +351,8 @@ TEST_F(ViewLayers, CopyPutsTheViewportOnTheClipboard) {
 
     QString const xclip = QStandardPaths::findExecutable(QStringLiteral("xclip"));
     if (xclip.isEmpty()) GTEST_SKIP() << "xclip is not installed: other programs' view of the clipboard is not checked";
-    QStringList const offered = QString::fromLatin1(Paste(xclip, QStringLiteral("TARGETS")))
-                                    .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QStringList const offered =
+        QString::fromLatin1(Paste(xclip, QStringLiteral("TARGETS"))).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     EXPECT_TRUE(offered.contains(QStringLiteral("image/bmp"))) << offered.join(QLatin1Char(' ')).toStdString();
     EXPECT_TRUE(offered.contains(QStringLiteral("image/png"))) << offered.join(QLatin1Char(' ')).toStdString();
     for (QString const& type : {QStringLiteral("image/bmp"), QStringLiteral("image/png")}) {
@@ -362,5 +362,5 @@ TEST_F(ViewLayers, CopyPutsTheViewportOnTheClipboard) {
     }
 }
 
-} // namespace
-} // namespace corvane::testing
+}  // namespace
+}  // namespace corvane::testing

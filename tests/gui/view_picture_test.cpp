@@ -44,8 +44,16 @@ TEST_F(ViewPicture, EveryChangeOfTheSceneIsDrawn) {
         {"Resume", [&] { Run(ID_RESUME); }},
         {"tapering", [&] { Run(ID_VIEW_TAPERING); }},
         {"antialiasing", [&] { Run(ID_VIEW_ANTIALIASING); }},
-        {"a new line width", [&] { view->m_lineWidth = 1.0; view->update(); }},
-        {"a resize", [&] { Frame()->resize(Frame()->size() + QSize(37, -21)); QCoreApplication::processEvents(); }},
+        {"a new line width",
+         [&] {
+             view->m_lineWidth = 1.0;
+             view->update();
+         }},
+        {"a resize",
+         [&] {
+             Frame()->resize(Frame()->size() + QSize(37, -21));
+             QCoreApplication::processEvents();
+         }},
         {"the arrows layer", [&] { Run(ID_VIEW_ARROWS); }},
         {"Clear", [&] { Run(ID_CLEAR); }},
         {"Placement", [&] { Run(ID_PLACEMENT); }},
@@ -57,5 +65,5 @@ TEST_F(ViewPicture, EveryChangeOfTheSceneIsDrawn) {
     }
 }
 
-} // namespace
-} // namespace corvane::testing
+}  // namespace
+}  // namespace corvane::testing

@@ -86,8 +86,8 @@ protected:
     // Every line of `before` that lands inside the viewport after a move
     // p → centre + factor (p − centre) + shift is found there, within a
     // pixel, just as thick as it was.
-    void ExpectLinesMoved(std::vector<Stroke> const& before, std::vector<Stroke> const& after, double centre, double factor,
-                          double shift) const {
+    void ExpectLinesMoved(std::vector<Stroke> const& before, std::vector<Stroke> const& after, double centre,
+                          double factor, double shift) const {
         int found = 0;
         for (Stroke const& line : before) {
             double const expected = centre + factor * (line.centre - centre) + shift;
@@ -131,10 +131,8 @@ TEST_F(Zoom, WheelZoomsAboutTheCursorAndKeysAboutTheMiddle) {
         ShowPlacementOf(c.horizontalLines ? field : vertical);
         QImage const fit = Picture();
         std::vector<Stroke> const before = Lines(fit, c.horizontalLines);
-        if (c.wheel != 0)
-            Wheel(c.cursor, c.wheel);
-        else
-            PressKey(c.key, c.modifiers);
+        if (c.wheel != 0) Wheel(c.cursor, c.wheel);
+        else PressKey(c.key, c.modifiers);
         EXPECT_DOUBLE_EQ(View()->m_zoomPan.zoom(), c.factor);
         double const centre = c.horizontalLines ? c.cursor.y() : c.cursor.x();
         ExpectLinesMoved(before, Lines(Picture(), c.horizontalLines), centre, c.factor, 0.0);
@@ -223,8 +221,14 @@ TEST_F(Zoom, EveryZoomPanAndLayerIsDrawnAfresh) {
         std::function<void()> apply;
     };
     Step const steps[] = {
-        {"a wheel turn", [&] { Wheel({150, 130}, 240); }},
-        {"a drag", [&] { Drag({200, 200}, {230, 260}); }},
+        {"a wheel turn",
+         [&] {
+             Wheel({150, 130}, 240);
+         }},
+        {"a drag",
+         [&] {
+             Drag({200, 200}, {230, 260});
+         }},
         {"Zoom in", [&] { Run(ID_VIEW_ZOOM_IN); }},
         {"colour by magnitude", [&] { Run(ID_VIEW_COLOUR_BY_MAGNITUDE); }},
         {"arrows along streamlines", [&] { Run(ID_VIEW_STREAMLINE_ARROWS); }},
@@ -250,5 +254,5 @@ TEST_F(Zoom, OpeningAFieldFits) {
     EXPECT_TRUE(View()->m_zoomPan.is_fit());
 }
 
-} // namespace
-} // namespace corvane::testing
+}  // namespace
+}  // namespace corvane::testing

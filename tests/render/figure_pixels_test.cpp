@@ -109,8 +109,10 @@ Scene arrows_point_along_the_flow() {
     scene.style.arrows = true;
     scene.style.arrow_spacing = 1000.0;
     render::Colour const white = render::white, black = render::black;
-    scene.probes = {{{247.0, 134.0}, black, "+x: beside the base"},  {{265.0, 134.0}, white, "+x: beside the tip"},
-                    {{247.0, 122.0}, black, "+x: other side of the base"}, {{265.0, 390.0}, black, "-x: beside the base"},
+    scene.probes = {{{247.0, 134.0}, black, "+x: beside the base"},
+                    {{265.0, 134.0}, white, "+x: beside the tip"},
+                    {{247.0, 122.0}, black, "+x: other side of the base"},
+                    {{265.0, 390.0}, black, "-x: beside the base"},
                     {{247.0, 390.0}, white, "-x: beside the tip"}};
     return scene;
 }
@@ -229,5 +231,5 @@ INSTANTIATE_TEST_SUITE_P(Scenes, FigurePixels,
                              return std::string(std::get<0>(info.param).name) + "_" + name_of(std::get<1>(info.param));
                          });
 
-} // namespace
-} // namespace corvane
+}  // namespace
+}  // namespace corvane

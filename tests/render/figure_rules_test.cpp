@@ -41,9 +41,9 @@ INSTANTIATE_TEST_SUITE_P(Table, ParseColour,
                                            ColourCase{"yellowgreen", true, {0x9a, 0xcd, 0x32, 255}},
                                            ColourCase{"#1a2B3c", true, {0x1a, 0x2b, 0x3c, 255}},
                                            ColourCase{"#abc", true, {0xaa, 0xbb, 0xcc, 255}},
-                                           ColourCase{"none", true, {0, 0, 0, 0}},
-                                           ColourCase{"redd", false, {}}, ColourCase{"#12345", false, {}},
-                                           ColourCase{"#ggg000", false, {}}, ColourCase{"", false, {}}));
+                                           ColourCase{"none", true, {0, 0, 0, 0}}, ColourCase{"redd", false, {}},
+                                           ColourCase{"#12345", false, {}}, ColourCase{"#ggg000", false, {}},
+                                           ColourCase{"", false, {}}));
 
 struct ColormapEnds {
     render::Colormap map;
@@ -147,11 +147,11 @@ TEST(MakeFigure, RefusesWhatItCannotDraw) {
     render::FigureStyle huge;
     huge.width = 40000;
     huge.margin = 0.0;
-    for (RefusedStyle const& c : {RefusedStyle{"no field", by_magnitude, "colouring by magnitude needs the field"},
-                                  RefusedStyle{"empty range", empty_range,
-                                               "the magnitude range must have its low end below its high end"},
-                                  RefusedStyle{"too many pixels", huge,
-                                               "the picture would be 40000 by 40000 pixels; at most 32767 on a side"}}) {
+    for (RefusedStyle const& c :
+         {RefusedStyle{"no field", by_magnitude, "colouring by magnitude needs the field"},
+          RefusedStyle{"empty range", empty_range, "the magnitude range must have its low end below its high end"},
+          RefusedStyle{"too many pixels", huge,
+                       "the picture would be 40000 by 40000 pixels; at most 32767 on a side"}}) {
         render::FigureResult const built = render::make_figure(input, c.style);
         EXPECT_FALSE(built) << c.name;
         EXPECT_EQ(built.error, c.error) << c.name;
@@ -203,8 +203,8 @@ TEST(SaveFigure, FileHoldsExactlyWhatTheStreamWriterWrites) {
     ASSERT_TRUE(built);
     testing::TempDir dir;
     for (auto const& [format, start] : {std::pair{render::FigureFormat::svg, std::string("<?xml")},
-                                       std::pair{render::FigureFormat::pdf, std::string("%PDF-")},
-                                       std::pair{render::FigureFormat::png, std::string("\x89PNG\r\n\x1a\n")}}) {
+                                        std::pair{render::FigureFormat::pdf, std::string("%PDF-")},
+                                        std::pair{render::FigureFormat::png, std::string("\x89PNG\r\n\x1a\n")}}) {
         SaveResult const saved = render::save_figure(dir.file("out"), format, *built.figure);
         ASSERT_TRUE(saved.ok) << saved.error;
         std::string const bytes = testing::read_file(dir.file("out"));
@@ -215,5 +215,5 @@ TEST(SaveFigure, FileHoldsExactlyWhatTheStreamWriterWrites) {
     }
 }
 
-} // namespace
-} // namespace corvane
+}  // namespace
+}  // namespace corvane

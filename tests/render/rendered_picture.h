@@ -59,8 +59,8 @@ inline Picture read_png(std::string const& path) {
 // at the figure's own pixel size.
 inline Picture rendered(render::FigureFormat format, render::Figure const& figure, TempDir const& dir) {
     std::string const in = dir.file(format == render::FigureFormat::svg   ? "figure.svg"
-                                     : format == render::FigureFormat::pdf ? "figure.pdf"
-                                                                           : "figure.png");
+                                    : format == render::FigureFormat::pdf ? "figure.pdf"
+                                                                          : "figure.png");
     write_file(in, render::figure_bytes(format, figure));
     std::string const out = dir.file("rendered.png");
     std::string const err = dir.file("tool.err");
@@ -70,7 +70,8 @@ inline Picture rendered(render::FigureFormat format, render::Figure const& figur
         command = "pdftoppm -png -singlefile -scale-to-x " + w + " -scale-to-y " + h + " '" + in + "' '" +
                   dir.file("rendered") + "'";
     if (format == render::FigureFormat::svg)
-        command = "xmllint --noout '" + in + "' && rsvg-convert -w " + w + " -h " + h + " -o '" + out + "' '" + in + "'";
+        command =
+            "xmllint --noout '" + in + "' && rsvg-convert -w " + w + " -h " + h + " -o '" + out + "' '" + in + "'";
     if (!command.empty() && std::system((command + " 2>'" + err + "'").c_str()) != 0) {
         Picture failed;
         failed.error = command + ": " + read_file(err);
@@ -86,4 +87,4 @@ inline std::pair<int, int> pixel_of(render::Figure const& figure, Point2 p) {
             static_cast<int>((figure.canvas().max_corner.y - p.y) * s)};
 }
 
-} // namespace corvane::testing
+}  // namespace corvane::testing

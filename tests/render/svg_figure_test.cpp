@@ -16,11 +16,11 @@
 namespace corvane {
 namespace {
 
-using testing::PlacementData;
-using testing::XmlElement;
 using testing::domain_of_size;
+using testing::PlacementData;
 using testing::straight_streamline;
 using testing::written_by;
+using testing::XmlElement;
 
 // The SVG files of a placement without a field, in today's styles.
 bool write_svg(std::ostream& stream, PlacementGeometry const& geometry) {
@@ -105,7 +105,8 @@ TEST(SvgExport, PointsAreRelativeToTheLowerLeftCornerOfANonSquareDomain) {
 // units): the picture keeps its size in domain units; the view box, the
 // points and the line width are in data units, y mirrored about the middle.
 TEST(SvgExport, DataCoordinatesAreWrittenAsTheyAre) {
-    RegularGridField const field(std::vector<Vector2>(15, Vector2{1.0, 0.0}), 5, 3, DataFrame{10.0, -1.0, 1.0, 1.0}, {});
+    RegularGridField const field(std::vector<Vector2>(15, Vector2{1.0, 0.0}), 5, 3, DataFrame{10.0, -1.0, 1.0, 1.0},
+                                 {});
     std::vector<std::vector<Point2>> const streamlines{{{0.0, 0.0}, {128.0, 64.0}, {512.0, 256.0}}};
     std::vector<std::vector<Point2>> storage;
     PlacementGeometry const data =
@@ -207,14 +208,14 @@ TEST_P(TaperedSvg, OneFilledOutlinePerStreamline) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, TaperedSvg,
-    ::testing::Values(
-        TaperedSvgCase{"three_points", 3, {0.1, 0.1, 0.1}},
-        // q = 1: nothing climbs.
-        TaperedSvgCase{"four_points", 4, {0.1, 0.1, 0.1, 0.1}},
-        // q = 2, inc = 0.9: widths reached at points 1..8 are 0.1, 1, 1, 1, 1, 1, 0.1, 0.1.
-        TaperedSvgCase{"eight_points", 8, {0.1, 1, 1, 1, 1, 1, 0.1, 0.1}},
-        // q = 3, inc = 0.6: 0.1, 0.7, then 1.3 for points 3..9, then 0.7, 0.1, 0.1.
-        TaperedSvgCase{"twelve_points", 12, {0.1, 0.7, 1.3, 1.3, 1.3, 1.3, 1.3, 1.3, 1.3, 0.7, 0.1, 0.1}}),
+    ::testing::Values(TaperedSvgCase{"three_points", 3, {0.1, 0.1, 0.1}},
+                      // q = 1: nothing climbs.
+                      TaperedSvgCase{"four_points", 4, {0.1, 0.1, 0.1, 0.1}},
+                      // q = 2, inc = 0.9: widths reached at points 1..8 are 0.1, 1, 1, 1, 1, 1, 0.1, 0.1.
+                      TaperedSvgCase{"eight_points", 8, {0.1, 1, 1, 1, 1, 1, 0.1, 0.1}},
+                      // q = 3, inc = 0.6: 0.1, 0.7, then 1.3 for points 3..9, then 0.7, 0.1, 0.1.
+                      TaperedSvgCase{
+                          "twelve_points", 12, {0.1, 0.7, 1.3, 1.3, 1.3, 1.3, 1.3, 1.3, 1.3, 0.7, 0.1, 0.1}}),
     [](auto const& info) { return std::string(info.param.name); });
 
 // The exact bytes of the plain file as it has always been written: styles
@@ -254,5 +255,5 @@ TEST(SvgExport, RendersWithRsvgConvert) {
     }
 }
 
-} // namespace
-} // namespace corvane
+}  // namespace
+}  // namespace corvane

@@ -23,4 +23,4 @@ inline std::vector<std::string> example_names() {
     return names;
 }
 
-} // namespace corvane::testing
+}  // namespace corvane::testing

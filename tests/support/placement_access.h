@@ -23,4 +23,4 @@ struct PlacementTestAccess {
     }
 };
 
-} // namespace corvane
+}  // namespace corvane

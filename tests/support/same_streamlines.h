@@ -10,8 +10,7 @@ namespace corvane::testing {
 // Where two lists of streamlines first differ, point for point and to the
 // last bit, in words for a failure message; empty when they are the same.
 inline std::string streamline_difference(std::vector<Streamline> const& a, std::vector<Streamline> const& b) {
-    if (a.size() != b.size())
-        return std::to_string(a.size()) + " streamlines against " + std::to_string(b.size());
+    if (a.size() != b.size()) return std::to_string(a.size()) + " streamlines against " + std::to_string(b.size());
     for (std::size_t k = 0; k < a.size(); ++k) {
         if (a[k].size() != b[k].size())
             return "streamline " + std::to_string(k) + ": " + std::to_string(a[k].size()) + " points against " +
@@ -27,4 +26,4 @@ inline bool same_streamlines(std::vector<Streamline> const& a, std::vector<Strea
     return streamline_difference(a, b).empty();
 }
 
-} // namespace corvane::testing
+}  // namespace corvane::testing

@@ -52,8 +52,8 @@ inline std::vector<Streamline> sound_placement(RegularGridField const& field, Pl
     expect_sound(field, whole);
     EXPECT_TRUE(whole.finished());
 
-    StreamlinePlacement stepping(field, integrator, p.separating_distance, p.saturation_ratio, p.sampling_step,
-                                 true, nullptr, p.mode);
+    StreamlinePlacement stepping(field, integrator, p.separating_distance, p.saturation_ratio, p.sampling_step, true,
+                                 nullptr, p.mode);
     while (stepping.place_next_streamline(field, integrator, p.sampling_step)) {
     }
     EXPECT_FALSE(stepping.place_next_streamline(field, integrator, p.sampling_step));
@@ -62,4 +62,4 @@ inline std::vector<Streamline> sound_placement(RegularGridField const& field, Pl
     return whole.streamlines();
 }
 
-} // namespace corvane::testing
+}  // namespace corvane::testing

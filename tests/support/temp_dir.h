@@ -44,4 +44,4 @@ inline void write_file(std::filesystem::path const& path, std::string const& tex
     std::ofstream(path, std::ios::binary) << text;
 }
 
-} // namespace corvane::testing
+}  // namespace corvane::testing

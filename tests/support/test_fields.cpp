@@ -19,4 +19,4 @@ RegularGridField sampled_field(std::int32_t x_samples, std::int32_t y_samples,
     return RegularGridField(std::move(samples), x_samples, y_samples);
 }
 
-} // namespace corvane::testing
+}  // namespace corvane::testing

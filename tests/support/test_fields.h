@@ -14,4 +14,4 @@ namespace corvane::testing {
 RegularGridField sampled_field(std::int32_t x_samples, std::int32_t y_samples,
                                std::function<Vector2(double x, double y)> const& f);
 
-} // namespace corvane::testing
+}  // namespace corvane::testing

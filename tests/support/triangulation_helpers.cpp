@@ -1,8 +1,8 @@
 #include "support/triangulation_helpers.h"
 
 #include <algorithm>
-#include <utility>
 #include <string>
+#include <utility>
 
 #include "geometry/predicates.h"
 #include "triangulation/triangulation_validity.h"
@@ -19,7 +19,7 @@ namespace {
 
 bool before(Point2 a, Point2 b) { return a.x < b.x || (a.x == b.x && a.y < b.y); }
 
-} // namespace
+}  // namespace
 
 Triangle triangle(Point2 a, Point2 b, Point2 c) {
     Point2 corners[3] = {a, b, c};
@@ -42,7 +42,8 @@ Segment segment(Point2 a, Point2 b) {
 
 std::vector<Triangle> triangles_of(DelaunayTriangulation const& t) {
     std::vector<Triangle> result;
-    for (FaceHandle f : t.finite_faces()) result.push_back(triangle(f->vertex(0)->point, f->vertex(1)->point, f->vertex(2)->point));
+    for (FaceHandle f : t.finite_faces())
+        result.push_back(triangle(f->vertex(0)->point, f->vertex(1)->point, f->vertex(2)->point));
     std::sort(result.begin(), result.end());
     return result;
 }
@@ -50,7 +51,8 @@ std::vector<Triangle> triangles_of(DelaunayTriangulation const& t) {
 std::vector<Segment> edges_of(DelaunayTriangulation const& t) {
     std::vector<Segment> result;
     for (Edge const e : t.finite_edges()) {
-        result.push_back(segment(e.face->vertex(next_index(e.index))->point, e.face->vertex(prev_index(e.index))->point));
+        result.push_back(
+            segment(e.face->vertex(next_index(e.index))->point, e.face->vertex(prev_index(e.index))->point));
     }
     std::sort(result.begin(), result.end());
     return result;
@@ -81,4 +83,4 @@ int degree(DelaunayTriangulation const& t, VertexHandle v) {
     return n;
 }
 
-} // namespace corvane::testing
+}  // namespace corvane::testing

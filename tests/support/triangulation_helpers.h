@@ -40,4 +40,4 @@ VertexHandle vertex_at(DelaunayTriangulation const& t, Point2 p);
 // The number of faces around v (0 below dimension 2).
 int degree(DelaunayTriangulation const& t, VertexHandle v);
 
-} // namespace corvane::testing
+}  // namespace corvane::testing

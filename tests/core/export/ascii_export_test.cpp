@@ -6,9 +6,9 @@
 namespace corvane {
 namespace {
 
-using testing::PlacementData;
 using testing::domain_of_size;
 using testing::lines_of;
+using testing::PlacementData;
 using testing::written_by;
 
 std::string ascii_of(PlacementData const& data) { return written_by(write_ascii, data); }
@@ -47,11 +47,11 @@ TEST(AsciiExport, PointsAreRelativeToTheLowerLeftCorner) {
 
 TEST(AsciiExport, LineCountFollowsTheStreamlines) {
     // 1 + 1 + sum over streamlines of (1 + n): for n = 5, 1, 200 that is 2 + 6 + 2 + 201 = 211.
-    PlacementData const data{domain_of_size(512.0, 512.0),
-                             {testing::straight_streamline(5), testing::straight_streamline(1),
-                              testing::straight_streamline(200)}};
+    PlacementData const data{
+        domain_of_size(512.0, 512.0),
+        {testing::straight_streamline(5), testing::straight_streamline(1), testing::straight_streamline(200)}};
     EXPECT_EQ(lines_of(ascii_of(data)).size(), 211u);
 }
 
-} // namespace
-} // namespace corvane
+}  // namespace
+}  // namespace corvane

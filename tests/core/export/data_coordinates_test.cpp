@@ -50,5 +50,5 @@ TEST(DataCoordinates, AFieldWithoutAFrameKeepsTheDomainGeometry) {
     EXPECT_EQ(written(write_ascii, same), written(write_ascii, domain));
 }
 
-} // namespace
-} // namespace corvane
+}  // namespace
+}  // namespace corvane

@@ -9,9 +9,9 @@
 namespace corvane {
 namespace {
 
-using testing::PlacementData;
 using testing::domain_of_size;
 using testing::lines_of;
+using testing::PlacementData;
 using testing::straight_streamline;
 using testing::written_by;
 
@@ -136,15 +136,13 @@ INSTANTIATE_TEST_SUITE_P(
         TaperCase{"eight_points", 8, {"1", "1", "1", "1", "1", "0.1", "0.1"}},
         // n = 12: q = 3, inc = 0.6; k = 2, 3 climb to 0.7, 1.3; k = 4..9 hold;
         // k = 10 falls to 0.7, k = 11 to 0.1, k = 12 clamps at 0.1.
-        TaperCase{"twelve_points", 12,
-                  {"0.7", "1.3", "1.3", "1.3", "1.3", "1.3", "1.3", "1.3", "0.7", "0.1", "0.1"}},
+        TaperCase{"twelve_points", 12, {"0.7", "1.3", "1.3", "1.3", "1.3", "1.3", "1.3", "1.3", "0.7", "0.1", "0.1"}},
         // n = 40: q = 10, inc = 0.18; the climb ends at 0.1 + 9 * 0.18 = 1.72 after point 10,
         // holds to point 30 and is back at 0.1 by point 39.
-        TaperCase{"forty_points", 40,
-                  {"0.28", "0.46", "0.64", "0.82", "1",    "1.18", "1.36", "1.54", "1.72", "1.72",
-                   "1.72", "1.72", "1.72", "1.72", "1.72", "1.72", "1.72", "1.72", "1.72", "1.72",
-                   "1.72", "1.72", "1.72", "1.72", "1.72", "1.72", "1.72", "1.72", "1.72", "1.54",
-                   "1.36", "1.18", "1",    "0.82", "0.64", "0.46", "0.28", "0.1",  "0.1"}}),
+        TaperCase{"forty_points", 40, {"0.28", "0.46", "0.64", "0.82", "1",    "1.18", "1.36", "1.54", "1.72", "1.72",
+                                       "1.72", "1.72", "1.72", "1.72", "1.72", "1.72", "1.72", "1.72", "1.72", "1.72",
+                                       "1.72", "1.72", "1.72", "1.72", "1.72", "1.72", "1.72", "1.72", "1.72", "1.54",
+                                       "1.36", "1.18", "1",    "0.82", "0.64", "0.46", "0.28", "0.1",  "0.1"}}),
     [](auto const& info) { return std::string(info.param.name); });
 
 TEST(TaperedEpsExport, EveryStreamlineStartsThin) {
@@ -156,5 +154,5 @@ TEST(TaperedEpsExport, EveryStreamlineStartsThin) {
     EXPECT_EQ(lines[24], "0.1 setlinewidth");
 }
 
-} // namespace
-} // namespace corvane
+}  // namespace
+}  // namespace corvane

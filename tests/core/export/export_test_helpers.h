@@ -22,7 +22,8 @@ inline DomainRectangle domain_of_size(double width, double height) { return {{0.
 // A streamline of n points along a diagonal, far from any rounding edge.
 inline std::vector<Point2> straight_streamline(std::size_t n) {
     std::vector<Point2> points;
-    for (std::size_t i = 0; i < n; ++i) points.emplace_back(10.0 + static_cast<double>(i), 20.0 + 0.5 * static_cast<double>(i));
+    for (std::size_t i = 0; i < n; ++i)
+        points.emplace_back(10.0 + static_cast<double>(i), 20.0 + 0.5 * static_cast<double>(i));
     return points;
 }
 
@@ -49,4 +50,4 @@ inline std::vector<std::string> lines_of(std::string_view text) {
     return lines;
 }
 
-} // namespace corvane::testing
+}  // namespace corvane::testing

@@ -19,8 +19,8 @@ namespace corvane {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::TempDir;
 using testing::read_file;
+using testing::TempDir;
 using testing::write_file;
 
 std::vector<std::string> listed;
@@ -37,12 +37,13 @@ TEST(InterruptedSave, MemoryRunningOutInTheWriterRemovesTheTemporary) {
     std::string const target = dir.file("kept.stl");
     write_file(target, "previous\n");
     StagedFile staged;
-    EXPECT_THROW(stage_text_file(target,
-                                 [](std::ostream& out) -> bool {
-                                     out << "half";
-                                     throw std::bad_alloc();
-                                 },
-                                 staged),
+    EXPECT_THROW(stage_text_file(
+                     target,
+                     [](std::ostream& out) -> bool {
+                         out << "half";
+                         throw std::bad_alloc();
+                     },
+                     staged),
                  std::bad_alloc);
     EXPECT_EQ(read_file(target), "previous\n");
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
@@ -71,5 +72,5 @@ TEST(InterruptedSave, AStagedTemporaryIsListedUntilItIsPutInPlaceOrDropped) {
     EXPECT_FALSE(fs::exists(dir.file("b.svg")));
 }
 
-} // namespace
-} // namespace corvane
+}  // namespace
+}  // namespace corvane

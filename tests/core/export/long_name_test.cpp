@@ -14,8 +14,8 @@ namespace corvane {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::TempDir;
 using testing::read_file;
+using testing::TempDir;
 
 struct NameCase {
     char const* name;
@@ -63,5 +63,5 @@ INSTANTIATE_TEST_SUITE_P(
                                240}),
     [](auto const& info) { return std::string(info.param.name); });
 
-} // namespace
-} // namespace corvane
+}  // namespace
+}  // namespace corvane

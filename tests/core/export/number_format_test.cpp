@@ -43,28 +43,22 @@ TEST_P(GeneralNotation, MatchesPrintfG) {
 // at least 6; trailing zeros and a trailing point are dropped.
 INSTANTIATE_TEST_SUITE_P(
     Table, GeneralNotation,
-    ::testing::Values(
-        NumberCase{"whole", 512.0, "512"},
-        // 2/3 * 512 = 341.3333...: six digits are 341.333.
-        NumberCase{"two_thirds_of_512", 2.0 / 3.0 * 512.0, "341.333"},
-        NumberCase{"half", 0.5, "0.5"},
-        // 12.3456789 rounds at the sixth digit: 12.3457.
-        NumberCase{"rounds_up", 12.3456789, "12.3457"},
-        NumberCase{"zero", 0.0, "0"},
-        NumberCase{"negative_zero", -0.0, "-0"},
-        NumberCase{"negative", -7.25, "-7.25"},
-        // 1e-4 has exponent -4: still fixed notation.
-        NumberCase{"smallest_fixed", 0.0001, "0.0001"},
-        NumberCase{"below_fixed", 0.00001, "1e-05"},
-        NumberCase{"six_digit_whole", 123456.0, "123456"},
-        // 1234567 needs 7 digits: exponent 6, so 1.23457e+06.
-        NumberCase{"seven_digit_whole", 1234567.0, "1.23457e+06"},
-        // 999999.5 rounds to 1000000 = 1e+06, whose exponent 6 switches notation.
-        NumberCase{"rounds_into_exponent", 999999.5, "1e+06"},
-        // 0.1 + 0.2 is 0.30000000000000004 in binary; six digits hide it.
-        NumberCase{"binary_noise", 0.1 + 0.2, "0.3"},
-        NumberCase{"large", 1e100, "1e+100"},
-        NumberCase{"tiny", 5e-324, "4.94066e-324"}),
+    ::testing::Values(NumberCase{"whole", 512.0, "512"},
+                      // 2/3 * 512 = 341.3333...: six digits are 341.333.
+                      NumberCase{"two_thirds_of_512", 2.0 / 3.0 * 512.0, "341.333"}, NumberCase{"half", 0.5, "0.5"},
+                      // 12.3456789 rounds at the sixth digit: 12.3457.
+                      NumberCase{"rounds_up", 12.3456789, "12.3457"}, NumberCase{"zero", 0.0, "0"},
+                      NumberCase{"negative_zero", -0.0, "-0"}, NumberCase{"negative", -7.25, "-7.25"},
+                      // 1e-4 has exponent -4: still fixed notation.
+                      NumberCase{"smallest_fixed", 0.0001, "0.0001"}, NumberCase{"below_fixed", 0.00001, "1e-05"},
+                      NumberCase{"six_digit_whole", 123456.0, "123456"},
+                      // 1234567 needs 7 digits: exponent 6, so 1.23457e+06.
+                      NumberCase{"seven_digit_whole", 1234567.0, "1.23457e+06"},
+                      // 999999.5 rounds to 1000000 = 1e+06, whose exponent 6 switches notation.
+                      NumberCase{"rounds_into_exponent", 999999.5, "1e+06"},
+                      // 0.1 + 0.2 is 0.30000000000000004 in binary; six digits hide it.
+                      NumberCase{"binary_noise", 0.1 + 0.2, "0.3"}, NumberCase{"large", 1e100, "1e+100"},
+                      NumberCase{"tiny", 5e-324, "4.94066e-324"}),
     [](auto const& info) { return std::string(info.param.name); });
 
 TEST(GeneralNotationSweep, AgreesWithPrintfAcrossMagnitudes) {
@@ -90,5 +84,5 @@ TEST(ExactNotation, ReadsBackAsTheSameDouble) {
     }
 }
 
-} // namespace
-} // namespace corvane
+}  // namespace
+}  // namespace corvane

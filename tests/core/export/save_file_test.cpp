@@ -16,8 +16,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::PlacementData;
-using testing::TempDir;
 using testing::read_file;
+using testing::TempDir;
 using testing::write_file;
 
 bool write_hello(std::ostream& out) { return static_cast<bool>(out << "hello\n" << std::flush); }
@@ -162,13 +162,13 @@ TEST_P(SavePlacementFile, FileHoldsExactlyWhatTheStreamWriterWrites) {
     EXPECT_EQ(testing::lines_of(text).at(0), c.first_line);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Formats, SavePlacementFile,
-    ::testing::Values(FormatCase{"ascii", ExportFormat::ascii, "512 256"},
-                      FormatCase{"eps", ExportFormat::eps, "%!PS-Adobe-2.0 EPSF-2.0"},
-                      FormatCase{"eps_tapered", ExportFormat::eps_tapered, "%!PS-Adobe-2.0 EPSF-2.0"},
-                      FormatCase{"vtk", ExportFormat::vtk, "# vtk DataFile Version 3.0"}),
-    [](auto const& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Formats, SavePlacementFile,
+                         ::testing::Values(FormatCase{"ascii", ExportFormat::ascii, "512 256"},
+                                           FormatCase{"eps", ExportFormat::eps, "%!PS-Adobe-2.0 EPSF-2.0"},
+                                           FormatCase{"eps_tapered", ExportFormat::eps_tapered,
+                                                      "%!PS-Adobe-2.0 EPSF-2.0"},
+                                           FormatCase{"vtk", ExportFormat::vtk, "# vtk DataFile Version 3.0"}),
+                         [](auto const& info) { return std::string(info.param.name); });
 
-} // namespace
-} // namespace corvane
+}  // namespace
+}  // namespace corvane

@@ -65,7 +65,7 @@ private:
     std::string name() {
         std::size_t const start = at_;
         while (at_ < text_.size() && (std::isalnum(static_cast<unsigned char>(text_[at_])) || text_[at_] == '-' ||
-                                       text_[at_] == ':' || text_[at_] == '_'))
+                                      text_[at_] == ':' || text_[at_] == '_'))
             ++at_;
         return std::string(text_.substr(start, at_ - start));
     }
@@ -104,4 +104,4 @@ private:
     std::string error_;
 };
 
-} // namespace corvane::testing
+}  // namespace corvane::testing

@@ -10,8 +10,8 @@
 namespace corvane {
 namespace {
 
-using testing::PlacementData;
 using testing::domain_of_size;
+using testing::PlacementData;
 using testing::written_by;
 
 // The legacy file read back by the rules of its format, independently of the
@@ -105,5 +105,5 @@ TEST(VtkExport, EmptyPlacement) {
     EXPECT_TRUE(text.ends_with("POINTS 0 double\nLINES 0 0\n")) << text;
 }
 
-} // namespace
-} // namespace corvane
+}  // namespace
+}  // namespace corvane

@@ -43,8 +43,10 @@ TEST(BoundedRead, RefusesAHugeRegularFileFromItsSize) {
 
     BoundedRead const read = read_bounded(path, default_input_size_limit);
     EXPECT_FALSE(read);
-    EXPECT_EQ(read.error, "'" + path + "' is 107374182400 bytes (100 GiB), more than the input limit of 4294967296 "
-                          "bytes (4 GiB)" + advice);
+    EXPECT_EQ(read.error, "'" + path +
+                              "' is 107374182400 bytes (100 GiB), more than the input limit of 4294967296 "
+                              "bytes (4 GiB)" +
+                              advice);
 }
 
 TEST(BoundedRead, StopsAnEndlessDeviceOncePastTheLimit) {
@@ -152,5 +154,5 @@ TEST(BoundedRead, TheLimitComesFromTheSetValueTheEnvironmentOrTheDefault) {
     unsetenv("CORVANE_MAX_INPUT_BYTES");
 }
 
-} // namespace
-} // namespace corvane
+}  // namespace
+}  // namespace corvane

@@ -79,9 +79,10 @@ TEST(NodeMask, ACellWithAMaskedCornerIsMaskedAndHasNoDirection) {
     struct Probe {
         double gx, gy;  // in cells
         bool masked;
-    } const probes[] = {{0.5, 0.5, true},  {1.5, 0.5, true},  {0.5, 1.5, true}, {1.5, 1.5, true},
-                        {2.5, 0.5, false}, {2.5, 1.5, false}, {2.0, 0.5, false},  // the border of column 2 belongs to it
-                        {1.0, 2.0, true},  {3.0, 2.0, false}};
+    } const probes[] = {
+        {0.5, 0.5, true},  {1.5, 0.5, true},  {0.5, 1.5, true},  {1.5, 1.5, true},
+        {2.5, 0.5, false}, {2.5, 1.5, false}, {2.0, 0.5, false},  // the border of column 2 belongs to it
+        {1.0, 2.0, true},  {3.0, 2.0, false}};
     for (Probe const& probe : probes) {
         Point2 const p{probe.gx * cell, probe.gy * cell};
         EXPECT_EQ(field.is_in_masked_cell(p), probe.masked) << probe.gx << ", " << probe.gy;
@@ -89,5 +90,5 @@ TEST(NodeMask, ACellWithAMaskedCornerIsMaskedAndHasNoDirection) {
     }
 }
 
-} // namespace
-} // namespace corvane
+}  // namespace
+}  // namespace corvane

@@ -54,5 +54,5 @@ TEST(Examples, VortexHasNoZeroSample) {
     for (Vector2 const v : result.field->samples()) EXPECT_FALSE(v.x == 0.0 && v.y == 0.0);
 }
 
-} // namespace
-} // namespace corvane
+}  // namespace
+}  // namespace corvane

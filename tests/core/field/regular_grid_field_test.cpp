@@ -90,24 +90,33 @@ RegularGridField last_corner_field() {
 
 constexpr double ulps = 4 * std::numeric_limits<double>::epsilon();
 
-INSTANTIATE_TEST_SUITE_P(
-    Field, DirectionAt,
-    testing::Values(
-        // |(3, 4)| = 5. The formula gives 3 * (1/5) = 0.6000000000000001, one ulp off 0.6.
-        DirectionCase{"node_sample_is_normalised", centre_node_field(), {256, 256}, {0.6, 0.8}, ulps},
-        // (1, 0) and (0, 1) averaged give (0.5, 0.5), of direction (1/sqrt 2, 1/sqrt 2).
-        DirectionCase{"halfway_between_unit_samples", two_column_field({1, 0}, {0, 1}), {256, 100},
-                      {std::numbers::sqrt2 / 2, std::numbers::sqrt2 / 2}, ulps},
-        // (10, 0) and (0, 1) average to (5, 0.5) = (10, 1) / 2; |(10, 1)| = sqrt 101, so
-        // the direction is (10, 1) / sqrt 101 = (0.99503719020998915, 0.099503719020998915):
-        // the longer sample pulls the result towards x.
-        DirectionCase{"halfway_lengths_weight_the_mean", two_column_field({10, 0}, {0, 1}), {256, 100},
-                      {0.99503719020998915, 0.099503719020998915}, ulps},
-        // |(5, 12)| = 13.
-        DirectionCase{"top_right_corner_is_the_last_sample", last_corner_field(), {512, 1024.0 / 3.0},
-                      {5.0 / 13.0, 12.0 / 13.0}, ulps},
-        DirectionCase{"origin_is_the_first_sample", last_corner_field(), {0, 0}, {1, 0}, 0.0}),
-    [](auto const& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Field, DirectionAt,
+                         testing::Values(
+                             // |(3, 4)| = 5. The formula gives 3 * (1/5) = 0.6000000000000001, one ulp off 0.6.
+                             DirectionCase{
+                                 "node_sample_is_normalised", centre_node_field(), {256, 256}, {0.6, 0.8}, ulps},
+                             // (1, 0) and (0, 1) averaged give (0.5, 0.5), of direction (1/sqrt 2, 1/sqrt 2).
+                             DirectionCase{"halfway_between_unit_samples",
+                                           two_column_field({1, 0}, {0, 1}),
+                                           {256, 100},
+                                           {std::numbers::sqrt2 / 2, std::numbers::sqrt2 / 2},
+                                           ulps},
+                             // (10, 0) and (0, 1) average to (5, 0.5) = (10, 1) / 2; |(10, 1)| = sqrt 101, so
+                             // the direction is (10, 1) / sqrt 101 = (0.99503719020998915, 0.099503719020998915):
+                             // the longer sample pulls the result towards x.
+                             DirectionCase{"halfway_lengths_weight_the_mean",
+                                           two_column_field({10, 0}, {0, 1}),
+                                           {256, 100},
+                                           {0.99503719020998915, 0.099503719020998915},
+                                           ulps},
+                             // |(5, 12)| = 13.
+                             DirectionCase{"top_right_corner_is_the_last_sample",
+                                           last_corner_field(),
+                                           {512, 1024.0 / 3.0},
+                                           {5.0 / 13.0, 12.0 / 13.0},
+                                           ulps},
+                             DirectionCase{"origin_is_the_first_sample", last_corner_field(), {0, 0}, {1, 0}, 0.0}),
+                         [](auto const& info) { return std::string(info.param.name); });
 
 TEST(DirectionAt, RightBorderIsEvaluatedInTheCellToItsLeft) {
     // On the right border the cell to the left is used with tx = 1:
@@ -164,9 +173,8 @@ INSTANTIATE_TEST_SUITE_P(
                     DomainTestCase{"below_the_domain", {10, -0.000001}, false},
                     DomainTestCase{"one_ulp_right_of_the_domain", {std::nextafter(512.0, 1e9), 10}, false},
                     DomainTestCase{"one_ulp_above_the_domain", {10, std::nextafter(height_3_by_2, 1e9)}, false},
-                    DomainTestCase{"nan_x", {nan, 10}, false},
-                    DomainTestCase{"nan_y", {10, nan}, false}),
+                    DomainTestCase{"nan_x", {nan, 10}, false}, DomainTestCase{"nan_y", {10, nan}, false}),
     [](auto const& info) { return std::string(info.param.name); });
 
-} // namespace
-} // namespace corvane
+}  // namespace
+}  // namespace corvane

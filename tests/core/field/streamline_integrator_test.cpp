@@ -117,5 +117,5 @@ TEST(EulerIntegrator, BackwardStepGoesAgainstTheVector) {
     EXPECT_DOUBLE_EQ(back.y, 9.6);
 }
 
-} // namespace
-} // namespace corvane
+}  // namespace
+}  // namespace corvane

@@ -33,7 +33,7 @@ TEST(VecReader, ReadsColumnByColumnIntoRowByRowStorage) {
     EXPECT_EQ(field.height(), 1024.0 / 3.0);  // 2/3 * 512 = 341.333...
 
     // index:                 0 (0,0)   1 (1,0)   2 (2,0)   3 (0,1)   4 (1,1)   5 (2,1)
-    double const expected_x[] = {1,        3,        5,        2,        4,        6};
+    double const expected_x[] = {1, 3, 5, 2, 4, 6};
     ASSERT_EQ(field.samples().size(), 6u);
     for (std::size_t k = 0; k < 6; ++k) {
         EXPECT_EQ(field.samples()[k].x, expected_x[k]) << "index " << k;
@@ -72,25 +72,30 @@ std::vector<Vector2> const one_to_eight{{1, 2}, {5, 6}, {3, 4}, {7, 8}};
 
 INSTANTIATE_TEST_SUITE_P(
     VecReader, AcceptedText,
-    ::testing::Values(
-        AcceptedCase{"one_pair_a_line", "2 2\n1 2\n3 4\n5 6\n7 8\n", one_to_eight},
-        AcceptedCase{"all_on_one_line_without_final_line_end", "2 2 1 2 3 4 5 6 7 8", one_to_eight},
-        AcceptedCase{"tabs_and_crlf", "2\t2\r\n1\t2\r\n3 4\r\n5 6\r\n7 8\r\n", one_to_eight},
-        AcceptedCase{"vertical_tab_and_form_feed", "\f2\v2\f1\v2 3 4 5 6 7 8\f", one_to_eight},
-        AcceptedCase{"leading_plus_and_zeros_on_counts", "+2 002 1 2 3 4 5 6 7 8", one_to_eight},
-        AcceptedCase{"text_after_the_last_pair_is_not_read", "2 2 1 2 3 4 5 6 7 8 9 not read nan 1e999",
-                     one_to_eight},
-        AcceptedCase{"byte_order_mark", "\xEF\xBB\xBF" "2 2 1 2 3 4 5 6 7 8", one_to_eight},
-        AcceptedCase{"signs_fractions_exponents", "2 2 +1.5 -2 .5 5. 1e2 -1E-2 +0.25e+1 -0",
-                     {{1.5, -2}, {100, -0.01}, {0.5, 5}, {2.5, -0.0}}},
-        // 123e-330 = 1.23e-328 and -0.0001e-320 = -1e-324 lie below the smallest
-        // double (4.9e-324) and read as zero; 1e-320 is a subnormal and kept.
-        AcceptedCase{"below_double_range_reads_as_zero", "2 2 123e-330 -0.0001e-320 1e-320 1 1 0 0 1",
-                     {{0, -0.0}, {1, 0}, {1e-320, 1}, {0, 1}}},
-        // 0.0001e-9223372036854775807: -4 plus the most negative exponent would
-        // pass the int64 bound; held there, the value is still far below range.
-        AcceptedCase{"below_double_range_at_the_exponent_bound", "2 2 1 2 3 4 5 6 7 0.0001e-9223372036854775807",
-                     {{1, 2}, {5, 6}, {3, 4}, {7, 0}}}),
+    ::testing::Values(AcceptedCase{"one_pair_a_line", "2 2\n1 2\n3 4\n5 6\n7 8\n", one_to_eight},
+                      AcceptedCase{"all_on_one_line_without_final_line_end", "2 2 1 2 3 4 5 6 7 8", one_to_eight},
+                      AcceptedCase{"tabs_and_crlf", "2\t2\r\n1\t2\r\n3 4\r\n5 6\r\n7 8\r\n", one_to_eight},
+                      AcceptedCase{"vertical_tab_and_form_feed", "\f2\v2\f1\v2 3 4 5 6 7 8\f", one_to_eight},
+                      AcceptedCase{"leading_plus_and_zeros_on_counts", "+2 002 1 2 3 4 5 6 7 8", one_to_eight},
+                      AcceptedCase{"text_after_the_last_pair_is_not_read", "2 2 1 2 3 4 5 6 7 8 9 not read nan 1e999",
+                                   one_to_eight},
+                      AcceptedCase{"byte_order_mark",
+                                   "\xEF\xBB\xBF"
+                                   "2 2 1 2 3 4 5 6 7 8",
+                                   one_to_eight},
+                      AcceptedCase{"signs_fractions_exponents",
+                                   "2 2 +1.5 -2 .5 5. 1e2 -1E-2 +0.25e+1 -0",
+                                   {{1.5, -2}, {100, -0.01}, {0.5, 5}, {2.5, -0.0}}},
+                      // 123e-330 = 1.23e-328 and -0.0001e-320 = -1e-324 lie below the smallest
+                      // double (4.9e-324) and read as zero; 1e-320 is a subnormal and kept.
+                      AcceptedCase{"below_double_range_reads_as_zero",
+                                   "2 2 123e-330 -0.0001e-320 1e-320 1 1 0 0 1",
+                                   {{0, -0.0}, {1, 0}, {1e-320, 1}, {0, 1}}},
+                      // 0.0001e-9223372036854775807: -4 plus the most negative exponent would
+                      // pass the int64 bound; held there, the value is still far below range.
+                      AcceptedCase{"below_double_range_at_the_exponent_bound",
+                                   "2 2 1 2 3 4 5 6 7 0.0001e-9223372036854775807",
+                                   {{1, 2}, {5, 6}, {3, 4}, {7, 0}}}),
     [](auto const& info) { return std::string(info.param.name); });
 
 // --- rejected files ---------------------------------------------------------
@@ -127,8 +132,10 @@ INSTANTIATE_TEST_SUITE_P(
                      "x.vec: the number of rows '99999999999999999999999' is too large"},
         RejectedCase{"one_column", "1 5 1 0 1 0 1 0 1 0 1 0",
                      "x.vec: the number of columns is 1, but a field needs at least 2 columns and 2 rows"},
-        RejectedCase{"no_rows", "2 0", "x.vec: the number of rows is 0, but a field needs at least 2 columns and 2 rows"},
-        RejectedCase{"minus_zero_rows", "2 -0", "x.vec: the number of rows is 0, but a field needs at least 2 columns and 2 rows"},
+        RejectedCase{"no_rows", "2 0",
+                     "x.vec: the number of rows is 0, but a field needs at least 2 columns and 2 rows"},
+        RejectedCase{"minus_zero_rows", "2 -0",
+                     "x.vec: the number of rows is 0, but a field needs at least 2 columns and 2 rows"},
         // These two are refused from the counts alone, before anything is
         // allocated for the samples. 65536 * 32768 = 2^31, one more than the
         // largest int32.
@@ -218,5 +225,5 @@ TEST(VecReader, RejectsAFolder) {
     EXPECT_EQ(result.error, "cannot open '" + path + "': Is a directory");
 }
 
-} // namespace
-} // namespace corvane
+}  // namespace
+}  // namespace corvane

@@ -104,7 +104,7 @@ int in_circle_sign(std::int64_t const (&x)[4], std::int64_t const (&y)[4]) {
 // doubles. Ties, and points one unit from a tie, against integer arithmetic,
 // in every order of the first three points.
 TEST(ExactFallback, InCircleAgreesWithIntegerArithmeticNearTies) {
-    int const on_circle[][2] = {{16, 63}, {25, 60}, {33, 56}, {39, 52}, {52, 39}, {56, 33}, {60, 25}, {63, 16},
+    int const on_circle[][2] = {{16, 63}, {25, 60},  {33, 56},   {39, 52},  {52, 39}, {56, 33},   {60, 25}, {63, 16},
                                 {65, 0},  {-16, 63}, {-33, -56}, {-60, 25}, {0, -65}, {-63, -16}, {39, -52}};
     int const count = sizeof on_circle / sizeof on_circle[0];
     std::mt19937 rng(7);
@@ -127,9 +127,8 @@ TEST(ExactFallback, InCircleAgreesWithIntegerArithmeticNearTies) {
         for (int i = 0; i < 4; ++i) pt[i] = {std::ldexp(double(x[i]), k), std::ldexp(double(y[i]), k)};
         int const order[6][3] = {{0, 1, 2}, {1, 2, 0}, {2, 0, 1}, {1, 0, 2}, {0, 2, 1}, {2, 1, 0}};
         for (auto const& o : order) {
-            int const sign_of_order = (o[0] == 0 && o[1] == 1) || (o[0] == 1 && o[1] == 2) || (o[0] == 2 && o[1] == 0)
-                                          ? 1
-                                          : -1;
+            int const sign_of_order =
+                (o[0] == 0 && o[1] == 1) || (o[0] == 1 && o[1] == 2) || (o[0] == 2 && o[1] == 0) ? 1 : -1;
             ASSERT_EQ(in_circle_exact(pt[o[0]], pt[o[1]], pt[o[2]], pt[3]), sign_of_order * expected) << "case " << n;
             if (expected != 0) {
                 ASSERT_EQ(in_circle(pt[o[0]], pt[o[1]], pt[o[2]], pt[3]), sign_of_order * expected) << "case " << n;
@@ -140,5 +139,5 @@ TEST(ExactFallback, InCircleAgreesWithIntegerArithmeticNearTies) {
     EXPECT_GT(near, 100);
 }
 
-} // namespace
-} // namespace corvane
+}  // namespace
+}  // namespace corvane

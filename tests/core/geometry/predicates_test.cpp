@@ -88,17 +88,17 @@ TEST_P(Circumcircle, PassesThroughTheThreePoints) {
 }
 
 // Right triangles: the centre is the midpoint of the hypotenuse.
-INSTANTIATE_TEST_SUITE_P(
-    Kernel, Circumcircle,
-    testing::Values(
-        // Hypotenuse (1, 0)-(0, 1): midpoint (0.5, 0.5), squared radius 0.5² + 0.5² = 0.5.
-        CircumcircleCase{"unit_right_triangle", {0, 0}, {1, 0}, {0, 1}, {0.5, 0.5}, 0.5},
-        // Hypotenuse (3, 1)-(1, 5): midpoint (2, 3), squared radius 1² + 2² = 5.
-        CircumcircleCase{"away_from_the_origin", {1, 1}, {3, 1}, {1, 5}, {2, 3}, 5.0},
-        CircumcircleCase{"clockwise_order", {1, 1}, {1, 5}, {3, 1}, {2, 3}, 5.0},
-        // Hypotenuse (600, 400)-(500, 410): midpoint (550, 405), squared radius 50² + 5² = 2525.
-        CircumcircleCase{"domain_sized_coordinates", {500, 400}, {600, 400}, {500, 410}, {550, 405}, 2525.0}),
-    [](auto const& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Kernel, Circumcircle,
+                         testing::Values(
+                             // Hypotenuse (1, 0)-(0, 1): midpoint (0.5, 0.5), squared radius 0.5² + 0.5² = 0.5.
+                             CircumcircleCase{"unit_right_triangle", {0, 0}, {1, 0}, {0, 1}, {0.5, 0.5}, 0.5},
+                             // Hypotenuse (3, 1)-(1, 5): midpoint (2, 3), squared radius 1² + 2² = 5.
+                             CircumcircleCase{"away_from_the_origin", {1, 1}, {3, 1}, {1, 5}, {2, 3}, 5.0},
+                             CircumcircleCase{"clockwise_order", {1, 1}, {1, 5}, {3, 1}, {2, 3}, 5.0},
+                             // Hypotenuse (600, 400)-(500, 410): midpoint (550, 405), squared radius 50² + 5² = 2525.
+                             CircumcircleCase{
+                                 "domain_sized_coordinates", {500, 400}, {600, 400}, {500, 410}, {550, 405}, 2525.0}),
+                         [](auto const& info) { return std::string(info.param.name); });
 
 TEST(Circumcircle, OfCollinearPointsIsNotFinite) {
     Point2 const centre = circumcentre({0, 0}, {1, 1}, {2, 2});
@@ -121,16 +121,16 @@ TEST_P(SamePoint, ComparesCoordinates) {
     EXPECT_EQ(same_point(c.p, c.q), c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Kernel, SamePoint,
-    testing::Values(SamePointCase{"equal", {1.5, 2}, {1.5, 2}, true},
-                    SamePointCase{"negative_zero_equals_zero", {-0.0, 3}, {0.0, 3}, true},
-                    SamePointCase{"negative_zero_in_y", {3, 0.0}, {3, -0.0}, true},
-                    SamePointCase{"x_one_ulp_apart", {1.0, 2}, {std::nextafter(1.0, 2.0), 2}, false},
-                    SamePointCase{"y_differs", {1, 2}, {1, 3}, false},
-                    // Every comparison with a NaN is false, so nothing tells the points apart.
-                    SamePointCase{"nan_is_not_told_apart", {nan, 2}, {1, 2}, true}),
-    [](auto const& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Kernel, SamePoint,
+                         testing::Values(SamePointCase{"equal", {1.5, 2}, {1.5, 2}, true},
+                                         SamePointCase{"negative_zero_equals_zero", {-0.0, 3}, {0.0, 3}, true},
+                                         SamePointCase{"negative_zero_in_y", {3, 0.0}, {3, -0.0}, true},
+                                         SamePointCase{
+                                             "x_one_ulp_apart", {1.0, 2}, {std::nextafter(1.0, 2.0), 2}, false},
+                                         SamePointCase{"y_differs", {1, 2}, {1, 3}, false},
+                                         // Every comparison with a NaN is false, so nothing tells the points apart.
+                                         SamePointCase{"nan_is_not_told_apart", {nan, 2}, {1, 2}, true}),
+                         [](auto const& info) { return std::string(info.param.name); });
 
 // --- strictly_between -------------------------------------------------------
 
@@ -147,20 +147,19 @@ TEST_P(StrictlyBetween, ExcludesTheEnds) {
     EXPECT_EQ(strictly_between(c.p, c.q, c.r), c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Kernel, StrictlyBetween,
-    testing::Values(BetweenCase{"inside", {0, 0}, {1, 1}, {2, 2}, true},
-                    BetweenCase{"inside_reversed", {2, 2}, {1, 1}, {0, 0}, true},
-                    BetweenCase{"equal_to_p", {0, 0}, {0, 0}, {2, 2}, false},
-                    BetweenCase{"equal_to_r", {0, 0}, {2, 2}, {2, 2}, false},
-                    BetweenCase{"beyond_r", {0, 0}, {3, 3}, {2, 2}, false},
-                    BetweenCase{"before_p", {0, 0}, {-1, -1}, {2, 2}, false},
-                    // p.x = r.x: x cannot order the points, y decides.
-                    BetweenCase{"vertical_inside", {1, 0}, {1, 1}, {1, 2}, true},
-                    BetweenCase{"vertical_inside_downwards", {1, 2}, {1, 1}, {1, 0}, true},
-                    BetweenCase{"vertical_beyond", {1, 0}, {1, 3}, {1, 2}, false},
-                    BetweenCase{"vertical_equal_to_r", {1, 0}, {1, 2}, {1, 2}, false}),
-    [](auto const& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Kernel, StrictlyBetween,
+                         testing::Values(BetweenCase{"inside", {0, 0}, {1, 1}, {2, 2}, true},
+                                         BetweenCase{"inside_reversed", {2, 2}, {1, 1}, {0, 0}, true},
+                                         BetweenCase{"equal_to_p", {0, 0}, {0, 0}, {2, 2}, false},
+                                         BetweenCase{"equal_to_r", {0, 0}, {2, 2}, {2, 2}, false},
+                                         BetweenCase{"beyond_r", {0, 0}, {3, 3}, {2, 2}, false},
+                                         BetweenCase{"before_p", {0, 0}, {-1, -1}, {2, 2}, false},
+                                         // p.x = r.x: x cannot order the points, y decides.
+                                         BetweenCase{"vertical_inside", {1, 0}, {1, 1}, {1, 2}, true},
+                                         BetweenCase{"vertical_inside_downwards", {1, 2}, {1, 1}, {1, 0}, true},
+                                         BetweenCase{"vertical_beyond", {1, 0}, {1, 3}, {1, 2}, false},
+                                         BetweenCase{"vertical_equal_to_r", {1, 0}, {1, 2}, {1, 2}, false}),
+                         [](auto const& info) { return std::string(info.param.name); });
 
 // --- triangle_side ----------------------------------------------------------
 
@@ -183,18 +182,14 @@ TEST_P(TriangleSide, ClassifiesThePoint) {
 
 INSTANTIATE_TEST_SUITE_P(
     Kernel, TriangleSide,
-    testing::Values(TriangleSideCase{"inside", {1, 1}, +1},
-                    TriangleSideCase{"on_vertex_0", {0, 0}, 0},
-                    TriangleSideCase{"on_vertex_1", {4, 0}, 0},
-                    TriangleSideCase{"on_vertex_2", {0, 4}, 0},
-                    TriangleSideCase{"on_bottom_edge", {2, 0}, 0},
-                    TriangleSideCase{"on_left_edge", {0, 1}, 0},
+    testing::Values(TriangleSideCase{"inside", {1, 1}, +1}, TriangleSideCase{"on_vertex_0", {0, 0}, 0},
+                    TriangleSideCase{"on_vertex_1", {4, 0}, 0}, TriangleSideCase{"on_vertex_2", {0, 4}, 0},
+                    TriangleSideCase{"on_bottom_edge", {2, 0}, 0}, TriangleSideCase{"on_left_edge", {0, 1}, 0},
                     TriangleSideCase{"on_slanted_edge", {2, 2}, 0},
                     TriangleSideCase{"on_bottom_line_beyond", {5, 0}, -1},
                     TriangleSideCase{"on_bottom_line_before", {-1, 0}, -1},
                     TriangleSideCase{"on_left_line_beyond", {0, 5}, -1},
-                    TriangleSideCase{"on_slanted_line_beyond", {5, -1}, -1},
-                    TriangleSideCase{"outside", {3, 3}, -1}),
+                    TriangleSideCase{"on_slanted_line_beyond", {5, -1}, -1}, TriangleSideCase{"outside", {3, 3}, -1}),
     [](auto const& info) { return std::string(info.param.name); });
 
 // --- vector arithmetic ------------------------------------------------------
@@ -218,5 +213,5 @@ TEST(PointArithmetic, DefaultPointIsTheOrigin) {
     EXPECT_EQ(p.y, 0.0);
 }
 
-} // namespace
-} // namespace corvane
+}  // namespace
+}  // namespace corvane

@@ -9,8 +9,8 @@
 
 #include <cmath>
 #include <functional>
-#include <random>
 #include <ostream>
+#include <random>
 #include <string>
 #include <string_view>
 
@@ -109,29 +109,71 @@ PlacementParameters const defaults{};
 PlacementParameters const grid_aligned{16.0, 1.0, 0, 1.0};
 
 HostileCase const hostile_cases[] = {
-    {"zero_everywhere", [] { return uniform(16, 16, {0.0, 0.0}); }, defaults, single_points()},
+    {"zero_everywhere",
+     [] {
+         return uniform(16, 16, {0.0, 0.0});
+     },
+     defaults, single_points()},
     // About 512^2 / 1^2 single-point streamlines: stepping through them one
     // by one must cost no more than the whole run.
-    {"zero_everywhere_smallest_circles", [] { return uniform(16, 16, {0.0, 0.0}); },
+    {"zero_everywhere_smallest_circles",
+     [] {
+         return uniform(16, 16, {0.0, 0.0});
+     },
      PlacementParameters{1.0, 1.0, 1, 1.0}, single_points()},
     {"zero_left_half",
-     [] { return sampled_field(33, 33, [](double x, double) { return x > 256.0 ? Vector2{1.0, 0.0} : Vector2{}; }); },
+     [] { return sampled_field(33, 33, [](double x, double) {
+              return x > 256.0 ? Vector2{1.0, 0.0} : Vector2{};
+          }); },
      defaults, horizontal_and_single()},
     {"white_noise_512", [] { return white_noise(512); }, defaults, anything()},
-    {"uniform_x", [] { return uniform(64, 64, {1.0, 0.0}); }, defaults, along(1.0, 0.0)},
-    {"uniform_x_grid_aligned", [] { return uniform(64, 64, {1.0, 0.0}); }, grid_aligned, along(1.0, 0.0)},
-    {"uniform_y", [] { return uniform(64, 64, {0.0, 1.0}); }, defaults, along(0.0, 1.0)},
-    {"uniform_y_grid_aligned", [] { return uniform(64, 64, {0.0, 1.0}); }, grid_aligned, along(0.0, 1.0)},
-    {"uniform_diagonal", [] { return uniform(64, 64, {1.0, 1.0}); }, defaults, along(1.0, 1.0)},
-    {"uniform_diagonal_grid_aligned", [] { return uniform(64, 64, {1.0, 1.0}); }, grid_aligned, along(1.0, 1.0)},
+    {"uniform_x",
+     [] {
+         return uniform(64, 64, {1.0, 0.0});
+     },
+     defaults, along(1.0, 0.0)},
+    {"uniform_x_grid_aligned",
+     [] {
+         return uniform(64, 64, {1.0, 0.0});
+     },
+     grid_aligned, along(1.0, 0.0)},
+    {"uniform_y",
+     [] {
+         return uniform(64, 64, {0.0, 1.0});
+     },
+     defaults, along(0.0, 1.0)},
+    {"uniform_y_grid_aligned",
+     [] {
+         return uniform(64, 64, {0.0, 1.0});
+     },
+     grid_aligned, along(0.0, 1.0)},
+    {"uniform_diagonal",
+     [] {
+         return uniform(64, 64, {1.0, 1.0});
+     },
+     defaults, along(1.0, 1.0)},
+    {"uniform_diagonal_grid_aligned",
+     [] {
+         return uniform(64, 64, {1.0, 1.0});
+     },
+     grid_aligned, along(1.0, 1.0)},
     {"vortex_zero_on_the_centre_node", [] { return vortex_33(256.0, 256.0); }, defaults, starts_at_the_zero()},
     {"vortex_zero_on_an_off_centre_node", [] { return vortex_33(128.0, 128.0); }, grid_aligned, anything()},
     {"grid_2x2",
-     [] { return RegularGridField({{1.0, 0.0}, {0.0, 1.0}, {0.0, -1.0}, {-1.0, 0.0}}, 2, 2); }, defaults,
-     anything()},
+     [] {
+         return RegularGridField({{1.0, 0.0}, {0.0, 1.0}, {0.0, -1.0}, {-1.0, 0.0}}, 2, 2);
+     },
+     defaults, anything()},
     // 1000 x 2: a strip 512 long and 2 / 1000 * 512 = 1.024 high.
-    {"elongated_1000x2", [] { return uniform(1000, 2, {1.0, 0.0}); }, defaults, along(1.0, 0.0)},
-    {"elongated_1000x2_smallest_distance", [] { return uniform(1000, 2, {1.0, 0.0}); },
+    {"elongated_1000x2",
+     [] {
+         return uniform(1000, 2, {1.0, 0.0});
+     },
+     defaults, along(1.0, 0.0)},
+    {"elongated_1000x2_smallest_distance",
+     [] {
+         return uniform(1000, 2, {1.0, 0.0});
+     },
      PlacementParameters{0.512, 1.0, 1, 1.0}, along(1.0, 0.0)},
 };
 
@@ -198,5 +240,5 @@ TEST(HostileField, TallNarrowStripIsSkippedWholeButSteppedFromTheCentre) {
     for (Point2 const p : first) EXPECT_EQ(p.x, 0.512);
 }
 
-} // namespace
-} // namespace corvane
+}  // namespace
+}  // namespace corvane

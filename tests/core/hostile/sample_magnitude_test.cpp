@@ -62,12 +62,12 @@ TEST_P(SampleMagnitude, PlacementIsThatOfTheUnscaledField) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Scales, SampleMagnitude,
-                         ::testing::Values(ScaleCase{"tiny_2_pow_minus_600", -600},   // |v|^2 near 2^-1200: underflow
-                                           ScaleCase{"huge_2_pow_600", 600},          // |v|^2 near 2^1200: overflow
+                         ::testing::Values(ScaleCase{"tiny_2_pow_minus_600", -600},  // |v|^2 near 2^-1200: underflow
+                                           ScaleCase{"huge_2_pow_600", 600},         // |v|^2 near 2^1200: overflow
                                            // Components up to 1.25 * 2^1023: differences of
                                            // neighbours reach 2^1024, beyond the largest double.
                                            ScaleCase{"largest_2_pow_1023", 1023}),
                          [](auto const& info) { return std::string(info.param.name); });
 
-} // namespace
-} // namespace corvane
+}  // namespace
+}  // namespace corvane

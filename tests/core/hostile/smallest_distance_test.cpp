@@ -22,5 +22,5 @@ TEST(SmallestDistance, TurbulenceSaturatesSoundly) {
     EXPECT_GT(streamlines.size(), 1000u);
 }
 
-} // namespace
-} // namespace corvane
+}  // namespace
+}  // namespace corvane

@@ -120,5 +120,5 @@ TEST_F(CavityQueue, SeedStandsOnceInPointsAndTwiceInVertices) {
     EXPECT_LT(points.back().x, seed.x);
 }
 
-} // namespace
-} // namespace corvane
+}  // namespace
+}  // namespace corvane

@@ -65,7 +65,7 @@ TEST_P(EvenModeExample, IsSoundAndLeavesNoWideHole) {
 
 constexpr PlacementMode even = PlacementMode::even;
 ExampleRun const example_runs[] = {
-    {"vortex.vec", {12.0, 1.0, 1, 1.0, even}},   {"saddle.vec", {6.0, 1.0, 0, 1.0, even}},
+    {"vortex.vec", {12.0, 1.0, 1, 1.0, even}},      {"saddle.vec", {6.0, 1.0, 0, 1.0, even}},
     {"double_gyre.vec", {12.0, 1.0, 3, 0.5, even}}, {"turbulence.vec", {6.0, 1.0, 1, 1.0, even}},
     {"turbulence.vec", {3.0, 1.2, 3, 2.0, even}},
 };
@@ -82,8 +82,9 @@ INSTANTIATE_TEST_SUITE_P(Examples, EvenModeExample, ::testing::ValuesIn(example_
 // out, so no circle that the border leaves whole is a stub.
 TEST(EvenMode, CentredVortexGetsConcentricCirclesOutToTheBorder) {
     double const c = 256.0 + 8.0 / 3.0;
-    RegularGridField const field =
-        testing::sampled_field(65, 65, [c](double x, double y) { return Vector2{-(y - c), x - c}; });
+    RegularGridField const field = testing::sampled_field(65, 65, [c](double x, double y) {
+        return Vector2{-(y - c), x - c};
+    });
     double const d = 12.0;
     std::vector<Streamline> const streamlines = testing::sound_placement(field, {d, 1.0, 1, 1.0, even});
     std::vector<double> radii;
@@ -127,9 +128,9 @@ TEST_P(EvenModeStep, LinesCrossTheDomainAlongAUniformField) {
     for (Streamline const& s : streamlines) EXPECT_NEAR(length_of(s), 512.0, 1e-6);
 }
 
-INSTANTIATE_TEST_SUITE_P(Steps, EvenModeStep, ::testing::Values(StepCase{0.1}, StepCase{0.25}, StepCase{0.5},
-                                                                StepCase{1.0}, StepCase{3.0}),
+INSTANTIATE_TEST_SUITE_P(Steps, EvenModeStep,
+                         ::testing::Values(StepCase{0.1}, StepCase{0.25}, StepCase{0.5}, StepCase{1.0}, StepCase{3.0}),
                          [](auto const& info) { return "h" + std::to_string(static_cast<int>(info.index)); });
 
-} // namespace
-} // namespace corvane
+}  // namespace
+}  // namespace corvane

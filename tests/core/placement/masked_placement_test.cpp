@@ -80,5 +80,5 @@ TEST(MaskedPlacement, TheIntegratorStepsToNanAtAMaskedCellOrHalfStep) {
     EXPECT_TRUE(field.is_in_masked_cell(integrator.step(clear, field, true)));
 }
 
-} // namespace
-} // namespace corvane
+}  // namespace
+}  // namespace corvane

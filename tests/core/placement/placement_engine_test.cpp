@@ -121,8 +121,9 @@ TEST(PlacementEngine, DomainExitKeepsTheLastInsideSample) {
 // when its two ends come within 1.0; the backward pass stops at its first step.
 TEST(PlacementEngine, ClosedOrbitStopsWhenTheEndsMeet) {
     Point2 const centre{200.0, 256.0};
-    RegularGridField const field =
-        sampled_field(65, 65, [centre](double x, double y) { return Vector2{-(y - centre.y), x - centre.x}; });
+    RegularGridField const field = sampled_field(65, 65, [centre](double x, double y) {
+        return Vector2{-(y - centre.y), x - centre.x};
+    });
     StreamlineIntegrator const integrator(1.0);
     StreamlinePlacement const placement(field, integrator, 12.0, 1.6, 1, true, nullptr);
     Streamline const& s = placement.streamlines()[0];
@@ -132,5 +133,5 @@ TEST(PlacementEngine, ClosedOrbitStopsWhenTheEndsMeet) {
     for (Point2 p : s) EXPECT_NEAR(std::sqrt(squared_length(p - centre)), 56.0, 0.1);
 }
 
-} // namespace
-} // namespace corvane
+}  // namespace
+}  // namespace corvane

@@ -29,17 +29,16 @@ TEST_P(ExamplePlacement, TerminatesInsideTheDomainAndSteppingAgrees) {
     EXPECT_GT(testing::sound_placement(*read.field, parameters).size(), 3u);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Examples, ExamplePlacement,
-    ::testing::Combine(::testing::ValuesIn(testing::example_names()),
-                       ::testing::Values(Run{12.0, 1}, Run{6.0, 0}, Run{12.0, 3})),
-    [](auto const& info) {
-        std::string name = std::get<0>(info.param);
-        name = name.substr(0, name.find('.'));
-        Run const run = std::get<1>(info.param);
-        return name + "_d" + std::to_string(static_cast<int>(run.separating_distance)) + "_s" +
-               std::to_string(run.sampling_step);
-    });
+INSTANTIATE_TEST_SUITE_P(Examples, ExamplePlacement,
+                         ::testing::Combine(::testing::ValuesIn(testing::example_names()),
+                                            ::testing::Values(Run{12.0, 1}, Run{6.0, 0}, Run{12.0, 3})),
+                         [](auto const& info) {
+                             std::string name = std::get<0>(info.param);
+                             name = name.substr(0, name.find('.'));
+                             Run const run = std::get<1>(info.param);
+                             return name + "_d" + std::to_string(static_cast<int>(run.separating_distance)) + "_s" +
+                                    std::to_string(run.sampling_step);
+                         });
 
 // The uniform field (1, 0): every streamline is a horizontal line across the
 // whole domain. A new line starts at the centre of an empty circle of radius
@@ -75,8 +74,9 @@ TEST(PlacementResults, UniformFieldGivesParallelLinesAboutOneDistanceApart) {
 // empty circle to go on from.
 TEST(PlacementResults, VortexGivesConcentricCircles) {
     Point2 const centre{200.0, 300.0};
-    RegularGridField const field =
-        testing::sampled_field(64, 64, [centre](double x, double y) { return Vector2{-(y - centre.y), x - centre.x}; });
+    RegularGridField const field = testing::sampled_field(64, 64, [centre](double x, double y) {
+        return Vector2{-(y - centre.y), x - centre.x};
+    });
     StreamlineIntegrator const integrator(1.0);
     StreamlinePlacement const placement(field, integrator, 12.0, 1.6, 1, false, nullptr);
 
@@ -99,5 +99,5 @@ TEST(PlacementResults, VortexGivesConcentricCircles) {
     for (std::size_t k = 1; k < radii.size(); ++k) EXPECT_GE(radii[k] - radii[k - 1], 12.0 * 0.9);
 }
 
-} // namespace
-} // namespace corvane
+}  // namespace
+}  // namespace corvane

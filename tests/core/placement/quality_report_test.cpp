@@ -83,7 +83,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, QualityLengths, ::testing::ValuesIn(length_cases
 // Against the field along x, a segment at angle a has |sin a|: 0.6 for the
 // 3-4-5 direction (4 / 5), 1 for a vertical one; the mean is over segments.
 TEST(QualityReport, DirectionErrorIsTheMeanSineOverSegments) {
-    QualityReport const r = quality_report({{{10.0, 10.0}, {13.0, 14.0}}, {{50.0, 10.0}, {50.0, 30.0}}}, along_x(), 10.0);
+    QualityReport const r =
+        quality_report({{{10.0, 10.0}, {13.0, 14.0}}, {{50.0, 10.0}, {50.0, 30.0}}}, along_x(), 10.0);
     EXPECT_DOUBLE_EQ(r.dir_err, (0.8 + 1.0) / 2.0);
 }
 
@@ -126,5 +127,5 @@ TEST(QualityReport, FormatsOneNamedLinePerFigure) {
               "dir_err 0.001\nself_close 0\n");
 }
 
-} // namespace
-} // namespace corvane
+}  // namespace
+}  // namespace corvane

@@ -55,8 +55,7 @@ TEST_P(DimensionGrowth, GivesTheDimensionAndFaceCount) {
 // 2n - 2 triangles at dimension 2.
 INSTANTIATE_TEST_SUITE_P(
     Insertion, DimensionGrowth,
-    ::testing::Values(GrowthCase{"no_point", {}, -1, 0, 1},
-                      GrowthCase{"first_point", {{1, 1}}, 0, 1, 2},
+    ::testing::Values(GrowthCase{"no_point", {}, -1, 0, 1}, GrowthCase{"first_point", {{1, 1}}, 0, 1, 2},
                       GrowthCase{"same_point_twice", {{1, 1}, {1, 1}}, 0, 1, 2},
                       GrowthCase{"second_point", {{0, 0}, {2, 0}}, 1, 2, 3},
                       GrowthCase{"third_point_between", {{0, 0}, {2, 0}, {1, 0}}, 1, 3, 4},
@@ -65,7 +64,8 @@ INSTANTIATE_TEST_SUITE_P(
                       GrowthCase{"vertical_line", {{0, 0}, {0, 2}, {0, 1}, {0, -1}}, 1, 4, 5},
                       GrowthCase{"point_off_the_line", {{0, 0}, {2, 0}, {1, 1}}, 2, 3, 4},
                       GrowthCase{"off_a_long_line", {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {1, -2}}, 2, 5, 8},
-                      GrowthCase{"repeated_points_in_the_plane", {{0, 0}, {4, 0}, {0, 4}, {4, 0}, {1, 1}, {0, 0}}, 2, 4, 6}),
+                      GrowthCase{
+                          "repeated_points_in_the_plane", {{0, 0}, {4, 0}, {0, 4}, {4, 0}, {1, 1}, {0, 0}}, 2, 4, 6}),
     [](auto const& info) { return std::string(info.param.name); });
 
 // --- point location ----------------------------------------------------------
@@ -121,8 +121,7 @@ TEST(Locate, InATriangle) {
     };
     for (Row const row : {Row{"inside", {1, 1}, IN_FACE}, Row{"on_the_hypotenuse", {2, 2}, ON_EDGE},
                           Row{"on_the_bottom_edge", {1, 0}, ON_EDGE}, Row{"on_a_corner", {4, 0}, ON_VERTEX},
-                          Row{"beyond_the_hypotenuse", {3, 3}, OUTSIDE_HULL},
-                          Row{"below", {1, -1}, OUTSIDE_HULL}}) {
+                          Row{"beyond_the_hypotenuse", {3, 3}, OUTSIDE_HULL}, Row{"below", {1, -1}, OUTSIDE_HULL}}) {
         Location const at = t.locate(row.p);
         EXPECT_EQ(at.kind, row.kind) << row.name;
         if (row.kind == IN_FACE) {
@@ -182,7 +181,7 @@ TEST(Insert, APointOnAnEdgeGetsFourFacesBeforeRepair) {
     EXPECT_EQ(degree(t, v), 4);
     t.legalize_around(v);
     EXPECT_EQ(triangles_of(t), sorted({triangle({0, 0}, {4, 0}, {2, 2}), triangle({0, 0}, {2, 2}, {0, 4}),
-                                                               triangle({0, 4}, {2, 2}, {4, 4}), triangle({2, 2}, {4, 0}, {4, 4})}));
+                                       triangle({0, 4}, {2, 2}, {4, 4}), triangle({2, 2}, {4, 0}, {4, 4})}));
     EXPECT_TRUE(is_valid(t));
 }
 
@@ -221,8 +220,8 @@ TEST(Insert, FourCocircularPointsKeepTheDiagonalOfTheInsertion) {
         Point2 last;
         testing::Segment diagonal;
     };
-    for (Row const row : {Row{"last_at_0_4", {0, 4}, segment({0, 0}, {4, 4})},
-                          Row{"last_at_4_4", {4, 4}, segment({4, 0}, {0, 4})}}) {
+    for (Row const row :
+         {Row{"last_at_0_4", {0, 4}, segment({0, 0}, {4, 4})}, Row{"last_at_4_4", {4, 4}, segment({4, 0}, {0, 4})}}) {
         DelaunayTriangulation t;
         for (Point2 p : {Point2{0, 0}, Point2{4, 0}, Point2{0, 4}, Point2{4, 4}}) {
             if (!(p.x == row.last.x && p.y == row.last.y)) t.insert(p);
@@ -241,7 +240,7 @@ TEST(Insert, TheCentreOfARectangleMeetsFourTriangles) {
     insert_all(t, {{0, 0}, {6, 0}, {6, 2}, {0, 2}});
     VertexHandle const centre = t.insert({3, 1});
     EXPECT_EQ(triangles_of(t), sorted({triangle({0, 0}, {6, 0}, {3, 1}), triangle({0, 0}, {3, 1}, {0, 2}),
-                                                               triangle({0, 2}, {3, 1}, {6, 2}), triangle({3, 1}, {6, 0}, {6, 2})}));
+                                       triangle({0, 2}, {3, 1}, {6, 2}), triangle({3, 1}, {6, 0}, {6, 2})}));
     EXPECT_EQ(degree(t, centre), 4);
     EXPECT_TRUE(is_valid(t));
 }
@@ -292,5 +291,5 @@ TEST(WalkCoin, DrawsTheBitsOfEachStateLowestFirst) {
     EXPECT_EQ(bits, std::string("100110000001") + "001001001101101");
 }
 
-} // namespace
-} // namespace corvane
+}  // namespace
+}  // namespace corvane

@@ -1,6 +1,6 @@
 #include <algorithm>
-#include <random>
 #include <ostream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -60,12 +60,7 @@ INSTANTIATE_TEST_SUITE_P(
                      1,
                      4,
                      {segment({0, 0}, {0, 1}), segment({0, 1}, {0, 2})}},
-        LoweringCase{"vertex_of_a_single_triangle",
-                     {{0, 0}, {2, 0}, {0, 2}},
-                     {0, 2},
-                     1,
-                     3,
-                     {segment({0, 0}, {2, 0})}},
+        LoweringCase{"vertex_of_a_single_triangle", {{0, 0}, {2, 0}, {0, 2}}, {0, 2}, 1, 3, {segment({0, 0}, {2, 0})}},
         LoweringCase{"only_vertex_off_a_line",
                      {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {1, 5}},
                      {1, 5},
@@ -131,7 +126,19 @@ TEST(Removal, OfAHullVertexKeepsNewlyCollinearHullVertices) {
 // shoelace sum 0 + 15 + 7 + 15 + 0 = 37, area 18.5; all four: 74.
 TEST(Removal, FillsACocircularHoleWithoutOverlap) {
     DelaunayTriangulation t;
-    insert_all(t, {{0, 0}, {5, 0}, {4, 3}, {3, 4}, {0, 5}, {-3, 4}, {-4, 3}, {-5, 0}, {-4, -3}, {-3, -4}, {0, -5}, {3, -4}, {4, -3}});
+    insert_all(t, {{0, 0},
+                   {5, 0},
+                   {4, 3},
+                   {3, 4},
+                   {0, 5},
+                   {-3, 4},
+                   {-4, 3},
+                   {-5, 0},
+                   {-4, -3},
+                   {-3, -4},
+                   {0, -5},
+                   {3, -4},
+                   {4, -3}});
     t.remove(vertex_at(t, {0, 0}));
     EXPECT_TRUE(is_valid(t));
     double area = 0;
@@ -157,5 +164,5 @@ TEST(Removal, LeavesExactPoolCounts) {
     EXPECT_EQ(t.insert({1, 2}), v[4]);  // the freed vertex slot is the first one reused
 }
 
-} // namespace
-} // namespace corvane
+}  // namespace
+}  // namespace corvane

@@ -40,15 +40,18 @@ TEST_P(ExpensiveChecks, StopAtTheOperationThatLeavesAFault) {
     EXPECT_DEATH(GetParam().operation(t, far), GetParam().message);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Triangulation, ExpensiveChecks,
-    ::testing::Values(BrokenCase{"insertion", [](DelaunayTriangulation& t, VertexHandle) { t.insert({8.7, 8.6}); },
-                                 "invalid triangulation after insertion: .*vertex"},
-                      BrokenCase{"removal", [](DelaunayTriangulation& t, VertexHandle far) { t.remove(far); },
-                                 "invalid triangulation after removal: .*vertex"}),
-    [](auto const& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Triangulation, ExpensiveChecks,
+                         ::testing::Values(BrokenCase{"insertion",
+                                                      [](DelaunayTriangulation& t, VertexHandle) {
+                                                          t.insert({8.7, 8.6});
+                                                      },
+                                                      "invalid triangulation after insertion: .*vertex"},
+                                           BrokenCase{"removal",
+                                                      [](DelaunayTriangulation& t, VertexHandle far) { t.remove(far); },
+                                                      "invalid triangulation after removal: .*vertex"}),
+                         [](auto const& info) { return std::string(info.param.name); });
 
-} // namespace
-} // namespace corvane
+}  // namespace
+}  // namespace corvane
 
 #endif

@@ -65,7 +65,7 @@ public:
             double const y = uniform_int(rng, -6, 2) + (corner & 2 ? side : 0);
             return {x, y};
         }
-        static constexpr int circle[12][2] = {{5, 0}, {4, 3}, {3, 4}, {0, 5}, {-3, 4}, {-4, 3},
+        static constexpr int circle[12][2] = {{5, 0},  {4, 3},   {3, 4},   {0, 5},  {-3, 4}, {-4, 3},
                                               {-5, 0}, {-4, -3}, {-3, -4}, {0, -5}, {3, -4}, {4, -3}};
         int const k = uniform_int(rng, 1, 3);
         auto const& c = circle[uniform_int(rng, 0, 11)];
@@ -167,7 +167,8 @@ TEST_P(RandomSequence, StaysValidAfterEveryInsertionAndRemoval) {
     VertexHandle last = nullptr;
 
     auto const check = [&](int step, char const* what) {
-        ASSERT_EQ(t.number_of_vertices(), model.size()) << "seed " << c.seed << ", step " << step << " (" << what << ")";
+        ASSERT_EQ(t.number_of_vertices(), model.size())
+            << "seed " << c.seed << ", step " << step << " (" << what << ")";
         ASSERT_TRUE(testing::is_valid(t)) << "seed " << c.seed << ", step " << step << " (" << what << ")";
     };
     auto const remove_at = [&](std::size_t k) {
@@ -192,7 +193,8 @@ TEST_P(RandomSequence, StaysValidAfterEveryInsertionAndRemoval) {
             if (added) {
                 live.push_back(v);
             } else {
-                ASSERT_EQ(at->second, v) << "a repeated point must answer its vertex; seed " << c.seed << ", step " << step;
+                ASSERT_EQ(at->second, v) << "a repeated point must answer its vertex; seed " << c.seed << ", step "
+                                         << step;
             }
             last = v;
             check(step, "insertion");
@@ -208,18 +210,17 @@ TEST_P(RandomSequence, StaysValidAfterEveryInsertionAndRemoval) {
     EXPECT_EQ(t.dimension(), -1);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Inputs, RandomSequence,
-    ::testing::Values(SequenceCase{"uniform", make<UniformSource>, 1, 1500, 30},
-                      SequenceCase{"uniform_heavy_removal", make<UniformSource>, 2, 1500, 48},
-                      SequenceCase{"integer_grid", make<GridSource>, 3, 1500, 30},
-                      SequenceCase{"integer_grid_heavy_removal", make<GridSource>, 4, 1500, 48},
-                      SequenceCase{"collinear", make<LineSource>, 5, 1500, 35},
-                      SequenceCase{"cocircular", make<CocircularSource>, 6, 1500, 30},
-                      SequenceCase{"along_straight_lines", make<StraightLinesSource>, 7, 1500, 25},
-                      SequenceCase{"along_circles", make<CirclesSource>, 8, 1500, 25},
-                      SequenceCase{"mirrored_in_the_diagonal", make<MirroredSource>, 9, 1500, 25}),
-    [](auto const& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Inputs, RandomSequence,
+                         ::testing::Values(SequenceCase{"uniform", make<UniformSource>, 1, 1500, 30},
+                                           SequenceCase{"uniform_heavy_removal", make<UniformSource>, 2, 1500, 48},
+                                           SequenceCase{"integer_grid", make<GridSource>, 3, 1500, 30},
+                                           SequenceCase{"integer_grid_heavy_removal", make<GridSource>, 4, 1500, 48},
+                                           SequenceCase{"collinear", make<LineSource>, 5, 1500, 35},
+                                           SequenceCase{"cocircular", make<CocircularSource>, 6, 1500, 30},
+                                           SequenceCase{"along_straight_lines", make<StraightLinesSource>, 7, 1500, 25},
+                                           SequenceCase{"along_circles", make<CirclesSource>, 8, 1500, 25},
+                                           SequenceCase{"mirrored_in_the_diagonal", make<MirroredSource>, 9, 1500, 25}),
+                         [](auto const& info) { return std::string(info.param.name); });
 
-} // namespace
-} // namespace corvane
+}  // namespace
+}  // namespace corvane

@@ -119,5 +119,5 @@ TEST(RecordPool, KeepsTheStateInTheLinkWordWithoutDisturbingIt) {
     EXPECT_EQ(pool.create()->face(), nullptr);
 }
 
-} // namespace
-} // namespace corvane
+}  // namespace
+}  // namespace corvane

@@ -59,7 +59,7 @@ TEST(TriangulationStructure, ALineOfNVerticesHasNMinusOneFiniteSegmentsAndNoStar
     EXPECT_EQ(t.dimension(), 1);
     EXPECT_EQ(t.number_of_faces(), 6u);  // n + 1 segments
     EXPECT_EQ(edges_of(t), (std::vector<testing::Segment>{segment({-2, 0}, {0, 0}), segment({0, 0}, {1, 0}),
-                                                           segment({1, 0}, {3, 0}), segment({3, 0}, {7, 0})}));
+                                                          segment({1, 0}, {3, 0}), segment({3, 0}, {7, 0})}));
     EXPECT_TRUE(t.faces_around(v[0]).empty());
     EXPECT_TRUE(t.finite_faces().empty());
     EXPECT_TRUE(is_valid(t));
@@ -156,8 +156,8 @@ TEST(TriangulationStructure, FindEdgeAnswersTheFaceOnTheRightOfEachDirection) {
 // (through the copy's own handles), and no link into the original.
 TEST(TriangulationStructure, CopyIsDeepEqualAndIndependent) {
     DelaunayTriangulation t;
-    std::vector<VertexHandle> const v = insert_all(t, {{0, 0}, {5, 1}, {2, 4}, {6, 6}, {1, 7}, {3, 3}, {8, 2},
-                                                       {9, 5}, {7, 9}, {4, 6}, {2, 9}, {10, 0}});
+    std::vector<VertexHandle> const v = insert_all(
+        t, {{0, 0}, {5, 1}, {2, 4}, {6, 6}, {1, 7}, {3, 3}, {8, 2}, {9, 5}, {7, 9}, {4, 6}, {2, 9}, {10, 0}});
     // 12 vertices have 2 * 12 - 2 = 22 faces, more than the first block of 14;
     // removing six leaves 10 faces in slots spread over two blocks.
     for (int k : {11, 9, 7, 5, 3, 1}) t.remove(v[k]);
@@ -221,5 +221,5 @@ TEST(TriangulationStructure, ClearingReturnsToTheInfiniteVertexAlone) {
     EXPECT_EQ(t.dimension(), 0);
 }
 
-} // namespace
-} // namespace corvane
+}  // namespace
+}  // namespace corvane

@@ -9,6 +9,7 @@
 #include <sstream>
 #include <string_view>
 
+#include "cli/parameter_ranges.h"
 #include "field/domain_units.h"
 
 namespace corvane::cli {
@@ -49,22 +50,16 @@ struct ModeName {
 
 constexpr ModeName mode_names[] = {{"classic", PlacementMode::classic}, {"even", PlacementMode::even}};
 
-// The ranges are those the desktop program's Options dialog accepts (the
-// separating distance there is a percentage of 512: 0.1 to 10), except that
-// the sampling step may also be 0, every sample a key sample. Bounds are
-// inclusive.
-struct NumberOption {
+// An option that takes a number within its range.
+struct NumberOption : ParameterRange {
     std::string_view name;
-    double low;
-    double high;
-    bool whole;
 };
 
-constexpr NumberOption separating_distance{"--separating-distance", 0.512, 51.2, false};
-constexpr NumberOption separating_percent{"--separating-percent", 0.1, 10.0, false};
-constexpr NumberOption saturation_ratio{"--saturation-ratio", 1.0, 10.0, false};
-constexpr NumberOption sampling_step{"--sampling-step", 0.0, 5.0, true};
-constexpr NumberOption integration_step{"--integration-step", 0.1, 10.0, false};
+constexpr NumberOption separating_distance{separating_distance_range, "--separating-distance"};
+constexpr NumberOption separating_percent{separating_percent_range, "--separating-percent"};
+constexpr NumberOption saturation_ratio{saturation_ratio_range, "--saturation-ratio"};
+constexpr NumberOption sampling_step{sampling_step_range, "--sampling-step"};
+constexpr NumberOption integration_step{integration_step_range, "--integration-step"};
 constexpr NumberOption const* number_options[] = {&separating_distance, &separating_percent, &saturation_ratio,
                                                   &sampling_step, &integration_step};
 

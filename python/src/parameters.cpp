@@ -6,26 +6,23 @@
 
 #include <pybind11/pybind11.h>
 
+#include "cli/parameter_ranges.h"
 #include "field/domain_units.h"
 
 namespace corvane::python {
 
 namespace {
 
-// The ranges of corvane-place's options, inclusive, the distance in domain
-// units.
-struct Range {
+// corvane-place's ranges, under the arguments' names.
+struct Range : cli::ParameterRange {
     char const* name;
-    double low;
-    double high;
-    bool whole;
 };
 
-constexpr Range separating_distance{"separating_distance", 0.512, 51.2, false};
-constexpr Range separating_percent{"separating_percent", 0.1, 10.0, false};
-constexpr Range saturation_ratio{"saturation_ratio", 1.0, 10.0, false};
-constexpr Range sampling_step{"sampling_step", 0.0, 5.0, true};
-constexpr Range integration_step{"integration_step", 0.1, 10.0, false};
+constexpr Range separating_distance{cli::separating_distance_range, "separating_distance"};
+constexpr Range separating_percent{cli::separating_percent_range, "separating_percent"};
+constexpr Range saturation_ratio{cli::saturation_ratio_range, "saturation_ratio"};
+constexpr Range sampling_step{cli::sampling_step_range, "sampling_step"};
+constexpr Range integration_step{cli::integration_step_range, "integration_step"};
 
 // The bounds as the CLI prints them (%g).
 std::string bound_text(double value) {

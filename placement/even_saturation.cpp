@@ -22,6 +22,21 @@
 // The argument for ending above holds for them too: an alternative seed lies
 // at least 0.6 times the smallest cavity radius from every vertex placed
 // before it, and the chosen line's seed stays in the triangulation.
+//
+// Taking a line back is only worth it while it is cheap. Removing a vertex
+// fills the hole of its faces ear by ear, at a cost that grows as the square
+// of its number of neighbours, and the neighbours of removed vertices gain
+// the filled edges. A stub next to densely sampled lines (a small step round
+// a closed orbit) has vertices of thousands of neighbours, and a closed
+// orbit of hundreds of cocircular samples hands one fan on from vertex to
+// vertex, so taking either back cost the cube of its size: minutes for one
+// small field. So a line is taken back only while its vertices have at most
+// `take_back_neighbours` neighbours in all; otherwise it stays as it is, the
+// stub its cavity gave, and the saturation fills what it leaves as for any
+// other line. Every vertex has at least three neighbours, so this also
+// bounds the line's number of vertices. At the usual steps a stub has at
+// most a few dozen vertices of about six neighbours each and is taken back
+// as before.
 
 #include <algorithm>
 #include <array>
@@ -41,6 +56,10 @@ constexpr double stub_length = 2.0;
 // cavity's centre measures 2.5 radii, more than two separating distances,
 // and keeps 0.6 radii from the lines beyond it.
 constexpr double alternative_fraction = 0.4;
+// The most neighbours, counted over all its vertices, of a line that may be
+// taken back: on the densely sampled fields that needed the bound, taking
+// such a line back took under ten milliseconds.
+constexpr std::size_t take_back_neighbours = 1024;
 
 double arc_length(std::deque<Point2> const& points) {
     double length = 0.0;
@@ -49,6 +68,20 @@ double arc_length(std::deque<Point2> const& points) {
 }
 
 }  // namespace
+
+bool StreamlinePlacement::cheap_to_take_back() const {
+    std::size_t neighbours = 0;
+    for (VertexHandle const v : created_vertices_) {
+        FaceCirculator c = triangulation_.faces_around(v);
+        if (c.empty()) continue;
+        FaceCirculator const start = c;
+        do {
+            if (++neighbours > take_back_neighbours) return false;
+            ++c;
+        } while (!(c == start));
+    }
+    return true;
+}
 
 bool StreamlinePlacement::pop_next_even_seed() {
     for (;;) {
@@ -104,7 +137,7 @@ void StreamlinePlacement::grow_even_streamline(RegularGridField const& field, St
     Point2 const centre = seed_;
     double const enough = stub_length * separating_distance_;
     double best_length = grow(centre, seed_face_);
-    if (best_length >= enough) return;
+    if (best_length >= enough || !cheap_to_take_back()) return;
 
     // Towards the corners of the popped cavity; the first seed has none, and
     // takes three directions a third of a turn apart at one separating distance.
@@ -131,7 +164,9 @@ void StreamlinePlacement::grow_even_streamline(RegularGridField const& field, St
             best_length = length;
             best = candidate;
         }
-        if (length >= enough) return;
+        // Too dear to take back: the line grown last stays, even when an
+        // earlier one was longer.
+        if (length >= enough || !cheap_to_take_back()) return;
     }
     if (best.x == last.x && best.y == last.y) return;
     undo_growing_streamline(streamline_points, streamline_vertices);

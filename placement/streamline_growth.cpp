@@ -11,6 +11,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <vector>
 
 #include "geometry/predicates.h"
 #include "placement/streamline_placement.h"
@@ -124,10 +126,18 @@ struct StreamlinePlacement::Pass {
         double const spacing = static_cast<double>(sampling_step + 1) * integrator.step_length();
         std::size_t const own =
             std::min(vertices.size(), static_cast<std::size_t>(engine.stop_distance_ / spacing) + 2);
+        // Sorted on first need: a small step makes the last few hundreds and
+        // a vertex among densely sampled lines has thousands of neighbours,
+        // and a search along the list for each of them took most of the time.
+        std::vector<VertexHandle>& recent = engine.recent_vertices_;
+        recent.clear();
         auto is_recent = [&](VertexHandle u) {
-            for (std::size_t k = 0; k < own; ++k)
-                if ((Forward ? vertices[k] : vertices[vertices.size() - 1 - k]) == u) return true;
-            return false;
+            if (recent.empty()) {
+                for (std::size_t k = 0; k < own; ++k)
+                    recent.push_back(Forward ? vertices[k] : vertices[vertices.size() - 1 - k]);
+                std::sort(recent.begin(), recent.end(), std::less<VertexHandle>());
+            }
+            return std::binary_search(recent.begin(), recent.end(), u, std::less<VertexHandle>());
         };
         double nearest = circles;
         FaceCirculator c = engine.triangulation_.faces_around(v);

@@ -151,6 +151,7 @@ private:
                               std::deque<Point2>& streamline_points, std::deque<VertexHandle>& streamline_vertices,
                               int sampling_step);
     void undo_growing_streamline(std::deque<Point2>& streamline_points, std::deque<VertexHandle>& streamline_vertices);
+    bool cheap_to_take_back() const;
 
     PlacementMode mode_;
     double separating_distance_;
@@ -185,6 +186,9 @@ private:
     // Scratch lists reused from one streamline to the next.
     std::deque<Point2> pending_samples_;
     std::vector<VertexHandle> new_vertices_;
+    // Even mode: the growing line's last vertices, sorted, while one
+    // clearance is measured.
+    std::vector<VertexHandle> recent_vertices_;
     // Even mode: every vertex the streamline being grown has inserted and not
     // removed again (including the end samples it does not record), in order,
     // so that a line may be taken back.

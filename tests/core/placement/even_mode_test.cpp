@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 #include "placement/quality_report.h"
 #include "placement/streamline_placement.h"
@@ -109,6 +110,25 @@ TEST(EvenMode, CentredVortexGetsConcentricCirclesOutToTheBorder) {
     double const farthest_corner = std::hypot(c, c);
     EXPECT_GT(radii.back(), farthest_corner - d);
     EXPECT_LE(quality_report(streamlines, field, d).cov_max, 1.0);
+}
+
+// A cellular flow sampled every 0.1 units, one sample a key sample, at the
+// largest separating distance: its closed orbits carry thousands of
+// vertices, so every vertex of a stub near them has hundreds or thousands of
+// neighbours, and a stub round a cell's centre is a ring of hundreds of
+// cocircular ones. Taking such stubs back to regrow them took minutes (a fuzz
+// input); they are kept, and the placement stays sound and leaves no hole.
+TEST(EvenMode, StubsAmongDenselySampledOrbitsAreKeptAndThePlacementEnds) {
+    double const pi = std::numbers::pi;
+    RegularGridField const field = testing::sampled_field(9, 8, [pi](double x, double y) {
+        double const width = 512.0, height = 512.0 * 8.0 / 9.0;
+        return Vector2{std::sin(2 * pi * x / width) * std::cos(2 * pi * y / height),
+                       -std::cos(2 * pi * x / width) * std::sin(2 * pi * y / height)};
+    });
+    double const d = 51.2;
+    std::vector<Streamline> const streamlines = testing::sound_placement(field, {d, 1.0, 0, 0.1, even});
+    EXPECT_GT(streamlines.size(), 10u);
+    EXPECT_LE(quality_report(streamlines, field, d).cov_max, 1.1);
 }
 
 struct StepCase {

@@ -2,10 +2,6 @@
 // formats, a dropped file of any format opens, the status text names the
 // grid and the format, and masked cells are light grey with no arrows.
 
-#include <QDropEvent>
-#include <QMimeData>
-#include <QUrl>
-
 #include <cmath>
 #include <tuple>
 
@@ -68,13 +64,7 @@ TEST_F(DataFormats, EveryFormatOpensAndNamesItself) {
 
 TEST_F(DataFormats, ADroppedVtiOpens) {
     ASSERT_TRUE(Start());
-    QMimeData data;
-    data.setUrls({QUrl::fromLocalFile(QString::fromStdString(data_file("common_field.vti")))});
-    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(Frame(), &enter);
-    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(Frame(), &drop);
-    QCoreApplication::processEvents();
+    DropFile(data_file("common_field.vti"));
     EXPECT_TRUE(Doc()->m_fieldLoaded);
     EXPECT_EQ(Status(), "Vector field loaded.. 21 x 21  grid (VTK XML image data)");
 }

@@ -2,12 +2,9 @@
 // drop), what a bad file leaves alone, saving placements, the caption and
 // the recent-file list.
 
-#include <QDropEvent>
 #include <QFile>
 #include <QMenu>
 #include <QMenuBar>
-#include <QMimeData>
-#include <QUrl>
 
 #include <filesystem>
 
@@ -146,14 +143,7 @@ TEST_F(Files, CommandLineOpensTheFileOrEndsTheProgram) {
 
 TEST_F(Files, ADroppedFileIsOpened) {
     ASSERT_TRUE(Start());
-    QMimeData data;
-    data.setUrls({QUrl::fromLocalFile(QString::fromStdString(field))});
-    // As a drag delivers it: the window accepts the drag first, then the drop.
-    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(Frame(), &enter);
-    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(Frame(), &drop);
-    QCoreApplication::processEvents();
+    DropFile(field);
     EXPECT_TRUE(Doc()->m_fieldLoaded);
     EXPECT_EQ(Caption(), "field.vec - QUORIX - Streamline placement");
 }

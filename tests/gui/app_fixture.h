@@ -10,11 +10,14 @@
 #include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDropEvent>
 #include <QFileDialog>
 #include <QKeyEvent>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QSettings>
 #include <QTimer>
+#include <QUrl>
 
 #include <functional>
 #include <iostream>
@@ -100,6 +103,17 @@ protected:
         bool const opened = app->OpenDocumentFile(QString::fromStdString(path)) != nullptr;
         QCoreApplication::processEvents();
         return opened;
+    }
+    // Drops `path` on the main window as a drag delivers it: the window
+    // accepts the drag first, then the drop.
+    void DropFile(std::string const& path) {
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(QString::fromStdString(path))});
+        QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(Frame(), &enter);
+        QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(Frame(), &drop);
+        QCoreApplication::processEvents();
     }
     // What the menu item and toolbar button of the command show now.
     QAction* Action(UINT id) const { return Frame()->FindAction(id); }

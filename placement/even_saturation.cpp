@@ -9,6 +9,16 @@
 // circle is large enough and centred in the domain is queued again; the
 // placement ends only when that scan finds none.
 //
+// The circumcentres are not the only places where an empty circle can be
+// wide: the largest empty circle centred in the domain is centred at a
+// circumcentre inside it, where a Voronoi edge (the points equally far from
+// the two ends of a triangulation edge, and farther from every other vertex)
+// crosses the border, or at a corner of the domain. Near the border the
+// circumcentres often lie outside, between the border and the frame, so the
+// scan also queues the border crossings and the corners. The frame's vertices
+// lie a separating distance outside the domain, so a circle centred on the
+// border that is wider than that distance holds no sample either.
+//
 // This ends on every field: each seed is the centre of an empty circle of at
 // least the smallest cavity radius, so no two seeds lie closer than that, and
 // only finitely many such points fit in the domain.
@@ -83,6 +93,35 @@ bool StreamlinePlacement::cheap_to_take_back() const {
     return true;
 }
 
+// The distance from q to its nearest vertex, to which it moves v. From any
+// vertex, a neighbour nearer to q exists unless that vertex is the nearest: a
+// walk that keeps moving to a nearer neighbour ends there.
+double StreamlinePlacement::clearance_at(Point2 q, VertexHandle& v) const {
+    double best = squared_length(v->point - q);
+    for (bool moved = true; moved;) {
+        moved = false;
+        FaceCirculator c = triangulation_.faces_around(v);
+        if (c.empty()) break;
+        FaceCirculator const first = c;
+        VertexHandle nearer = v;
+        do {
+            for (int i = 0; i < 3; ++i) {
+                VertexHandle const u = (*c)->vertex(i);
+                if (triangulation_.is_infinite(u)) continue;
+                double const d = squared_length(u->point - q);
+                if (d < best) {
+                    best = d;
+                    nearer = u;
+                }
+            }
+            ++c;
+        } while (!(c == first));
+        moved = nearer != v;
+        v = nearer;
+    }
+    return std::sqrt(best);
+}
+
 bool StreamlinePlacement::pop_next_even_seed() {
     for (;;) {
         while (!cavity_queue_.empty()) {
@@ -91,6 +130,10 @@ bool StreamlinePlacement::pop_next_even_seed() {
             cavity_queue_.pop_back();
             FaceHandle f = nullptr;
             if (!triangulation_.find_face(e.vertex_a, e.vertex_b, e.vertex_c, f)) continue;
+            // A border circle is bounded by more than the one face it was
+            // found from: measure it again.
+            VertexHandle start = e.vertex_a;
+            if (e.on_border && clearance_at(e.centre, start) < min_cavity_radius_) continue;
             biggest_cavity_ = e;
             seed_ = e.centre;
             seed_face_ = f;
@@ -100,16 +143,86 @@ bool StreamlinePlacement::pop_next_even_seed() {
     }
 }
 
+// Queues the points where the segment from `from` to `to`, a piece of the
+// Voronoi edge of `site` and another vertex, crosses the domain's border,
+// with their distance to `site`.
+void StreamlinePlacement::queue_border_crossings(FaceHandle f, Point2 from, Point2 to, Point2 site) {
+    auto crossing = [&](double a, double b, double border) {
+        return (a < border) != (b < border) && a != b ? (border - a) / (b - a) : -1.0;
+    };
+    auto queue = [&](Point2 q) {
+        double const radius = std::sqrt(squared_length(q - site));
+        if (radius >= min_cavity_radius_)
+            cavity_queue_.push_back({f->vertex(0), f->vertex(1), f->vertex(2), q, radius, true});
+    };
+    for (double const x : {x_min_, x_max_}) {
+        double const t = crossing(from.x, to.x, x);
+        double const y = from.y + (to.y - from.y) * t;
+        if (t >= 0.0 && y >= y_min_ && y <= y_max_) queue({x, y});
+    }
+    for (double const y : {y_min_, y_max_}) {
+        double const t = crossing(from.y, to.y, y);
+        double const x = from.x + (to.x - from.x) * t;
+        if (t >= 0.0 && x >= x_min_ && x <= x_max_) queue({x, y});
+    }
+}
+
 // True when it queued anything.
+//
+// A circle centred where a Voronoi edge crosses the border passes through
+// the edge's two ends and lies within the union of the circumcircles of the
+// edge's two faces, so one of those faces is at least as wide: only the edges
+// of faces of at least the smallest cavity radius need a look, and after the
+// first few streamlines these are few.
 bool StreamlinePlacement::queue_every_cavity() {
+    double const wide = min_cavity_radius_ * min_cavity_radius_;
+    auto is_wide = [&](FaceHandle f) {
+        return !triangulation_.is_infinite(f) &&
+               circumradius_squared(f->vertex(0)->point, f->vertex(1)->point, f->vertex(2)->point) >= wide;
+    };
+    auto centre_of = [](FaceHandle f) {
+        return circumcentre(f->vertex(0)->point, f->vertex(1)->point, f->vertex(2)->point);
+    };
+    // Far enough that a Voronoi ray from inside the frame has left the domain.
+    double const far = 4.0 * (x_max_ - x_min_ + y_max_ - y_min_ + separating_distance_);
     for (FaceHandle const f : triangulation_.finite_faces()) {
-        Point2 const a = f->vertex(0)->point, b = f->vertex(1)->point, c = f->vertex(2)->point;
-        if (!(circumradius_squared(a, b, c) >= min_cavity_radius_ * min_cavity_radius_)) continue;
-        Point2 const centre = circumcentre(a, b, c);
+        if (!is_wide(f)) continue;
+        Point2 const centre = centre_of(f);
         // The domain test of the field, on the engine's copy of its box.
-        if (!(centre.x >= x_min_ && centre.x <= x_max_ && centre.y >= y_min_ && centre.y <= y_max_)) continue;
-        cavity_queue_.push_back(
-            {f->vertex(0), f->vertex(1), f->vertex(2), centre, std::sqrt(squared_length(a - centre))});
+        if (centre.x >= x_min_ && centre.x <= x_max_ && centre.y >= y_min_ && centre.y <= y_max_)
+            cavity_queue_.push_back({f->vertex(0), f->vertex(1), f->vertex(2), centre,
+                                     std::sqrt(squared_length(f->vertex(0)->point - centre))});
+        for (int i = 0; i < 3; ++i) {
+            FaceHandle const g = f->neighbor(i);
+            Point2 const u = f->vertex(next_index(i))->point;
+            Point2 to;
+            if (triangulation_.is_infinite(g)) {
+                // The hull edge's Voronoi ray points away from f's third vertex.
+                Point2 const v = f->vertex(prev_index(i))->point, w = f->vertex(i)->point;
+                Vector2 n{v.y - u.y, u.x - v.x};
+                if (n.x * (w.x - u.x) + n.y * (w.y - u.y) > 0.0) n = {-n.x, -n.y};
+                double const scale = far / std::sqrt(squared_length(n));
+                to = {centre.x + n.x * scale, centre.y + n.y * scale};
+            } else {
+                to = centre_of(g);
+                // An edge between two wide faces once, from the end of its
+                // Voronoi edge that comes first by position: an order that
+                // does not depend on where the faces lie in memory.
+                if (is_wide(g) && !(centre.x < to.x || (centre.x == to.x && centre.y < to.y))) continue;
+            }
+            queue_border_crossings(f, centre, to, u);
+        }
+    }
+    // The corners, from the frame's corner vertex next to each.
+    Point2 const corners[4] = {{x_min_, y_min_}, {x_min_, y_max_}, {x_max_, y_min_}, {x_max_, y_max_}};
+    for (std::size_t k = 0; k < 4; ++k) {
+        VertexHandle nearest = frame_corners_[k];
+        double const radius = clearance_at(corners[k], nearest);
+        if (radius < min_cavity_radius_) continue;
+        FaceCirculator c = triangulation_.faces_around(nearest);
+        while (triangulation_.is_infinite(*c)) ++c;  // every vertex has a finite face
+        FaceHandle const f = *c;
+        cavity_queue_.push_back({f->vertex(0), f->vertex(1), f->vertex(2), corners[k], radius, true});
     }
     std::make_heap(cavity_queue_.begin(), cavity_queue_.end(), cavity_less);
     return !cavity_queue_.empty();

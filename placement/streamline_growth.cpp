@@ -15,9 +15,12 @@
 #include <vector>
 
 #include "geometry/predicates.h"
+#include "placement/pass_rules.h"
 #include "placement/streamline_placement.h"
 
 namespace corvane {
+
+using namespace pass_rules;
 
 namespace {
 
@@ -38,56 +41,6 @@ void pop_growing(std::deque<T>& list) {
     if constexpr (Forward) list.pop_front();
     else list.pop_back();
 }
-
-double distance(Point2 a, Point2 b) { return std::sqrt(squared_length(a - b)); }
-
-// The rules that end a pass at a new sample p, each checked before p is
-// accepted. Distances are in domain units.
-
-// The field has no value outside the domain. The integrator hands back a point
-// with non-finite coordinates where the field vanishes, and the domain test
-// counts that as outside too.
-bool leaves_domain(RegularGridField const& field, Point2 p) { return !field.is_in_domain(p); }
-
-// A cell with a masked corner (land, an obstacle, a missing measurement) is
-// outside the flow: no point of a streamline lies in one. Fields without a
-// mask have none.
-bool enters_masked_cell(RegularGridField const& field, Point2 p) { return field.is_in_masked_cell(p); }
-
-// A step that did not move the point, as at a zero vector or where the step
-// is too small to change the coordinates, would repeat the same point forever.
-bool stalls(Point2 current, Point2 p) { return p.x == current.x && p.y == current.y; }
-
-// Both passes start at the seed, so the two ends of a streamline that has only
-// just begun lie close together without the curve having closed; the closing
-// test waits until the streamline has more samples than `closing_samples`:
-// 30 in classic mode. Ends nearer than `closing_gap` have met: the
-// streamline has gone round a closed orbit and would only trace it again.
-// The classic gap is 1 unit. In even mode (the engine's closing_samples_ and
-// closing_gap_) the gap is one step length and the wait 4 samples: the ends of a line that has not closed lie at least
-// a step apart from its second step on, while orbits shorter than 30 steps,
-// round the small circles next to a centre, would otherwise be traced over
-// and over.
-constexpr int classic_closing_samples = 30;
-constexpr double classic_closing_gap = 1.0;
-bool closes_on_itself(int sample_count, std::deque<Point2> const& points, int closing_samples, double closing_gap) {
-    return sample_count > closing_samples && distance(points.front(), points.back()) < closing_gap;
-}
-
-// A step that keeps its direction lands about two step lengths from the start
-// of the step before it; landing within this distance of it means the
-// direction reversed, as where two opposing flows meet, and the curve would
-// zigzag in place. The distance is fixed in domain units and suits steps of
-// about one unit: with steps shorter than half a unit every pass ends at its
-// second step, which is why the even mode takes one step length instead
-// (the engine's turn_back_distance_).
-constexpr double classic_turn_back_distance = 1.0;
-bool turns_back(Point2 previous_start, Point2 p, double turn_back_distance) {
-    return distance(p, previous_start) <= turn_back_distance;
-}
-
-// The last resort: see pass_sample_limit.
-bool at_sample_cap(long accepted, long max_pass_samples) { return accepted >= max_pass_samples; }
 
 int pending_budget_for(double clearance, double min_cavity_radius, int sampling_step) {
     double const budget = (clearance - min_cavity_radius) / static_cast<double>(std::max(1, sampling_step));
@@ -214,9 +167,26 @@ struct StreamlinePlacement::Pass {
         VertexHandle v = insert(current, hint(), created);
         double clearance = fall_back(v, created, this->clearance(v), current);
         pending_budget = pending_budget_for(clearance, engine.min_cavity_radius_, sampling_step);
+        bool const too_close = clearance < stop_distance();
+        // Even mode: with no held sample left to fall back on, a line that
+        // came too close ends at its last vertex that did not, rather than up
+        // to a sampling period nearer its neighbour.
+        if (Even && too_close && vertices.size() > 1) {
+            drop_last_period(v, created);
+            return true;
+        }
         new_vertices().push_back(v);
         flush_pending();
-        return clearance < stop_distance();
+        return too_close;
+    }
+
+    void drop_last_period(VertexHandle v, bool created) {
+        if (created) {
+            triangulation().remove(v);
+            engine.created_vertices_.pop_back();
+        }
+        for (int k = 0; k <= sampling_step && points.size() > 1; ++k) pop_growing<Forward>(points);
+        engine.sample_count_ -= sampling_step + 1;
     }
 
     // A rejected step: the most recent held sample is tried as the end; it
@@ -270,15 +240,24 @@ struct StreamlinePlacement::Pass {
         // whose step has turned by more than a right angle since the last
         // check is checked, so a line sees itself at least once per turn.
         Vector2 checked_direction{0.0, 0.0};
+        // Even mode: the backward pass continues the line through the seed,
+        // so its first step is judged against the forward pass's first one.
+        if constexpr (Even && !Forward)
+            if (points.size() >= 2) {
+                previous_start = points[points.size() - 2];
+                has_previous = true;
+                checked_direction = current - previous_start;
+            }
         for (;;) {
             Point2 const p = integrator.step(current, field, Forward);
-            // The first step of a pass has no step before it to turn back on.
+            // The first step of a line has no step before it to turn back on.
             bool const rejected =
                 leaves_domain(field, p) || enters_masked_cell(field, p) || stalls(current, p) ||
                 closes_on_itself(engine.sample_count_, points, Even ? engine.closing_samples_ : classic_closing_samples,
                                  Even ? engine.closing_gap_ : classic_closing_gap) ||
                 (has_previous &&
                  turns_back(previous_start, p, Even ? engine.turn_back_distance_ : classic_turn_back_distance)) ||
+                (Even && has_previous && turns_sharply(current - previous_start, p - current)) ||
                 at_sample_cap(accepted, engine.max_pass_samples_);
             if (rejected) {
                 end_procedure();

@@ -81,10 +81,8 @@ long StreamlinePlacement::pass_sample_limit(double step_length) const {
 
 void StreamlinePlacement::insert_frame_points() {
     double const d = separating_distance_;
-    triangulation_.insert({x_min_ - d, y_min_ - d});
-    triangulation_.insert({x_min_ - d, y_max_ + d});
-    triangulation_.insert({x_max_ + d, y_min_ - d});
-    triangulation_.insert({x_max_ + d, y_max_ + d});
+    frame_corners_ = {triangulation_.insert({x_min_ - d, y_min_ - d}), triangulation_.insert({x_min_ - d, y_max_ + d}),
+                      triangulation_.insert({x_max_ + d, y_min_ - d}), triangulation_.insert({x_max_ + d, y_max_ + d})};
 
     // Side points every k units. A step below 1 would never end the series,
     // so tiny distances still get a step of 1.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <deque>
 #include <iosfwd>
 #include <span>
@@ -34,6 +35,9 @@ struct Cavity {
     VertexHandle vertex_c = nullptr;
     Point2 centre;
     double radius = 0.0;
+    // Even mode: a circle centred on the domain's border rather than at the
+    // circumcentre of the face a, b, c; see even_saturation.cpp.
+    bool on_border = false;
 };
 
 // The queue's order: the largest radius on top.
@@ -147,6 +151,8 @@ private:
     // see even_saturation.cpp.
     bool pop_next_even_seed();
     bool queue_every_cavity();
+    void queue_border_crossings(FaceHandle f, Point2 from, Point2 to, Point2 site);
+    double clearance_at(Point2 q, VertexHandle& v) const;
     void grow_even_streamline(RegularGridField const& field, StreamlineIntegrator const& integrator,
                               std::deque<Point2>& streamline_points, std::deque<VertexHandle>& streamline_vertices,
                               int sampling_step);
@@ -168,6 +174,8 @@ private:
     double y_min_ = 0.0;
     double y_max_ = 0.0;
     DelaunayTriangulation triangulation_;
+    // The frame's corners: lower left, upper left, lower right, upper right.
+    std::array<VertexHandle, 4> frame_corners_{};
     std::vector<Streamline> streamlines_;
     std::vector<StreamlineRange> streamline_ranges_;
     std::vector<Cavity> cavity_queue_;  // max-heap by radius

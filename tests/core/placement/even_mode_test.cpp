@@ -51,24 +51,44 @@ void PrintTo(ExampleRun const& r, std::ostream* out) {
 
 class EvenModeExample : public ::testing::TestWithParam<ExampleRun> {};
 
+// The sharpest turn between two consecutive steps of any line, in degrees.
+double sharpest_turn(std::vector<Streamline> const& streamlines) {
+    double lowest_cosine = 1.0;
+    for (Streamline const& s : streamlines)
+        for (std::size_t k = 2; k < s.size(); ++k) {
+            Vector2 const a = s[k - 1] - s[k - 2], b = s[k] - s[k - 1];
+            lowest_cosine =
+                std::min(lowest_cosine, (a.x * b.x + a.y * b.y) / std::sqrt(squared_length(a) * squared_length(b)));
+        }
+    return std::acos(std::clamp(lowest_cosine, -1.0, 1.0)) * 180.0 / std::numbers::pi;
+}
+
 // Every point in the domain, a valid triangulation, stepping equal to the
 // whole run: sound_placement checks them all. The even mode also leaves no
 // hole much wider than the smallest cavity it seeds (the saturation ratio
-// times the separating distance) on these fields.
+// times the separating distance); no line turns by more than 45 degrees in
+// one step, not even through its seed (round the stagnation points in the
+// double gyre's corners the steps once turned by 85); and where the key
+// samples lie no farther apart than the stopping distance, so that a line is
+// checked before it can pass it, 95 % of the samples keep half the separating
+// distance from the other lines.
 TEST_P(EvenModeExample, IsSoundAndLeavesNoWideHole) {
     ExampleRun const& run = GetParam();
+    PlacementParameters const& p = run.parameters;
     VecReadResult const read = read_vec_file(testing::example_path(run.example));
     ASSERT_TRUE(read) << read.error;
-    std::vector<Streamline> const streamlines = testing::sound_placement(*read.field, run.parameters);
-    QualityReport const report = quality_report(streamlines, *read.field, run.parameters.separating_distance);
-    EXPECT_LT(report.cov_max, run.parameters.saturation_ratio + 0.1);
+    std::vector<Streamline> const streamlines = testing::sound_placement(*read.field, p);
+    QualityReport const report = quality_report(streamlines, *read.field, p.separating_distance);
+    EXPECT_LT(report.cov_max, p.saturation_ratio + 0.1);
+    EXPECT_LE(sharpest_turn(streamlines), 45.0);
+    if ((p.sampling_step + 1) * p.integration_step <= 0.5 * p.separating_distance) EXPECT_GE(report.sp_p5, 0.5);
 }
 
 constexpr PlacementMode even = PlacementMode::even;
 ExampleRun const example_runs[] = {
     {"vortex.vec", {12.0, 1.0, 1, 1.0, even}},      {"saddle.vec", {6.0, 1.0, 0, 1.0, even}},
     {"double_gyre.vec", {12.0, 1.0, 3, 0.5, even}}, {"turbulence.vec", {6.0, 1.0, 1, 1.0, even}},
-    {"turbulence.vec", {3.0, 1.2, 3, 2.0, even}},
+    {"turbulence.vec", {3.0, 1.2, 3, 2.0, even}},   {"double_gyre.vec", {3.0, 1.0, 1, 1.0, even}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Examples, EvenModeExample, ::testing::ValuesIn(example_runs));
@@ -130,6 +150,66 @@ TEST(EvenMode, StubsAmongDenselySampledOrbitsAreKeptAndThePlacementEnds) {
     EXPECT_GT(streamlines.size(), 10u);
     EXPECT_LE(quality_report(streamlines, field, d).cov_max, 1.1);
 }
+
+struct BorderCase {
+    char const* example;
+    double separating_distance;
+};
+
+void PrintTo(BorderCase const& c, std::ostream* out) { *out << c.example << " d " << c.separating_distance; }
+
+class EvenModeBorder : public ::testing::TestWithParam<BorderCase> {};
+
+// Near the border the widest empty circles are centred on it, between the
+// lines and the frame outside the domain, or at a corner: no point of the
+// border, corners included, is left farther than the separating distance
+// from every line point. (Once, these placements left points of the border
+// up to 1.04 separating distances from every line.)
+TEST_P(EvenModeBorder, LeavesNoPointOfTheBorderFartherThanTheDistanceFromALine) {
+    BorderCase const& c = GetParam();
+    VecReadResult const read = read_vec_file(testing::example_path(c.example));
+    ASSERT_TRUE(read) << read.error;
+    RegularGridField const& field = *read.field;
+    double const d = c.separating_distance;
+    std::vector<Streamline> const streamlines = testing::sound_placement(field, {d, 1.0, 1, 1.0, even});
+    // Line points by cells of side d: any point within d of p lies in p's
+    // cell or one next to it.
+    auto const columns = static_cast<long>(field.width() / d) + 1, rows = static_cast<long>(field.height() / d) + 1;
+    std::vector<std::vector<Point2>> cells(static_cast<std::size_t>(columns * rows));
+    auto cell_of = [&](Point2 p) {
+        return std::pair{std::min(columns - 1, static_cast<long>(p.x / d)),
+                         std::min(rows - 1, static_cast<long>(p.y / d))};
+    };
+    for (Streamline const& s : streamlines)
+        for (Point2 const p : s) {
+            auto const [i, j] = cell_of(p);
+            cells[static_cast<std::size_t>(j * columns + i)].push_back(p);
+        }
+    auto covered = [&](Point2 p) {
+        auto const [i, j] = cell_of(p);
+        for (long y = std::max(0L, j - 1); y <= std::min(rows - 1, j + 1); ++y)
+            for (long x = std::max(0L, i - 1); x <= std::min(columns - 1, i + 1); ++x)
+                for (Point2 const q : cells[static_cast<std::size_t>(y * columns + x)])
+                    if (squared_length(q - p) <= d * d) return true;
+        return false;
+    };
+    double const w = field.width(), h = field.height();
+    int uncovered = 0;
+    for (double t = 0.0; t <= std::max(w, h); t += 0.25)
+        for (Point2 p : {Point2{t, 0.0}, Point2{t, h}, Point2{0.0, t}, Point2{w, t}}) {
+            p = {std::min(p.x, w), std::min(p.y, h)};
+            if (!covered(p) && ++uncovered <= 5) ADD_FAILURE() << "(" << p.x << ", " << p.y << ") is uncovered";
+        }
+    EXPECT_EQ(uncovered, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Examples, EvenModeBorder,
+                         ::testing::Values(BorderCase{"turbulence.vec", 12.0}, BorderCase{"turbulence.vec", 6.0},
+                                           BorderCase{"vortex.vec", 3.0}, BorderCase{"saddle.vec", 12.0}),
+                         [](auto const& info) {
+                             return std::string(info.param.example).substr(0, 6) +
+                                    std::to_string(static_cast<int>(info.param.separating_distance));
+                         });
 
 struct StepCase {
     double integration_step;

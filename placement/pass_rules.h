@@ -1,0 +1,71 @@
+#pragma once
+
+// The rules that end a pass at a new sample p, each checked before p is
+// accepted. Distances are in domain units.
+
+#include <cmath>
+#include <deque>
+
+#include "field/regular_grid_field.h"
+#include "geometry/point.h"
+
+namespace corvane::pass_rules {
+
+inline double distance(Point2 a, Point2 b) { return std::sqrt(squared_length(a - b)); }
+
+// The field has no value outside the domain. The integrator hands back a point
+// with non-finite coordinates where the field vanishes, and the domain test
+// counts that as outside too.
+inline bool leaves_domain(RegularGridField const& field, Point2 p) { return !field.is_in_domain(p); }
+
+// A cell with a masked corner (land, an obstacle, a missing measurement) is
+// outside the flow: no point of a streamline lies in one. Fields without a
+// mask have none.
+inline bool enters_masked_cell(RegularGridField const& field, Point2 p) { return field.is_in_masked_cell(p); }
+
+// A step that did not move the point, as at a zero vector or where the step
+// is too small to change the coordinates, would repeat the same point forever.
+inline bool stalls(Point2 current, Point2 p) { return p.x == current.x && p.y == current.y; }
+
+// Both passes start at the seed, so the two ends of a streamline that has only
+// just begun lie close together without the curve having closed; the closing
+// test waits until the streamline has more samples than `closing_samples`:
+// 30 in classic mode. Ends nearer than `closing_gap` have met: the
+// streamline has gone round a closed orbit and would only trace it again.
+// The classic gap is 1 unit. In even mode (the engine's closing_samples_ and
+// closing_gap_) the gap is one step length and the wait 4 samples: the ends of a line that has not closed lie at least
+// a step apart from its second step on, while orbits shorter than 30 steps,
+// round the small circles next to a centre, would otherwise be traced over
+// and over.
+constexpr int classic_closing_samples = 30;
+constexpr double classic_closing_gap = 1.0;
+inline bool closes_on_itself(int sample_count, std::deque<Point2> const& points, int closing_samples,
+                             double closing_gap) {
+    return sample_count > closing_samples && distance(points.front(), points.back()) < closing_gap;
+}
+
+// A step that keeps its direction lands about two step lengths from the start
+// of the step before it; landing within this distance of it means the
+// direction reversed, as where two opposing flows meet, and the curve would
+// zigzag in place. The distance is fixed in domain units and suits steps of
+// about one unit: with steps shorter than half a unit every pass ends at its
+// second step, which is why the even mode takes one step length instead
+// (the engine's turn_back_distance_).
+constexpr double classic_turn_back_distance = 1.0;
+inline bool turns_back(Point2 previous_start, Point2 p, double turn_back_distance) {
+    return distance(p, previous_start) <= turn_back_distance;
+}
+
+// The last resort: see pass_sample_limit.
+inline bool at_sample_cap(long accepted, long max_pass_samples) { return accepted >= max_pass_samples; }
+
+// Even mode: a step that turns by more than 45 degrees from the step before
+// it turns within about a step length, far sharper than the integrator can
+// follow: round the stagnation points in the corners of a closed flow, such
+// steps deviate from the field by up to 30 degrees. Lines end there instead.
+inline bool turns_sharply(Vector2 previous_step, Vector2 step) {
+    double const dot = previous_step.x * step.x + previous_step.y * step.y;
+    return dot < 0.7071067811865476 * std::sqrt(squared_length(previous_step) * squared_length(step));
+}
+
+}  // namespace corvane::pass_rules

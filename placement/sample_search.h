@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <utility>
 #include <vector>
 
 #include "geometry/point.h"
@@ -104,9 +105,7 @@ private:
 // searched point by point.
 class PointTree {
 public:
-    explicit PointTree(std::vector<Sample> const& samples) {
-        points_.reserve(samples.size());
-        for (Sample const& s : samples) points_.push_back(s.point);
+    explicit PointTree(std::vector<Point2> points) : points_(std::move(points)) {
         if (!points_.empty()) build(0, points_.size(), 0);
     }
 

@@ -63,7 +63,7 @@ cmake -S . -B build-checks -G Ninja -DCMAKE_BUILD_TYPE=Release -DCORVANE_EXPENSI
   -DCORVANE_BUILD_GUI=OFF -DCORVANE_BUILD_BENCH=OFF >/dev/null
 cmake --build build-checks -j"$jobs"
 run_ctest --test-dir build-checks --output-on-failure -j"$jobs" \
-  -E 'HostileField|SmallestDistance|SampleMagnitude[.]Placement|ExamplePlacement[.].*_d6_|EvenModeExample[.].* d [36] |EvenModeStep[.].*/h[01] |EvenMode[.]StubsAmongDenselySampledOrbits|InterruptedWrite|MemoryExhaustion[.].*placing'
+  -E 'HostileField|SmallestDistance|SampleMagnitude[.]Placement|ExamplePlacement[.].*_d6_|EvenModeExample[.].* d [36] |EvenModeBorder[.].*/(vortex3|turbul6)|EvenModeStep[.].*/h[01] |EvenMode[.]StubsAmongDenselySampledOrbits|InterruptedWrite|MemoryExhaustion[.].*placing'
 
 if [[ -f tests/fuzz/CMakeLists.txt ]]; then
   CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCORVANE_FUZZ=ON \

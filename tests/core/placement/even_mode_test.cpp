@@ -151,6 +151,38 @@ TEST(EvenMode, StubsAmongDenselySampledOrbitsAreKeptAndThePlacementEnds) {
     EXPECT_LE(quality_report(streamlines, field, d).cov_max, 1.1);
 }
 
+// |sin| of the angle between the segment from a to b and the field at its
+// midpoint.
+double stray(RegularGridField const& field, Point2 a, Point2 b) {
+    Vector2 const segment = b - a, v = field.direction_at({(a.x + b.x) * 0.5, (a.y + b.y) * 0.5});
+    return std::abs(segment.x * v.y - segment.y * v.x) / std::sqrt(squared_length(segment));
+}
+
+// Lines end on the border, after the part of a step that lies inside; that
+// last segment follows the field as closely as the whole steps before it.
+// (Cut from the step's chord, it strayed 30 times as far as they do.)
+TEST(EvenMode, LinesEndOnTheBorderAlongTheField) {
+    VecReadResult const read = read_vec_file(testing::example_path("saddle.vec"));
+    ASSERT_TRUE(read) << read.error;
+    RegularGridField const& field = *read.field;
+    std::vector<Streamline> const streamlines = testing::sound_placement(field, {6.0, 1.0, 1, 1.0, even});
+    auto on_border = [&](Point2 p) {
+        return p.x == 0.0 || p.y == 0.0 || p.x == field.width() || p.y == field.height();
+    };
+    double last = 0.0, inner = 0.0;
+    long lasts = 0, inners = 0;
+    for (Streamline const& s : streamlines) {
+        if (s.size() < 3) continue;
+        for (std::size_t k = 1; k < s.size(); ++k) {
+            bool const end = (k == 1 && on_border(s.front())) || (k + 1 == s.size() && on_border(s.back()));
+            (end ? last : inner) += stray(field, s[k - 1], s[k]);
+            ++(end ? lasts : inners);
+        }
+    }
+    ASSERT_GT(lasts, 100);
+    EXPECT_LE(last / static_cast<double>(lasts), 2.0 * inner / static_cast<double>(inners));
+}
+
 struct BorderCase {
     char const* example;
     double separating_distance;

@@ -35,7 +35,7 @@ generate source-sink source-sink --size 128 128
 
 figure() { awk -v k="$1" '$1 == k { print $2 }' <<<"$2"; }
 
-printf '%-22s %3s %-7s %6s %8s %6s %6s %6s %7s %7s %8s %8s  %s\n' field d mode lines mean_len short sp_med sp_p5 \
+printf '%-22s %3s %-7s %6s %8s %6s %6s %6s %7s %7s %9s %8s  %s\n' field d mode lines mean_len short sp_med sp_p5 \
     cov_max cov_p99 dir_err self_cl "even/classic, missed"
 for field in "${fields[@]}"; do
     name=$(basename "$field" .vec)
@@ -62,7 +62,7 @@ for field in "${fields[@]}"; do
                     if (de > cde) out = out " dir"
                     print out }')
             fi
-            printf '%-22s %3s %-7s %6d %8.1f %6.3f %6.2f %6.2f %7.2f %7.2f %8.5f %8.4f  %s\n' "$name" $d $mode \
+            printf '%-22s %3s %-7s %6d %8.1f %6.3f %6.2f %6.2f %7.2f %7.2f %9.2e %8.4f  %s\n' "$name" $d $mode \
                 "${row[0]}" "${row[1]}" "${row[2]}" "${row[3]}" "${row[4]}" "${row[5]}" "${row[6]}" "${row[7]}" \
                 "${row[8]}" "$note"
         done

@@ -48,25 +48,52 @@ struct LineShape {
 
 double distance(Point2 a, Point2 b) { return std::sqrt(squared_length(a - b)); }
 
-// Appends the samples of one line: its first point, a point every 1 unit of
-// arc length, and its last point. Returns the line's length.
-double resample(Streamline const& s, long line, std::vector<Sample>& out) {
-    out.push_back({s.front(), 0.0, line});
-    double arc = 0.0;   // arc length at the start of the current segment
-    double next = 1.0;  // arc length of the next sample to place
+// Hands `emit` the samples of one line: its first point, a point every 1
+// unit of arc length, and its last point. Returns the line's length.
+template <class Emit>
+double resample(Streamline const& s, long line, Emit const& emit) {
+    emit(Sample{s.front(), 0.0, line});
+    double arc = 0.0;       // arc length at the start of the current segment
+    double next = 1.0;      // arc length of the next sample to place
+    double last_arc = 0.0;  // that of the last sample placed
     for (std::size_t k = 1; k < s.size(); ++k) {
         Point2 const a = s[k - 1], b = s[k];
         double const length = distance(a, b);
         while (next <= arc + length) {
             double const t = (next - arc) / length;
-            out.push_back({{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t}, next, line});
+            emit(Sample{{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t}, next, line});
+            last_arc = next;
             next += 1.0;
         }
         arc += length;
     }
     // The last point, unless a sample already fell on it.
-    if (arc > out.back().arc) out.push_back({s.back(), arc, line});
+    if (arc > last_arc) emit(Sample{s.back(), arc, line});
     return arc;
+}
+
+// The samples of every line of at least two points, line after line, and
+// the lines' lengths: counted first, so that the lines are resampled side by
+// side into their own places.
+std::vector<Sample> resample_lines(std::vector<Streamline const*> const& lines, std::vector<double>& lengths) {
+    std::vector<std::size_t> first(lines.size() + 1, 0);
+    lengths.assign(lines.size(), 0.0);
+    in_parallel(lines.size(), 16, [&](std::size_t begin, std::size_t end) {
+        for (std::size_t k = begin; k < end; ++k) {
+            std::size_t count = 0;
+            lengths[k] = resample(*lines[k], static_cast<long>(k), [&count](Sample const&) { ++count; });
+            first[k + 1] = count;
+        }
+    });
+    for (std::size_t k = 1; k < first.size(); ++k) first[k] += first[k - 1];
+    std::vector<Sample> samples(first.back());
+    in_parallel(lines.size(), 16, [&](std::size_t begin, std::size_t end) {
+        for (std::size_t k = begin; k < end; ++k) {
+            std::size_t at = first[k];
+            resample(*lines[k], static_cast<long>(k), [&](Sample const& sample) { samples[at++] = sample; });
+        }
+    });
+    return samples;
 }
 
 // The q-quantile, interpolated between the two nearest order statistics.
@@ -235,18 +262,29 @@ void coverage(std::vector<Sample> const& samples, SampleGrid const& grid, Regula
     report.cov_p99 = upper_quantile(nearest, 0.99);
 }
 
+// Summed line by line, in line order, whatever the number of threads.
 double direction_error(std::vector<Streamline> const& streamlines, RegularGridField const& field) {
+    std::vector<double> sums(streamlines.size(), 0.0);
+    std::vector<long> counts(streamlines.size(), 0);
+    in_parallel(streamlines.size(), 16, [&](std::size_t begin, std::size_t end) {
+        for (std::size_t line = begin; line < end; ++line) {
+            Streamline const& s = streamlines[line];
+            for (std::size_t k = 1; k < s.size(); ++k) {
+                Vector2 const segment = s[k] - s[k - 1];
+                double const length = std::sqrt(squared_length(segment));
+                Vector2 const v = field.direction_at({(s[k].x + s[k - 1].x) * 0.5, (s[k].y + s[k - 1].y) * 0.5});
+                if (!(length > 0.0) || !std::isfinite(v.x) || !std::isfinite(v.y)) continue;
+                sums[line] += std::abs(segment.x * v.y - segment.y * v.x) / length;
+                ++counts[line];
+            }
+        }
+    });
     double sum = 0.0;
     long segments = 0;
-    for (Streamline const& s : streamlines)
-        for (std::size_t k = 1; k < s.size(); ++k) {
-            Vector2 const segment = s[k] - s[k - 1];
-            double const length = std::sqrt(squared_length(segment));
-            Vector2 const v = field.direction_at({(s[k].x + s[k - 1].x) * 0.5, (s[k].y + s[k - 1].y) * 0.5});
-            if (!(length > 0.0) || !std::isfinite(v.x) || !std::isfinite(v.y)) continue;
-            sum += std::abs(segment.x * v.y - segment.y * v.x) / length;
-            ++segments;
-        }
+    for (std::size_t line = 0; line < streamlines.size(); ++line) {
+        sum += sums[line];
+        segments += counts[line];
+    }
     return segments > 0 ? sum / static_cast<double>(segments) : nan;
 }
 
@@ -256,17 +294,21 @@ QualityReport quality_report(std::vector<Streamline> const& streamlines, Regular
                              double separating_distance) {
     double const d = separating_distance;
     QualityReport report;
-    std::vector<Sample> samples;
+    std::vector<Streamline const*> lines;
+    for (Streamline const& s : streamlines)
+        if (s.size() >= 2) lines.push_back(&s);
+    std::vector<double> lengths;
+    std::vector<Sample> const samples = resample_lines(lines, lengths);
+    report.lines = static_cast<long>(lines.size());
     double total_length = 0.0;
     long short_lines = 0;
     std::vector<LineShape> shapes;
-    for (Streamline const& s : streamlines) {
-        if (s.size() < 2) continue;
-        double const length = resample(s, report.lines, samples);
-        shapes.push_back({length, squared_length(s.front() - s.back()) <= 1.0});
-        total_length += length;
-        short_lines += length < 2.0 * d;
-        ++report.lines;
+    shapes.reserve(lines.size());
+    for (std::size_t k = 0; k < lines.size(); ++k) {
+        Streamline const& s = *lines[k];
+        shapes.push_back({lengths[k], squared_length(s.front() - s.back()) <= 1.0});
+        total_length += lengths[k];
+        short_lines += lengths[k] < 2.0 * d;
     }
     report.mean_len = report.lines > 0 ? total_length / static_cast<double>(report.lines) : 0.0;
     report.short_frac = report.lines > 0 ? static_cast<double>(short_lines) / static_cast<double>(report.lines) : 0.0;

@@ -1,10 +1,14 @@
 #pragma once
 
 // The rules that end a pass at a new sample p, each checked before p is
-// accepted. Distances are in domain units.
+// accepted, and where a line that leaves the domain ends. Distances are in
+// domain units.
 
+#include <algorithm>
 #include <cmath>
 #include <deque>
+#include <limits>
+#include <optional>
 
 #include "field/regular_grid_field.h"
 #include "geometry/point.h"
@@ -66,6 +70,49 @@ inline bool at_sample_cap(long accepted, long max_pass_samples) { return accepte
 inline bool turns_sharply(Vector2 previous_step, Vector2 step) {
     double const dot = previous_step.x * step.x + previous_step.y * step.y;
     return dot < 0.7071067811865476 * std::sqrt(squared_length(previous_step) * squared_length(step));
+}
+
+// How many times `v` leads from p, inside the domain, to its border
+// (infinite when it never does).
+inline double way_out(RegularGridField const& field, Point2 p, Vector2 v) {
+    double t = std::numeric_limits<double>::infinity();
+    if (v.x < 0.0) t = std::min(t, -p.x / v.x);
+    if (v.x > 0.0) t = std::min(t, (field.width() - p.x) / v.x);
+    if (v.y < 0.0) t = std::min(t, -p.y / v.y);
+    if (v.y > 0.0) t = std::min(t, (field.height() - p.y) / v.y);
+    return t;
+}
+
+// Even mode: where a line whose step from `current` lands `outside` the
+// domain ends on its border, rather than up to a step short of it, so that
+// lines reach corners and borders no sample could; nothing where the field
+// gave no step (non-finite `outside`).
+//
+// The step's chord follows the field's mean direction over a whole step; cut
+// at the border it strays from the field at its own midpoint, by ten times as
+// much as a whole step where lines leave across the border. So the last
+// segment takes the direction at its midpoint, reached along the direction at
+// `current` (a midpoint step), and the chord only where that direction does
+// not lead out within the step.
+inline std::optional<Point2> border_end(RegularGridField const& field, Point2 current, Point2 outside) {
+    if (!std::isfinite(outside.x) || !std::isfinite(outside.y)) return std::nullopt;
+    Vector2 const chord = outside - current;
+    double const t = way_out(field, current, chord);
+    if (!(t > 0.0 && t <= 1.0)) return std::nullopt;
+    double const length = t * std::sqrt(squared_length(chord));
+    auto along_chord = [&](Vector2 v) { return v.x * chord.x + v.y * chord.y < 0.0 ? Vector2{-v.x, -v.y} : v; };
+    Vector2 const start = along_chord(field.direction_at(current));
+    Point2 const middle{current.x + start.x * 0.5 * length, current.y + start.y * 0.5 * length};
+    Point2 q{current.x + chord.x * t, current.y + chord.y * t};
+    if (field.is_in_domain(middle)) {
+        Vector2 const direction = along_chord(field.direction_at(middle));
+        double const s = way_out(field, current, direction);
+        if (std::isfinite(direction.x) && std::isfinite(direction.y) && s > 0.0 && s <= 2.0 * length)
+            q = {current.x + direction.x * s, current.y + direction.y * s};
+    }
+    q = {std::clamp(q.x, 0.0, field.width()), std::clamp(q.y, 0.0, field.height())};
+    if (q.x == current.x && q.y == current.y) return std::nullopt;
+    return q;
 }
 
 }  // namespace corvane::pass_rules

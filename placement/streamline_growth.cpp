@@ -12,7 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
-#include <limits>
+#include <optional>
 #include <vector>
 
 #include "geometry/predicates.h"
@@ -202,52 +202,14 @@ struct StreamlinePlacement::Pass {
         flush_pending();
     }
 
-    // A line that leaves the domain ends on its border rather than up to a
-    // step short of it, so lines reach corners and borders that no sample
-    // could. Not when a fallback moved the end away from `current`, nor where
-    // the field gave no step (non-finite `outside`). The point is drawn but
-    // not inserted: it lies within a step of the last vertex.
-    //
-    // The step's chord follows the field's mean direction over a whole step;
-    // cut at the border it strays from the field at its own midpoint, by ten
-    // times as much as a whole step where lines leave across the border. So
-    // the last segment takes the direction at its midpoint, reached along
-    // the direction at `current` (a midpoint step), and the chord only where
-    // that direction does not lead out within the step.
+    // A line that leaves the domain ends on its border (see border_end), not
+    // when a fallback moved the end away from `current`. The point is drawn
+    // but not inserted: it lies within a step of the last vertex.
     void reach_the_border(Point2 current, Point2 outside) {
         if (points.empty()) return;
         Point2 const end = growing_end<Forward>(points);
         if (end.x != current.x || end.y != current.y) return;
-        if (!std::isfinite(outside.x) || !std::isfinite(outside.y)) return;
-        Vector2 const chord = outside - current;
-        double const t = way_out(current, chord);
-        if (!(t > 0.0 && t <= 1.0)) return;
-        double const length = t * std::sqrt(squared_length(chord));
-        auto along_chord = [&](Vector2 v) { return v.x * chord.x + v.y * chord.y < 0.0 ? Vector2{-v.x, -v.y} : v; };
-        Vector2 const start = along_chord(field.direction_at(current));
-        Point2 const middle{current.x + start.x * 0.5 * length, current.y + start.y * 0.5 * length};
-        Point2 q{current.x + chord.x * t, current.y + chord.y * t};
-        if (field.is_in_domain(middle)) {
-            Vector2 const direction = along_chord(field.direction_at(middle));
-            double const s = way_out(current, direction);
-            if (std::isfinite(direction.x) && std::isfinite(direction.y) && s > 0.0 && s <= 2.0 * length)
-                q = {current.x + direction.x * s, current.y + direction.y * s};
-        }
-        q = {std::clamp(q.x, 0.0, field.width()), std::clamp(q.y, 0.0, field.height())};
-        if (q.x == current.x && q.y == current.y) return;
-        push_growing<Forward>(points, q);
-    }
-
-    // How many times `v` leads from p, inside the domain, to its border
-    // (infinite when it never does).
-    double way_out(Point2 p, Vector2 v) const {
-        double const width = field.width(), height = field.height();
-        double t = std::numeric_limits<double>::infinity();
-        if (v.x < 0.0) t = std::min(t, -p.x / v.x);
-        if (v.x > 0.0) t = std::min(t, (width - p.x) / v.x);
-        if (v.y < 0.0) t = std::min(t, -p.y / v.y);
-        if (v.y > 0.0) t = std::min(t, (height - p.y) / v.y);
-        return t;
+        if (std::optional<Point2> const q = border_end(field, current, outside)) push_growing<Forward>(points, *q);
     }
 
     void run() {

@@ -77,7 +77,8 @@ std::vector<Point2> hole_rims(std::vector<Sample> const& samples, std::vector<do
 
 }  // namespace
 
-Coverage coverage(std::vector<Sample> const& samples, SampleGrid const& grid, double width, double height, double d) {
+Coverage coverage(std::vector<Sample> const& samples, SampleGrid const& grid, double width, double height, double d,
+                  Workers& workers) {
     if (samples.empty()) return {infinity, infinity};
     std::vector<double> const xs = unit_steps(width), ys = unit_steps(height);
     long const nx = static_cast<long>(xs.size()), ny = static_cast<long>(ys.size());
@@ -86,7 +87,7 @@ Coverage coverage(std::vector<Sample> const& samples, SampleGrid const& grid, do
     // it from a sample (plus half the resampling step).
     double const radius = 0.5 * d + 1.0;
     // Each part of the rows takes the samples whose discs reach it.
-    in_parallel(static_cast<std::size_t>(ny), 32, [&](std::size_t first_row, std::size_t end_row) {
+    workers.split(static_cast<std::size_t>(ny), 32, [&](std::size_t first_row, std::size_t end_row) {
         for (Sample const& s : samples) {
             long const j0 = std::max(static_cast<long>(first_row), ceil_of(s.point.y - radius));
             long const j1 = std::min(static_cast<long>(end_row) - 1, floor_of(s.point.y + radius));
@@ -118,7 +119,7 @@ Coverage coverage(std::vector<Sample> const& samples, SampleGrid const& grid, do
         bool const wide_holes = unsettled > samples.size() / 8;
         std::optional<PointTree> tree;
         if (wide_holes) tree.emplace(hole_rims(samples, nearest, xs, ys, radius));
-        in_parallel(static_cast<std::size_t>(ny), 8, [&](std::size_t first_row, std::size_t end_row) {
+        workers.split(static_cast<std::size_t>(ny), 8, [&](std::size_t first_row, std::size_t end_row) {
             Point2 last_found{infinity, infinity};  // the nearest sample of the last point searched
             for (auto j = static_cast<long>(first_row); j < static_cast<long>(end_row); ++j)
                 for (long i = 0; i < nx; ++i) {

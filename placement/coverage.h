@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "placement/parallel_parts.h"
 #include "placement/sample_search.h"
 
 namespace corvane::detail {
@@ -14,6 +15,7 @@ struct Coverage {
     double p99;
 };
 
-Coverage coverage(std::vector<Sample> const& samples, SampleGrid const& grid, double width, double height, double d);
+Coverage coverage(std::vector<Sample> const& samples, SampleGrid const& grid, double width, double height, double d,
+                  Workers& workers);
 
 }  // namespace corvane::detail

@@ -24,10 +24,10 @@ namespace corvane {
 
 namespace {
 
-using detail::in_parallel;
 using detail::quantile;
 using detail::Sample;
 using detail::SampleGrid;
+using detail::Workers;
 
 constexpr double infinity = std::numeric_limits<double>::infinity();
 constexpr double nan = std::numeric_limits<double>::quiet_NaN();
@@ -69,10 +69,11 @@ double resample(Streamline const& s, long line, Emit const& emit) {
 // The samples of every line of at least two points, line after line, and
 // the lines' lengths: counted first, so that the lines are resampled side by
 // side into their own places.
-std::vector<Sample> resample_lines(std::vector<Streamline const*> const& lines, std::vector<double>& lengths) {
+std::vector<Sample> resample_lines(std::vector<Streamline const*> const& lines, std::vector<double>& lengths,
+                                   Workers& workers) {
     std::vector<std::size_t> first(lines.size() + 1, 0);
     lengths.assign(lines.size(), 0.0);
-    in_parallel(lines.size(), 16, [&](std::size_t begin, std::size_t end) {
+    workers.split(lines.size(), 16, [&](std::size_t begin, std::size_t end) {
         for (std::size_t k = begin; k < end; ++k) {
             std::size_t count = 0;
             lengths[k] = resample(*lines[k], static_cast<long>(k), [&count](Sample const&) { ++count; });
@@ -81,7 +82,7 @@ std::vector<Sample> resample_lines(std::vector<Streamline const*> const& lines, 
     });
     for (std::size_t k = 1; k < first.size(); ++k) first[k] += first[k - 1];
     std::vector<Sample> samples(first.back());
-    in_parallel(lines.size(), 16, [&](std::size_t begin, std::size_t end) {
+    workers.split(lines.size(), 16, [&](std::size_t begin, std::size_t end) {
         for (std::size_t k = begin; k < end; ++k) {
             std::size_t at = first[k];
             resample(*lines[k], static_cast<long>(k), [&](Sample const& sample) { samples[at++] = sample; });
@@ -91,10 +92,10 @@ std::vector<Sample> resample_lines(std::vector<Streamline const*> const& lines, 
 }
 
 // Summed line by line, in line order, whatever the number of threads.
-double direction_error(std::vector<Streamline> const& streamlines, RegularGridField const& field) {
+double direction_error(std::vector<Streamline> const& streamlines, RegularGridField const& field, Workers& workers) {
     std::vector<double> sums(streamlines.size(), 0.0);
     std::vector<long> counts(streamlines.size(), 0);
-    in_parallel(streamlines.size(), 16, [&](std::size_t begin, std::size_t end) {
+    workers.split(streamlines.size(), 16, [&](std::size_t begin, std::size_t end) {
         for (std::size_t line = begin; line < end; ++line) {
             Streamline const& s = streamlines[line];
             for (std::size_t k = 1; k < s.size(); ++k) {
@@ -122,11 +123,12 @@ QualityReport quality_report(std::vector<Streamline> const& streamlines, Regular
                              double separating_distance) {
     double const d = separating_distance;
     QualityReport report;
+    Workers workers;
     std::vector<Streamline const*> lines;
     for (Streamline const& s : streamlines)
         if (s.size() >= 2) lines.push_back(&s);
     std::vector<double> lengths;
-    std::vector<Sample> const samples = resample_lines(lines, lengths);
+    std::vector<Sample> const samples = resample_lines(lines, lengths, workers);
     report.lines = static_cast<long>(lines.size());
     double total_length = 0.0;
     long short_lines = 0;
@@ -148,7 +150,7 @@ QualityReport quality_report(std::vector<Streamline> const& streamlines, Regular
     std::vector<double> spacing(several_lines ? samples.size() : 0);
     std::atomic<long> self_close{0};
     double const close = 0.25 * d, far_along = 3.0 * d;
-    in_parallel(samples.size(), 256, [&](std::size_t first, std::size_t last) {
+    workers.split(samples.size(), 256, [&](std::size_t first, std::size_t last) {
         long close_here = 0;
         double previous_spacing = infinity;  // in domain units
         for (std::size_t k = first; k < last; ++k) {
@@ -183,10 +185,10 @@ QualityReport quality_report(std::vector<Streamline> const& streamlines, Regular
     report.sp_p5 = quantile(spacing, 0.05);
     report.self_close =
         samples.empty() ? 0.0 : static_cast<double>(self_close.load()) / static_cast<double>(samples.size());
-    detail::Coverage const covered = detail::coverage(samples, grid, field.width(), field.height(), d);
+    detail::Coverage const covered = detail::coverage(samples, grid, field.width(), field.height(), d, workers);
     report.cov_max = covered.max;
     report.cov_p99 = covered.p99;
-    report.dir_err = direction_error(streamlines, field);
+    report.dir_err = direction_error(streamlines, field, workers);
     return report;
 }
 

@@ -143,9 +143,10 @@ Coverage coverage(std::vector<Sample> const& samples, SampleGrid const& grid, do
                 }
         });
     }
-    for (double& n : nearest) n = std::sqrt(n) / d;
-    double const widest = *std::max_element(nearest.begin(), nearest.end());
-    return {widest, upper_quantile(nearest, 0.99)};
+    // On the squared distances, turned into distances over d at the end.
+    auto const over_d = [d](double squared) { return std::sqrt(squared) / d; };
+    double const widest = over_d(*std::max_element(nearest.begin(), nearest.end()));
+    return {widest, upper_quantile(nearest, 0.99, over_d)};
 }
 
 }  // namespace corvane::detail

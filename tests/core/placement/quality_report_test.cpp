@@ -3,8 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <random>
+#include <utility>
 
 #include "placement/quality_report.h"
 #include "support/test_fields.h"
@@ -109,6 +112,84 @@ TEST(QualityReport, AClosedLineIsNotCloseToItselfAtItsJoin) {
         circle.push_back({256.0 + 100.0 * std::cos(a), 256.0 + 100.0 * std::sin(a)});
     }
     EXPECT_EQ(quality_report({circle}, along_x(), 10.0).self_close, 0.0);
+}
+
+// The largest and the 99th percentile of the distances over d.
+std::pair<double, double> widest_and_p99(std::vector<double> distances) {
+    double const position = 0.99 * static_cast<double>(distances.size() - 1);
+    auto const low = static_cast<std::size_t>(position);
+    std::sort(distances.begin(), distances.end());
+    return {distances.back(),
+            distances[low] + (distances[low + 1] - distances[low]) * (position - static_cast<double>(low))};
+}
+
+// Coverage against the nearest sample of every grid point, found by trying
+// them all. Each short line is two points half a unit apart, so its samples
+// are its points. Scattered: some clustered, which leaves most of the square
+// a hole, some sharing their x, some on the border. Dense: 12 whole lines at
+// y = 0 to 11, whose samples lie at every whole x, so that the nearest of a
+// grid point (x, y) above them is (x, 11); a wide hole above so many samples
+// is searched point by point.
+TEST(QualityReport, CoverageIsTheDistanceFromEveryGridPointToItsNearestSample) {
+    for (bool const dense : {false, true}) {
+        std::mt19937 random(7);
+        std::uniform_real_distribution<double> anywhere(0.0, 511.5), cluster(100.0, 140.0), upper(300.0, 511.5);
+        std::vector<Streamline> lines;
+        auto line_at = [&](double x, double y) { lines.push_back({{x, y}, {x + 0.5, y}}); };
+        for (int k = 0; k < 60; ++k) line_at(anywhere(random), dense ? upper(random) : anywhere(random));
+        for (int k = 0; k < 100; ++k) line_at(cluster(random), dense ? upper(random) : cluster(random));
+        for (int k = 0; k < 10; ++k) line_at(300.25, anywhere(random));
+        line_at(0.0, 0.0);
+        line_at(511.5, 512.0);
+        std::vector<Streamline> const scattered = lines;
+        if (dense)
+            for (int y = 0; y < 12; ++y) lines.push_back(horizontal(y));
+        double const d = 6.0;
+        std::vector<double> nearest;
+        for (int j = 0; j <= 512; ++j)
+            for (int i = 0; i <= 512; ++i) {
+                double best = std::numeric_limits<double>::infinity();
+                if (dense) best = j <= 11 ? 0.0 : (j - 11.0) * (j - 11.0);
+                for (Streamline const& s : scattered)
+                    for (Point2 const p : s) best = std::min(best, (i - p.x) * (i - p.x) + (j - p.y) * (j - p.y));
+                nearest.push_back(std::sqrt(best) / d);
+            }
+        auto const [widest, p99] = widest_and_p99(nearest);
+        QualityReport const r = quality_report(lines, along_x(), d);
+        EXPECT_DOUBLE_EQ(r.cov_max, widest) << (dense ? "dense" : "scattered");
+        EXPECT_DOUBLE_EQ(r.cov_p99, p99) << (dense ? "dense" : "scattered");
+    }
+}
+
+// Whole lines every 4 units at d = 6 leave every grid point within 2 of a
+// sample but in a gap cut into the lines at y = 252, 256 and 260 from x = 200
+// to 240: the few points there that lie farther than the disc each sample
+// settles are searched one by one. Samples lie at every whole x.
+TEST(QualityReport, CoverageRoundASmallHoleAmongDenseLines) {
+    auto cut = [](int y) { return y >= 252 && y <= 260; };
+    std::vector<Streamline> lines;
+    for (int y = 0; y <= 512; y += 4)
+        if (cut(y)) {
+            lines.push_back({{0.0, double(y)}, {200.0, double(y)}});
+            lines.push_back({{240.0, double(y)}, {512.0, double(y)}});
+        } else {
+            lines.push_back(horizontal(y));
+        }
+    double const d = 6.0;
+    std::vector<double> nearest;
+    for (int j = 0; j <= 512; ++j)
+        for (int i = 0; i <= 512; ++i) {
+            double best = std::numeric_limits<double>::infinity();
+            for (int y = std::max(0, (j - 16) / 4 * 4); y <= std::min(512, j + 16); y += 4) {
+                double const dx = cut(y) && i > 200 && i < 240 ? std::min(i - 200, 240 - i) : 0.0;
+                best = std::min(best, dx * dx + double((j - y) * (j - y)));
+            }
+            nearest.push_back(std::sqrt(best) / d);
+        }
+    auto const [widest, p99] = widest_and_p99(nearest);
+    QualityReport const r = quality_report(lines, along_x(), d);
+    EXPECT_DOUBLE_EQ(r.cov_max, widest);
+    EXPECT_DOUBLE_EQ(r.cov_p99, p99);
 }
 
 TEST(QualityReport, FormatsOneNamedLinePerFigure) {

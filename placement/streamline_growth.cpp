@@ -130,18 +130,24 @@ struct StreamlinePlacement::Pass {
         return v;
     }
 
+    // Takes back the last sampling period: the vertex v, when it is new (it
+    // was the last vertex inserted), and the points since the vertex before,
+    // keeping at least `keep` points.
+    void take_back_period(VertexHandle v, bool created, std::size_t keep) {
+        if (created) {
+            triangulation().remove(v);
+            if constexpr (Even) engine.created_vertices_.pop_back();
+        }
+        for (int k = 0; k <= sampling_step && points.size() > keep; ++k) pop_growing<Forward>(points);
+        engine.sample_count_ -= sampling_step + 1;
+    }
+
     // Falls back to held samples while the vertex v is too close; leaves the
     // growing end of `points` on the sample finally tried, which it returns
     // through `tried`.
     double fall_back(VertexHandle& v, bool& created, double clearance, Point2& tried) {
         while (clearance <= stop_distance() && !pending().empty()) {
-            if (created) {
-                triangulation().remove(v);
-                // v was the last vertex inserted.
-                if constexpr (Even) engine.created_vertices_.pop_back();
-            }
-            for (int k = 0; k <= sampling_step && !points.empty(); ++k) pop_growing<Forward>(points);
-            engine.sample_count_ -= sampling_step + 1;
+            take_back_period(v, created, 0);
             tried = growing_end<Forward>(pending());
             pop_growing<Forward>(pending());
             v = insert(tried, hint(), created);
@@ -173,21 +179,12 @@ struct StreamlinePlacement::Pass {
         // came too close ends at its last vertex that did not, rather than up
         // to a sampling period nearer its neighbour.
         if (Even && too_close && vertices.size() > 1) {
-            drop_last_period(v, created);
+            take_back_period(v, created, 1);
             return true;
         }
         new_vertices().push_back(v);
         flush_pending();
         return too_close;
-    }
-
-    void drop_last_period(VertexHandle v, bool created) {
-        if (created) {
-            triangulation().remove(v);
-            engine.created_vertices_.pop_back();
-        }
-        for (int k = 0; k <= sampling_step && points.size() > 1; ++k) pop_growing<Forward>(points);
-        engine.sample_count_ -= sampling_step + 1;
     }
 
     // A rejected step: the most recent held sample is tried as the end; it

@@ -205,7 +205,9 @@ std::string_view figure_usage_text() {
            "  --background C             white (the default), a CSS colour name, #rrggbb,\n"
            "                             none (transparent PNG and SVG) or magnitude (the\n"
            "                             field's magnitude in the colormap)\n"
-           "  --line-width W             line width, 0.01 to 100 (0.5)\n"
+           "  --line-width W             line width in domain units (the longer side\n"
+           "                             measuring 512, whatever the outputs' units),\n"
+           "                             0.01 to 100 (0.5)\n"
            "  --color C                  colour of lines and arrows (black)\n"
            "  --taper                    lines thicker in the middle, in every picture; an\n"
            "                             EPS named by -o is then the one of --eps-tapered\n"
@@ -216,7 +218,9 @@ std::string_view figure_usage_text() {
            "                             the field's range)\n"
            "  --colorbar                 a labelled colour bar right of the picture\n"
            "  --arrows                   arrowheads along the flow\n"
-           "  --arrow-spacing L          arc length between arrows (4 separating distances)\n"
+           "  --arrow-spacing L          arc length between arrows in the outputs' units\n"
+           "                             (a data field's own unless --coordinates domain;\n"
+           "                             4 separating distances)\n"
            "An SVG without any of these (--taper aside) is the plain file of --svg.\n";
 }
 

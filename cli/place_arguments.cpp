@@ -402,8 +402,9 @@ std::string usage_text() {
            "                             default); domain: in the 512-unit domain\n"
            "\n"
            "Outputs (a FILE of '-' is standard output):\n"
-           "  --stl FILE                 ASCII placement file: the domain size, then every\n"
-           "                             streamline as its number of points and the points\n"
+           "  --stl FILE                 ASCII polylines (not an STL mesh): the domain\n"
+           "                             size, then every streamline as its number of\n"
+           "                             points and the points\n"
            "  --eps FILE                 Encapsulated PostScript, lines 0.5 wide\n"
            "  --eps-tapered FILE         Encapsulated PostScript, lines thicker in the middle\n"
            "  --svg FILE                 SVG, one polyline per streamline\n"
@@ -421,7 +422,8 @@ std::string usage_text() {
            "  --saturation-ratio R       no streamline starts in an empty circle smaller than\n"
            "                             R times the distance, 1 to 10 (1.6; 1 in even mode)\n"
            "  --sampling-step N          plain samples between two key samples, 0 to 5 (1)\n"
-           "  --integration-step H       length of one integration step, 0.1 to 10 (1)\n"
+           "  --integration-step H       length of one integration step in domain units,\n"
+           "                             0.1 to 10 (1)\n"
            "  --mode M                   classic (the default) or even: seeds every hole,\n"
            "                             lets lines run on closer, leaves fewer short lines\n"
            "  --report                   print the placement's quality figures on standard\n"
@@ -435,10 +437,10 @@ std::string usage_text() {
            "  --help                     print this help and exit\n"
            "  --version                  print the version and exit\n"
            "\n"
-           "Prints the progress log and 'placed N streamlines, M points in T s' on standard\n"
-           "error; standard output carries only a file named '-'. Exit status: 0 on\n"
-           "success, also when no output was named, 1 when a file cannot be read or\n"
-           "written, 2 for a usage error.\n";
+           "Prints the progress log (its first seed point in domain units) and 'placed N\n"
+           "streamlines, M points in T s' on standard error; standard output carries\n"
+           "only a file named '-'. Exit status: 0 on success, also when no output was\n"
+           "named, 1 when a file cannot be read or written, 2 for a usage error.\n";
 }
 
 }  // namespace corvane::cli

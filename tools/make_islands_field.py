@@ -1,5 +1,5 @@
 #!/usr/bin/python3
-# Writes a field read from data for the README's picture of the desktop
+# Writes a field read from data for the documentation's picture of the desktop
 # program: a uniform stream along x past two round islands (the potential
 # flow around each, added), x over [-3, 3] and y over [-2, 2], the nodes
 # inside the islands masked (NaN), as a NumPy .npz with u, v, x and y.

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Draws one field placed in both modes side by side, each under its name, as
-# the README's picture (docs/even-mode.png):
+# the documentation's picture (docs/even-mode.png):
 #
 #   tools/mode-picture.sh BUILD_DIR FIELD.vec OUTPUT.png [DISTANCE]
 #

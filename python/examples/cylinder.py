@@ -1,4 +1,4 @@
-"""The README's example: flow past a cylinder with some circulation, the
+"""The example of docs/python.md: flow past a cylinder with some circulation, the
 cylinder masked, placed with corvane and drawn with matplotlib.
 
     PYTHONPATH=build/python /usr/bin/python3 python/examples/cylinder.py docs/python_cylinder.png
@@ -10,7 +10,7 @@ import matplotlib
 
 matplotlib.use("Agg")
 
-# From here on as the README shows it.
+# From here on as docs/python.md shows it.
 import matplotlib.pyplot as plt
 import numpy as np
 import corvane

@@ -1,4 +1,4 @@
-"""The README's example runs as printed and draws its picture."""
+"""The example of docs/python.md runs as printed and draws its picture."""
 
 import os
 import subprocess
@@ -10,12 +10,12 @@ from matplotlib import image
 from conftest import ROOT
 
 
-def test_the_readme_example_runs(tmp_path):
-    readme = (ROOT / "README.md").read_text()
+def test_the_documented_example_runs(tmp_path):
+    page = (ROOT / "docs" / "python.md").read_text()
     example = (ROOT / "python" / "examples" / "cylinder.py").read_text()
-    # The README shows the example's code, from its imports to its figure.
+    # The page shows the example's code, from its imports to its figure.
     body = example[example.index("import matplotlib.pyplot"): example.index("fig.savefig")]
-    assert body in readme
+    assert body in page
     picture = tmp_path / "cylinder.png"
     run = subprocess.run([sys.executable, str(ROOT / "python" / "examples" / "cylinder.py"), str(picture)],
                          capture_output=True, text=True, env=os.environ.copy())

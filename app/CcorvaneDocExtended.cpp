@@ -28,8 +28,14 @@ std::unique_ptr<corvane::StreamlinePlacement> CcorvaneDoc::MakePlacement(bool fi
     double ratio = m_saturationRatio;
     if (mode != PlacementMode::classic && ratio == corvane::default_saturation_ratio(PlacementMode::classic))
         ratio = corvane::default_saturation_ratio(mode);
-    return std::make_unique<corvane::StreamlinePlacement>(*m_field, *m_integrator, m_separatingDistance, ratio,
-                                                          m_samplingStep, firstStreamlineOnly, &std::cout, mode);
+    return std::make_unique<corvane::StreamlinePlacement>(
+        *m_field, *m_integrator,
+        corvane::PlacementSettings{.separating_distance = m_separatingDistance,
+                                   .saturation_ratio = ratio,
+                                   .sampling_step = m_samplingStep,
+                                   .mode = mode,
+                                   .first_streamline_only = firstStreamlineOnly,
+                                   .log = &std::cout});
 }
 
 void CcorvaneDoc::ShowPlacementDone() {

@@ -111,7 +111,8 @@ void BM_svg_turbulence(benchmark::State& state, bool tapered) {
     VecReadResult const read = read_vec_file(std::string(CORVANE_EXAMPLES_DIR) + "/turbulence.vec");
     if (!read) throw std::runtime_error(read.error);
     StreamlineIntegrator const integrator(1.0);
-    StreamlinePlacement const placement(*read.field, integrator, 12.0, 1.6, 1, false, nullptr);
+    StreamlinePlacement const placement(*read.field, integrator,
+                                        {.separating_distance = 12.0, .saturation_ratio = 1.6, .sampling_step = 1});
     render::FigureInput input;
     input.geometry = geometry_of(placement);
     render::FigureStyle style = render::FigureStyle::plain_svg();

@@ -42,8 +42,8 @@ void BM_Placement(benchmark::State& state, std::string const& name, double separ
     std::size_t streamlines = 0, samples = 0, vertices = 0;
     for (auto _ : state) {
         auto const start = std::chrono::steady_clock::now();
-        StreamlinePlacement const placement(field, integrator, separating_distance, default_saturation_ratio(mode), 1,
-                                            false, nullptr, mode);
+        StreamlinePlacement const placement(field, integrator,
+                                            {.separating_distance = separating_distance, .mode = mode});
         placement_time += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         state.PauseTiming();
         trace_time += tracing_seconds(field, integrator, placement);

@@ -24,7 +24,7 @@ void BM_QualityReport(benchmark::State& state, std::string const& name, double d
     RegularGridField const& field = example(name);
     StreamlineIntegrator const integrator(1.0);
     auto const start = std::chrono::steady_clock::now();
-    StreamlinePlacement const placement(field, integrator, d, default_saturation_ratio(mode), 1, false, nullptr, mode);
+    StreamlinePlacement const placement(field, integrator, {.separating_distance = d, .mode = mode});
     double const placement_time = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     double report_time = 0;
     for (auto _ : state) {

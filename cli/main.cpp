@@ -105,9 +105,12 @@ int place(cli::PlaceArguments const& arguments, cli::CurrentOperation& operation
     StreamlineIntegrator const integrator(arguments.integration_step);
     operation.set("place the streamlines of '" + arguments.field_path + "'");
     auto const start = std::chrono::steady_clock::now();
-    StreamlinePlacement const placement(field, integrator, input.separating_distance, arguments.saturation_ratio,
-                                        arguments.sampling_step, false, arguments.quiet ? nullptr : &messages,
-                                        arguments.mode);
+    StreamlinePlacement const placement(field, integrator,
+                                        {.separating_distance = input.separating_distance,
+                                         .saturation_ratio = arguments.saturation_ratio,
+                                         .sampling_step = arguments.sampling_step,
+                                         .mode = arguments.mode,
+                                         .log = arguments.quiet ? nullptr : &messages});
     std::chrono::duration<double> const elapsed = std::chrono::steady_clock::now() - start;
 
     // On standard error, which no output file uses, even with --quiet.

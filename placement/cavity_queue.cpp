@@ -10,7 +10,7 @@
 #include <cmath>
 
 #include "geometry/predicates.h"
-#include "placement/streamline_placement.h"
+#include "placement/even_mode.h"
 
 namespace corvane {
 
@@ -116,7 +116,7 @@ void StreamlinePlacement::push_cavity(Cavity const& cavity) {
 // True while entries remain after the pop: the last entry in the queue may
 // still become the seed, yet then no streamline is grown from it.
 bool StreamlinePlacement::pop_next_seed() {
-    if (mode_ == PlacementMode::even) return pop_next_even_seed();
+    if (mode_ == PlacementMode::even) return even_->pop_next_seed();
     // Only the pop after a first streamline that offered no cavity meets an
     // empty queue; the placement ends there as if the pop had returned false.
     if (cavity_queue_.empty()) return false;

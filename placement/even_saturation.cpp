@@ -53,7 +53,7 @@
 #include <cmath>
 
 #include "geometry/predicates.h"
-#include "placement/streamline_placement.h"
+#include "placement/even_mode.h"
 
 namespace corvane {
 
@@ -79,10 +79,10 @@ double arc_length(std::deque<Point2> const& points) {
 
 }  // namespace
 
-bool StreamlinePlacement::cheap_to_take_back() const {
+bool StreamlinePlacement::EvenMode::cheap_to_take_back() const {
     std::size_t neighbours = 0;
-    for (VertexHandle const v : created_vertices_) {
-        FaceCirculator c = triangulation_.faces_around(v);
+    for (VertexHandle const v : created_vertices) {
+        FaceCirculator c = engine.triangulation_.faces_around(v);
         if (c.empty()) continue;
         FaceCirculator const start = c;
         do {
@@ -96,18 +96,18 @@ bool StreamlinePlacement::cheap_to_take_back() const {
 // The distance from q to its nearest vertex, to which it moves v. From any
 // vertex, a neighbour nearer to q exists unless that vertex is the nearest: a
 // walk that keeps moving to a nearer neighbour ends there.
-double StreamlinePlacement::clearance_at(Point2 q, VertexHandle& v) const {
+double StreamlinePlacement::EvenMode::clearance_at(Point2 q, VertexHandle& v) const {
     double best = squared_length(v->point - q);
     for (bool moved = true; moved;) {
         moved = false;
-        FaceCirculator c = triangulation_.faces_around(v);
+        FaceCirculator c = engine.triangulation_.faces_around(v);
         if (c.empty()) break;
         FaceCirculator const first = c;
         VertexHandle nearer = v;
         do {
             for (int i = 0; i < 3; ++i) {
                 VertexHandle const u = (*c)->vertex(i);
-                if (triangulation_.is_infinite(u)) continue;
+                if (engine.triangulation_.is_infinite(u)) continue;
                 double const d = squared_length(u->point - q);
                 if (d < best) {
                     best = d;
@@ -122,21 +122,21 @@ double StreamlinePlacement::clearance_at(Point2 q, VertexHandle& v) const {
     return std::sqrt(best);
 }
 
-bool StreamlinePlacement::pop_next_even_seed() {
+bool StreamlinePlacement::EvenMode::pop_next_seed() {
     for (;;) {
-        while (!cavity_queue_.empty()) {
-            std::pop_heap(cavity_queue_.begin(), cavity_queue_.end(), cavity_less);
-            Cavity const e = cavity_queue_.back();
-            cavity_queue_.pop_back();
+        while (!engine.cavity_queue_.empty()) {
+            std::pop_heap(engine.cavity_queue_.begin(), engine.cavity_queue_.end(), cavity_less);
+            Cavity const e = engine.cavity_queue_.back();
+            engine.cavity_queue_.pop_back();
             FaceHandle f = nullptr;
-            if (!triangulation_.find_face(e.vertex_a, e.vertex_b, e.vertex_c, f)) continue;
+            if (!engine.triangulation_.find_face(e.vertex_a, e.vertex_b, e.vertex_c, f)) continue;
             // A border circle is bounded by more than the one face it was
             // found from: measure it again.
             VertexHandle start = e.vertex_a;
-            if (e.on_border && clearance_at(e.centre, start) < min_cavity_radius_) continue;
-            biggest_cavity_ = e;
-            seed_ = e.centre;
-            seed_face_ = f;
+            if (e.on_border && clearance_at(e.centre, start) < engine.min_cavity_radius_) continue;
+            engine.biggest_cavity_ = e;
+            engine.seed_ = e.centre;
+            engine.seed_face_ = f;
             return true;
         }
         if (!queue_every_cavity()) return false;
@@ -146,24 +146,24 @@ bool StreamlinePlacement::pop_next_even_seed() {
 // Queues the points where the segment from `from` to `to`, a piece of the
 // Voronoi edge of `site` and another vertex, crosses the domain's border,
 // with their distance to `site`.
-void StreamlinePlacement::queue_border_crossings(FaceHandle f, Point2 from, Point2 to, Point2 site) {
+void StreamlinePlacement::EvenMode::queue_border_crossings(FaceHandle f, Point2 from, Point2 to, Point2 site) {
     auto crossing = [&](double a, double b, double border) {
         return (a < border) != (b < border) && a != b ? (border - a) / (b - a) : -1.0;
     };
     auto queue = [&](Point2 q) {
         double const radius = std::sqrt(squared_length(q - site));
-        if (radius >= min_cavity_radius_)
-            cavity_queue_.push_back({f->vertex(0), f->vertex(1), f->vertex(2), q, radius, true});
+        if (radius >= engine.min_cavity_radius_)
+            engine.cavity_queue_.push_back({f->vertex(0), f->vertex(1), f->vertex(2), q, radius, true});
     };
-    for (double const x : {x_min_, x_max_}) {
+    for (double const x : {engine.x_min_, engine.x_max_}) {
         double const t = crossing(from.x, to.x, x);
         double const y = from.y + (to.y - from.y) * t;
-        if (t >= 0.0 && y >= y_min_ && y <= y_max_) queue({x, y});
+        if (t >= 0.0 && y >= engine.y_min_ && y <= engine.y_max_) queue({x, y});
     }
-    for (double const y : {y_min_, y_max_}) {
+    for (double const y : {engine.y_min_, engine.y_max_}) {
         double const t = crossing(from.y, to.y, y);
         double const x = from.x + (to.x - from.x) * t;
-        if (t >= 0.0 && x >= x_min_ && x <= x_max_) queue({x, y});
+        if (t >= 0.0 && x >= engine.x_min_ && x <= engine.x_max_) queue({x, y});
     }
 }
 
@@ -174,29 +174,31 @@ void StreamlinePlacement::queue_border_crossings(FaceHandle f, Point2 from, Poin
 // edge's two faces, so one of those faces is at least as wide: only the edges
 // of faces of at least the smallest cavity radius need a look, and after the
 // first few streamlines these are few.
-bool StreamlinePlacement::queue_every_cavity() {
-    double const wide = min_cavity_radius_ * min_cavity_radius_;
+bool StreamlinePlacement::EvenMode::queue_every_cavity() {
+    double const wide = engine.min_cavity_radius_ * engine.min_cavity_radius_;
     auto is_wide = [&](FaceHandle f) {
-        return !triangulation_.is_infinite(f) &&
+        return !engine.triangulation_.is_infinite(f) &&
                circumradius_squared(f->vertex(0)->point, f->vertex(1)->point, f->vertex(2)->point) >= wide;
     };
     auto centre_of = [](FaceHandle f) {
         return circumcentre(f->vertex(0)->point, f->vertex(1)->point, f->vertex(2)->point);
     };
     // Far enough that a Voronoi ray from inside the frame has left the domain.
-    double const far = 4.0 * (x_max_ - x_min_ + y_max_ - y_min_ + separating_distance_);
-    for (FaceHandle const f : triangulation_.finite_faces()) {
+    double const far =
+        4.0 * (engine.x_max_ - engine.x_min_ + engine.y_max_ - engine.y_min_ + engine.separating_distance_);
+    for (FaceHandle const f : engine.triangulation_.finite_faces()) {
         if (!is_wide(f)) continue;
         Point2 const centre = centre_of(f);
         // The domain test of the field, on the engine's copy of its box.
-        if (centre.x >= x_min_ && centre.x <= x_max_ && centre.y >= y_min_ && centre.y <= y_max_)
-            cavity_queue_.push_back({f->vertex(0), f->vertex(1), f->vertex(2), centre,
-                                     std::sqrt(squared_length(f->vertex(0)->point - centre))});
+        if (centre.x >= engine.x_min_ && centre.x <= engine.x_max_ && centre.y >= engine.y_min_ &&
+            centre.y <= engine.y_max_)
+            engine.cavity_queue_.push_back({f->vertex(0), f->vertex(1), f->vertex(2), centre,
+                                            std::sqrt(squared_length(f->vertex(0)->point - centre))});
         for (int i = 0; i < 3; ++i) {
             FaceHandle const g = f->neighbor(i);
             Point2 const u = f->vertex(next_index(i))->point;
             Point2 to;
-            if (triangulation_.is_infinite(g)) {
+            if (engine.triangulation_.is_infinite(g)) {
                 // The hull edge's Voronoi ray points away from f's third vertex.
                 Point2 const v = f->vertex(prev_index(i))->point, w = f->vertex(i)->point;
                 Vector2 n{v.y - u.y, u.x - v.x};
@@ -214,56 +216,61 @@ bool StreamlinePlacement::queue_every_cavity() {
         }
     }
     // The corners, from the frame's corner vertex next to each.
-    Point2 const corners[4] = {{x_min_, y_min_}, {x_min_, y_max_}, {x_max_, y_min_}, {x_max_, y_max_}};
+    Point2 const corners[4] = {{engine.x_min_, engine.y_min_},
+                               {engine.x_min_, engine.y_max_},
+                               {engine.x_max_, engine.y_min_},
+                               {engine.x_max_, engine.y_max_}};
     for (std::size_t k = 0; k < 4; ++k) {
-        VertexHandle nearest = frame_corners_[k];
+        VertexHandle nearest = engine.frame_corners_[k];
         double const radius = clearance_at(corners[k], nearest);
-        if (radius < min_cavity_radius_) continue;
-        FaceCirculator c = triangulation_.faces_around(nearest);
-        while (triangulation_.is_infinite(*c)) ++c;  // every vertex has a finite face
+        if (radius < engine.min_cavity_radius_) continue;
+        FaceCirculator c = engine.triangulation_.faces_around(nearest);
+        while (engine.triangulation_.is_infinite(*c)) ++c;  // every vertex has a finite face
         FaceHandle const f = *c;
-        cavity_queue_.push_back({f->vertex(0), f->vertex(1), f->vertex(2), corners[k], radius, true});
+        engine.cavity_queue_.push_back({f->vertex(0), f->vertex(1), f->vertex(2), corners[k], radius, true});
     }
-    std::make_heap(cavity_queue_.begin(), cavity_queue_.end(), cavity_less);
-    return !cavity_queue_.empty();
+    std::make_heap(engine.cavity_queue_.begin(), engine.cavity_queue_.end(), cavity_less);
+    return !engine.cavity_queue_.empty();
 }
 
-void StreamlinePlacement::undo_growing_streamline(std::deque<Point2>& streamline_points,
-                                                  std::deque<VertexHandle>& streamline_vertices) {
-    for (auto it = created_vertices_.rbegin(); it != created_vertices_.rend(); ++it) triangulation_.remove(*it);
-    created_vertices_.clear();
+void StreamlinePlacement::EvenMode::undo_growing_streamline(std::deque<Point2>& streamline_points,
+                                                            std::deque<VertexHandle>& streamline_vertices) {
+    for (auto it = created_vertices.rbegin(); it != created_vertices.rend(); ++it) engine.triangulation_.remove(*it);
+    created_vertices.clear();
     streamline_points.clear();
     streamline_vertices.clear();
 }
 
-void StreamlinePlacement::grow_even_streamline(RegularGridField const& field, StreamlineIntegrator const& integrator,
-                                               std::deque<Point2>& streamline_points,
-                                               std::deque<VertexHandle>& streamline_vertices, int sampling_step) {
+void StreamlinePlacement::EvenMode::grow_streamline(RegularGridField const& field,
+                                                    StreamlineIntegrator const& integrator,
+                                                    std::deque<Point2>& streamline_points,
+                                                    std::deque<VertexHandle>& streamline_vertices, int sampling_step) {
     auto grow = [&](Point2 seed, FaceHandle hint) {
-        created_vertices_.clear();
-        seed_ = seed;
-        seed_face_ = hint;
-        grow_forward(field, integrator, streamline_points, seed_, streamline_vertices, sampling_step);
-        grow_backward(field, integrator, streamline_points, streamline_vertices, sampling_step);
+        created_vertices.clear();
+        engine.seed_ = seed;
+        engine.seed_face_ = hint;
+        engine.grow_forward(field, integrator, streamline_points, engine.seed_, streamline_vertices, sampling_step);
+        engine.grow_backward(field, integrator, streamline_points, streamline_vertices, sampling_step);
         return arc_length(streamline_points);
     };
-    Point2 const centre = seed_;
-    double const enough = stub_length * separating_distance_;
-    double best_length = grow(centre, seed_face_);
+    Point2 const centre = engine.seed_;
+    double const enough = stub_length * engine.separating_distance_;
+    double best_length = grow(centre, engine.seed_face_);
     if (best_length >= enough || !cheap_to_take_back()) return;
 
     // Towards the corners of the popped cavity; the first seed has none, and
     // takes three directions a third of a turn apart at one separating distance.
     std::array<Point2, 3> corners;
-    bool const from_cavity = biggest_cavity_.vertex_a != nullptr;
+    bool const from_cavity = engine.biggest_cavity_.vertex_a != nullptr;
     if (from_cavity) {
-        corners = {biggest_cavity_.vertex_a->point, biggest_cavity_.vertex_b->point, biggest_cavity_.vertex_c->point};
+        corners = {engine.biggest_cavity_.vertex_a->point, engine.biggest_cavity_.vertex_b->point,
+                   engine.biggest_cavity_.vertex_c->point};
     } else {
-        double const r = separating_distance_, h = 0.8660254037844386 * r;
+        double const r = engine.separating_distance_, h = 0.8660254037844386 * r;
         corners = {{{centre.x + r, centre.y}, {centre.x - 0.5 * r, centre.y + h}, {centre.x - 0.5 * r, centre.y - h}}};
     }
     // A face next to the cavity, read afresh: taking a line back deletes faces.
-    auto near = [&]() -> FaceHandle { return from_cavity ? biggest_cavity_.vertex_a->face() : nullptr; };
+    auto near = [&]() -> FaceHandle { return from_cavity ? engine.biggest_cavity_.vertex_a->face() : nullptr; };
     Point2 best = centre;
     Point2 last = centre;
     for (Point2 const corner : corners) {

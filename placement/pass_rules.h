@@ -36,8 +36,8 @@ inline bool stalls(Point2 current, Point2 p) { return p.x == current.x && p.y ==
 // test waits until the streamline has more samples than `closing_samples`:
 // 30 in classic mode. Ends nearer than `closing_gap` have met: the
 // streamline has gone round a closed orbit and would only trace it again.
-// The classic gap is 1 unit. In even mode (the engine's closing_samples_ and
-// closing_gap_) the gap is one step length and the wait 4 samples: the ends of a line that has not closed lie at least
+// The classic gap is 1 unit. In even mode (EvenMode's closing_samples and
+// closing_gap) the gap is one step length and the wait 4 samples: the ends of a line that has not closed lie at least
 // a step apart from its second step on, while orbits shorter than 30 steps,
 // round the small circles next to a centre, would otherwise be traced over
 // and over.
@@ -54,7 +54,7 @@ inline bool closes_on_itself(int sample_count, std::deque<Point2> const& points,
 // zigzag in place. The distance is fixed in domain units and suits steps of
 // about one unit: with steps shorter than half a unit every pass ends at its
 // second step, which is why the even mode takes one step length instead
-// (the engine's turn_back_distance_).
+// (EvenMode's turn_back_distance).
 constexpr double classic_turn_back_distance = 1.0;
 inline bool turns_back(Point2 previous_start, Point2 p, double turn_back_distance) {
     return distance(p, previous_start) <= turn_back_distance;

@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "geometry/predicates.h"
+#include "placement/even_mode.h"
 #include "placement/pass_rules.h"
-#include "placement/streamline_placement.h"
 
 namespace corvane {
 
@@ -83,7 +83,7 @@ struct StreamlinePlacement::Pass {
         // Sorted on first need: a small step makes the last few hundreds and
         // a vertex among densely sampled lines has thousands of neighbours,
         // and a search along the list for each of them took most of the time.
-        std::vector<VertexHandle>& recent = engine.recent_vertices_;
+        std::vector<VertexHandle>& recent = engine.even_->recent_vertices;
         recent.clear();
         auto is_recent = [&](VertexHandle u) {
             if (recent.empty()) {
@@ -126,7 +126,7 @@ struct StreamlinePlacement::Pass {
         VertexHandle const v = triangulation().insert(p, hint);
         created = triangulation().number_of_vertices() != before;
         if constexpr (Even)
-            if (created) engine.created_vertices_.push_back(v);
+            if (created) engine.even_->created_vertices.push_back(v);
         return v;
     }
 
@@ -136,7 +136,7 @@ struct StreamlinePlacement::Pass {
     void take_back_period(VertexHandle v, bool created, std::size_t keep) {
         if (created) {
             triangulation().remove(v);
-            if constexpr (Even) engine.created_vertices_.pop_back();
+            if constexpr (Even) engine.even_->created_vertices.pop_back();
         }
         for (int k = 0; k <= sampling_step && points.size() > keep; ++k) pop_growing<Forward>(points);
         engine.sample_count_ -= sampling_step + 1;
@@ -238,10 +238,11 @@ struct StreamlinePlacement::Pass {
             // The first step of a line has no step before it to turn back on.
             bool const rejected =
                 leaves_domain(field, p) || enters_masked_cell(field, p) || stalls(current, p) ||
-                closes_on_itself(engine.sample_count_, points, Even ? engine.closing_samples_ : classic_closing_samples,
-                                 Even ? engine.closing_gap_ : classic_closing_gap) ||
+                closes_on_itself(engine.sample_count_, points,
+                                 Even ? engine.even_->closing_samples : classic_closing_samples,
+                                 Even ? engine.even_->closing_gap : classic_closing_gap) ||
                 (has_previous &&
-                 turns_back(previous_start, p, Even ? engine.turn_back_distance_ : classic_turn_back_distance)) ||
+                 turns_back(previous_start, p, Even ? engine.even_->turn_back_distance : classic_turn_back_distance)) ||
                 (Even && has_previous && turns_sharply(current - previous_start, p - current)) ||
                 at_sample_cap(accepted, engine.max_pass_samples_);
             if (rejected) {
@@ -307,7 +308,7 @@ void StreamlinePlacement::grow_forward(RegularGridField const& field, Streamline
     VertexHandle const v = triangulation_.insert(seed, popped_seed ? seed_face_ : nullptr);
     seed_face_ = nullptr;
     if (mode_ == PlacementMode::even && triangulation_.number_of_vertices() != vertices_before)
-        created_vertices_.push_back(v);
+        even_->created_vertices.push_back(v);
     int const budget = pending_budget_for(vertex_clearance(v), min_cavity_radius_, sampling_step);
     streamline_vertices.push_front(v);
     streamline_points.push_front(seed);

@@ -1,5 +1,7 @@
 #include "placement/streamline_placement.h"
 
+#include "placement/even_mode.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -28,27 +30,22 @@ double default_saturation_ratio(PlacementMode mode) { return mode == PlacementMo
 StreamlinePlacement::StreamlinePlacement(RegularGridField const& field, StreamlineIntegrator const& integrator,
                                          double separating_distance, double saturation_ratio, int sampling_step,
                                          bool first_streamline_only)
-    : StreamlinePlacement(field, integrator, separating_distance, saturation_ratio, sampling_step,
-                          first_streamline_only, &std::cout) {}
+    : StreamlinePlacement(field, integrator,
+                          PlacementSettings{.separating_distance = separating_distance,
+                                            .saturation_ratio = saturation_ratio,
+                                            .sampling_step = sampling_step,
+                                            .first_streamline_only = first_streamline_only,
+                                            .log = &std::cout}) {}
 
 StreamlinePlacement::StreamlinePlacement(RegularGridField const& field, StreamlineIntegrator const& integrator,
-                                         double separating_distance, double saturation_ratio, int sampling_step,
-                                         bool first_streamline_only, std::ostream* log)
-    : StreamlinePlacement(field, integrator, separating_distance, saturation_ratio, sampling_step,
-                          first_streamline_only, log, PlacementMode::classic) {}
-
-StreamlinePlacement::StreamlinePlacement(RegularGridField const& field, StreamlineIntegrator const& integrator,
-                                         double separating_distance, double saturation_ratio, int sampling_step,
-                                         bool first_streamline_only, std::ostream* log, PlacementMode mode)
-    : mode_(mode),
-      separating_distance_(separating_distance),
-      saturation_ratio_(saturation_ratio),
-      min_cavity_radius_(separating_distance * saturation_ratio),
-      stop_distance_(mode == PlacementMode::even ? even_stop_fraction * separating_distance : separating_distance),
-      closing_samples_(mode == PlacementMode::even ? 4 : 30),
-      closing_gap_(mode == PlacementMode::even ? integrator.step_length() : 1.0),
-      turn_back_distance_(mode == PlacementMode::even ? integrator.step_length() : 1.0),
-      log_(log) {
+                                         PlacementSettings const& settings)
+    : mode_(settings.mode),
+      separating_distance_(settings.separating_distance),
+      saturation_ratio_(settings.saturation_ratio.value_or(default_saturation_ratio(settings.mode))),
+      min_cavity_radius_(separating_distance_ * saturation_ratio_),
+      stop_distance_(mode_ == PlacementMode::even ? even_stop_fraction * separating_distance_ : separating_distance_),
+      log_(settings.log) {
+    if (mode_ == PlacementMode::even) even_ = std::make_unique<EvenMode>(*this, integrator.step_length());
     DomainRectangle const box = field.bounding_box();
     x_min_ = box.min_corner.x;
     y_min_ = box.min_corner.y;
@@ -59,8 +56,10 @@ StreamlinePlacement::StreamlinePlacement(RegularGridField const& field, Streamli
     max_pass_samples_ = pass_sample_limit(integrator.step_length());
     insert_frame_points();
     streamlines_.clear();
-    start_placement(field, integrator, sampling_step, first_streamline_only);
+    start_placement(field, integrator, settings.sampling_step, settings.first_streamline_only);
 }
+
+StreamlinePlacement::~StreamlinePlacement() = default;
 
 long StreamlinePlacement::pass_sample_limit(double step_length) const {
     // A pass has no length limit of its own: it ends when the curve leaves
@@ -146,7 +145,7 @@ void StreamlinePlacement::grow_and_record_streamline(RegularGridField const& fie
     std::deque<Point2> streamline_points;
     std::deque<VertexHandle> streamline_vertices;
     if (mode_ == PlacementMode::even) {
-        grow_even_streamline(field, integrator, streamline_points, streamline_vertices, sampling_step);
+        even_->grow_streamline(field, integrator, streamline_points, streamline_vertices, sampling_step);
     } else {
         grow_forward(field, integrator, streamline_points, seed_, streamline_vertices, sampling_step);
         grow_backward(field, integrator, streamline_points, streamline_vertices, sampling_step);

@@ -3,6 +3,8 @@
 #include <array>
 #include <deque>
 #include <iosfwd>
+#include <memory>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -23,6 +25,20 @@ enum class PlacementMode { classic, even };
 // The saturation ratio a mode is meant to run at: 1.6 for classic; 1.0 for
 // even, where no empty circle wider than the separating distance may remain.
 double default_saturation_ratio(PlacementMode mode);
+
+// What one placement is asked for, every choice by name.
+struct PlacementSettings {
+    double separating_distance = 12.0;
+    // Unset: the mode's own ratio, default_saturation_ratio(mode). A ratio
+    // the caller gives is kept, even one equal to another mode's default.
+    std::optional<double> saturation_ratio;
+    int sampling_step = 1;
+    PlacementMode mode = PlacementMode::classic;
+    // Only the first streamline: place_next_streamline adds the others.
+    bool first_streamline_only = false;
+    // Receives the short progress log (the seed lines); null drops it.
+    std::ostream* log = nullptr;
+};
 
 // One placed streamline: from the end reached along the field, through its
 // seed, to the end reached against the field.
@@ -63,17 +79,15 @@ using StreamlineRange = std::span<Point2 const>;
 // every call that grows streamlines.
 class StreamlinePlacement {
 public:
-    // `log` receives the short progress log (the seed lines); pass nullptr to
-    // drop it. The default is the standard output stream.
+    // The whole placement or its first streamline, with the short progress
+    // log (the seed lines) on the standard output stream, in classic mode.
     StreamlinePlacement(RegularGridField const& field, StreamlineIntegrator const& integrator,
                         double separating_distance, double saturation_ratio, int sampling_step,
                         bool first_streamline_only);
+    // The same, with every choice named in `settings`.
     StreamlinePlacement(RegularGridField const& field, StreamlineIntegrator const& integrator,
-                        double separating_distance, double saturation_ratio, int sampling_step,
-                        bool first_streamline_only, std::ostream* log);
-    StreamlinePlacement(RegularGridField const& field, StreamlineIntegrator const& integrator,
-                        double separating_distance, double saturation_ratio, int sampling_step,
-                        bool first_streamline_only, std::ostream* log, PlacementMode mode);
+                        PlacementSettings const& settings);
+    ~StreamlinePlacement();
 
     StreamlinePlacement(StreamlinePlacement const&) = delete;
     StreamlinePlacement& operator=(StreamlinePlacement const&) = delete;
@@ -147,17 +161,6 @@ private:
     void feed(CavityWindow& window, Cavity const& cavity);
     void push_cavity(Cavity const& cavity);
     bool pop_next_seed();
-    // The even mode's pop and its choice among seeds near the popped one:
-    // see even_saturation.cpp.
-    bool pop_next_even_seed();
-    bool queue_every_cavity();
-    void queue_border_crossings(FaceHandle f, Point2 from, Point2 to, Point2 site);
-    double clearance_at(Point2 q, VertexHandle& v) const;
-    void grow_even_streamline(RegularGridField const& field, StreamlineIntegrator const& integrator,
-                              std::deque<Point2>& streamline_points, std::deque<VertexHandle>& streamline_vertices,
-                              int sampling_step);
-    void undo_growing_streamline(std::deque<Point2>& streamline_points, std::deque<VertexHandle>& streamline_vertices);
-    bool cheap_to_take_back() const;
 
     PlacementMode mode_;
     double separating_distance_;
@@ -166,9 +169,6 @@ private:
     // A pass ends once its clearance falls below this: the separating
     // distance in classic mode, a fraction of it in even mode.
     double stop_distance_;
-    int closing_samples_;  // see closes_on_itself
-    double closing_gap_;
-    double turn_back_distance_;  // see turns_back
     double x_min_ = 0.0;
     double x_max_ = 0.0;
     double y_min_ = 0.0;
@@ -194,13 +194,10 @@ private:
     // Scratch lists reused from one streamline to the next.
     std::deque<Point2> pending_samples_;
     std::vector<VertexHandle> new_vertices_;
-    // Even mode: the growing line's last vertices, sorted, while one
-    // clearance is measured.
-    std::vector<VertexHandle> recent_vertices_;
-    // Even mode: every vertex the streamline being grown has inserted and not
-    // removed again (including the end samples it does not record), in order,
-    // so that a line may be taken back.
-    std::vector<VertexHandle> created_vertices_;
+    // The even mode's state and rules (placement/even_mode.h); null in
+    // classic mode.
+    struct EvenMode;
+    std::unique_ptr<EvenMode> even_;
 };
 
 }  // namespace corvane

@@ -55,7 +55,9 @@ Turbulence const& turbulence() {
         if (!read) throw std::runtime_error(read.error);
         t.field = std::move(read.field);
         t.integrator = std::make_unique<StreamlineIntegrator>(1.0);
-        t.placement = std::make_unique<StreamlinePlacement>(*t.field, *t.integrator, 6.0, 1.6, 1, false, nullptr);
+        t.placement = std::make_unique<StreamlinePlacement>(
+            *t.field, *t.integrator,
+            PlacementSettings{.separating_distance = 6.0, .saturation_ratio = 1.6, .sampling_step = 1});
         return t;
     }();
     return made;

@@ -18,9 +18,13 @@ PlacementRun::PlacementRun(std::shared_ptr<RegularGridField> field, PlacementPar
     : field_(std::move(field)), parameters_(std::move(parameters)), integrator_(parameters_.integration_step) {
     auto const start = Clock::now();
     // No log: a library call prints nothing.
-    engine_ = std::make_unique<StreamlinePlacement>(*field_, integrator_, parameters_.separating_distance,
-                                                    parameters_.saturation_ratio, parameters_.sampling_step,
-                                                    first_streamline_only, nullptr, parameters_.mode);
+    engine_ =
+        std::make_unique<StreamlinePlacement>(*field_, integrator_,
+                                              PlacementSettings{.separating_distance = parameters_.separating_distance,
+                                                                .saturation_ratio = parameters_.saturation_ratio,
+                                                                .sampling_step = parameters_.sampling_step,
+                                                                .mode = parameters_.mode,
+                                                                .first_streamline_only = first_streamline_only});
     finished_ = engine_->finished();
     placement_seconds_ = seconds_since(start);
 }

@@ -38,8 +38,10 @@ TEST_P(SameFieldEveryFormat, GivesTheStreamlinesOfTheVec) {
     EXPECT_DOUBLE_EQ(field.frame().spacing_y, GetParam().spacing);
 
     StreamlineIntegrator const integrator(1.0);
-    StreamlinePlacement const expected(*vec.field, integrator, 8.0, 1.6, 1, false, nullptr);
-    StreamlinePlacement const placed(field, integrator, 8.0, 1.6, 1, false, nullptr);
+    StreamlinePlacement const expected(*vec.field, integrator,
+                                       {.separating_distance = 8.0, .saturation_ratio = 1.6, .sampling_step = 1});
+    StreamlinePlacement const placed(field, integrator,
+                                     {.separating_distance = 8.0, .saturation_ratio = 1.6, .sampling_step = 1});
     ASSERT_GT(expected.streamlines().size(), 20u);
     EXPECT_TRUE(same_streamlines(placed.streamlines(), expected.streamlines()));
 }

@@ -83,7 +83,8 @@ inline void check_read(formats::FieldReadResult const& read, std::string const& 
     // out of the masked cells.
     if (nodes > 4096) return;
     StreamlineIntegrator const integrator(2.0);
-    StreamlinePlacement const placement(field, integrator, 40.0, 1.6, 1, false, nullptr);
+    StreamlinePlacement const placement(field, integrator,
+                                        {.separating_distance = 40.0, .saturation_ratio = 1.6, .sampling_step = 1});
     for (Streamline const& streamline : placement.streamlines())
         for (Point2 const p : streamline) {
             CORVANE_FUZZ_CHECK(field.is_in_domain(p), "point (%.17g, %.17g) outside the domain", p.x, p.y);

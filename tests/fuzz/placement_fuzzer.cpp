@@ -179,8 +179,11 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
 
     RegularGridField const field = make_field(in, nx, ny, base, scale_exponent);
     StreamlineIntegrator const integrator(c.integration_step);
-    StreamlinePlacement const whole(field, integrator, c.separating_distance, c.saturation_ratio, c.sampling_step,
-                                    false, nullptr, c.mode);
+    StreamlinePlacement const whole(field, integrator,
+                                    {.separating_distance = c.separating_distance,
+                                     .saturation_ratio = c.saturation_ratio,
+                                     .sampling_step = c.sampling_step,
+                                     .mode = c.mode});
     check_placement(field, whole);
     CORVANE_FUZZ_CHECK(whole.finished(), "the whole placement is not finished");
 
@@ -189,8 +192,12 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
     // there. The even mode always runs.
     bool const whole_ran = c.mode == PlacementMode::even || whole.x_max() * 0.5 > whole.min_cavity_radius();
     if (c.compare_stepping && whole_ran) {
-        StreamlinePlacement stepping(field, integrator, c.separating_distance, c.saturation_ratio, c.sampling_step,
-                                     true, nullptr, c.mode);
+        StreamlinePlacement stepping(field, integrator,
+                                     {.separating_distance = c.separating_distance,
+                                      .saturation_ratio = c.saturation_ratio,
+                                      .sampling_step = c.sampling_step,
+                                      .mode = c.mode,
+                                      .first_streamline_only = true});
         while (stepping.place_next_streamline(field, integrator, c.sampling_step)) {
         }
         CORVANE_FUZZ_CHECK(same_streamlines(whole.streamlines(), stepping.streamlines()),

@@ -47,13 +47,20 @@ inline void expect_sound(RegularGridField const& field, StreamlinePlacement cons
 // ended once a step has said so. Returns the whole placement's streamlines.
 inline std::vector<Streamline> sound_placement(RegularGridField const& field, PlacementParameters const& p) {
     StreamlineIntegrator const integrator(p.integration_step);
-    StreamlinePlacement const whole(field, integrator, p.separating_distance, p.saturation_ratio, p.sampling_step,
-                                    false, nullptr, p.mode);
+    StreamlinePlacement const whole(field, integrator,
+                                    {.separating_distance = p.separating_distance,
+                                     .saturation_ratio = p.saturation_ratio,
+                                     .sampling_step = p.sampling_step,
+                                     .mode = p.mode});
     expect_sound(field, whole);
     EXPECT_TRUE(whole.finished());
 
-    StreamlinePlacement stepping(field, integrator, p.separating_distance, p.saturation_ratio, p.sampling_step, true,
-                                 nullptr, p.mode);
+    StreamlinePlacement stepping(field, integrator,
+                                 {.separating_distance = p.separating_distance,
+                                  .saturation_ratio = p.saturation_ratio,
+                                  .sampling_step = p.sampling_step,
+                                  .mode = p.mode,
+                                  .first_streamline_only = true});
     while (stepping.place_next_streamline(field, integrator, p.sampling_step)) {
     }
     EXPECT_FALSE(stepping.place_next_streamline(field, integrator, p.sampling_step));

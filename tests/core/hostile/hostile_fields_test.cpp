@@ -226,11 +226,14 @@ INSTANTIATE_TEST_SUITE_P(Fields, HostileFieldEvenMode, ::testing::ValuesIn(hosti
 TEST(HostileField, TallNarrowStripIsSkippedWholeButSteppedFromTheCentre) {
     RegularGridField const field = uniform(2, 1000, {0.0, 1.0});
     StreamlineIntegrator const integrator(1.0);
-    StreamlinePlacement const whole(field, integrator, 0.512, 1.0, 1, false, nullptr);
+    StreamlinePlacement const whole(field, integrator,
+                                    {.separating_distance = 0.512, .saturation_ratio = 1.0, .sampling_step = 1});
     testing::expect_sound(field, whole);
     EXPECT_TRUE(whole.streamlines().empty());
 
-    StreamlinePlacement stepping(field, integrator, 0.512, 1.0, 1, true, nullptr);
+    StreamlinePlacement stepping(
+        field, integrator,
+        {.separating_distance = 0.512, .saturation_ratio = 1.0, .sampling_step = 1, .first_streamline_only = true});
     while (stepping.place_next_streamline(field, integrator, 1)) {
     }
     testing::expect_sound(field, stepping);

@@ -18,7 +18,8 @@ class CavityQueue : public ::testing::Test {
 protected:
     RegularGridField field = testing::sampled_field(5, 5, [](double, double) { return Vector2{1.0, 0.0}; });
     StreamlineIntegrator integrator{1.0};
-    StreamlinePlacement placement{field, integrator, 12.0, 1.6, 1, true, nullptr};
+    StreamlinePlacement placement{
+        field, integrator, {.separating_distance = 12.0, .saturation_ratio = 1.6, .first_streamline_only = true}};
 
     void SetUp() override { Access::queue(placement).clear(); }
 

@@ -31,9 +31,14 @@ TEST(PlacementMode, ClassicIsTheDefaultAndKeepsItsRatio) {
     VecReadResult const read = read_vec_file(testing::example_path("turbulence.vec"));
     ASSERT_TRUE(read) << read.error;
     StreamlineIntegrator const integrator(1.0);
-    StreamlinePlacement const plain(*read.field, integrator, 12.0, 1.6, 1, false, nullptr);
-    StreamlinePlacement const classic(*read.field, integrator, 12.0, 1.6, 1, false, nullptr, PlacementMode::classic);
-    StreamlinePlacement const even(*read.field, integrator, 12.0, 1.0, 1, false, nullptr, PlacementMode::even);
+    StreamlinePlacement const plain(*read.field, integrator,
+                                    {.separating_distance = 12.0, .saturation_ratio = 1.6, .sampling_step = 1});
+    StreamlinePlacement const classic(
+        *read.field, integrator,
+        {.separating_distance = 12.0, .saturation_ratio = 1.6, .sampling_step = 1, .mode = PlacementMode::classic});
+    StreamlinePlacement const even(
+        *read.field, integrator,
+        {.separating_distance = 12.0, .saturation_ratio = 1.0, .sampling_step = 1, .mode = PlacementMode::even});
     EXPECT_EQ(plain.mode(), PlacementMode::classic);
     EXPECT_EQ(even.mode(), PlacementMode::even);
     EXPECT_TRUE(testing::same_streamlines(plain.streamlines(), classic.streamlines()));

@@ -32,7 +32,8 @@ RegularGridField rotation_with_masked_block(std::int32_t first, std::int32_t las
 TEST(MaskedPlacement, NoPointLiesInAMaskedCellAndTheCentreSeedGivesNoStreamline) {
     RegularGridField const field = rotation_with_masked_block(12, 20);
     StreamlineIntegrator const integrator(1.0);
-    StreamlinePlacement const placement(field, integrator, 12.0, 1.6, 1, false, nullptr);
+    StreamlinePlacement const placement(field, integrator,
+                                        {.separating_distance = 12.0, .saturation_ratio = 1.6, .sampling_step = 1});
     ASSERT_TRUE(placement.finished());
     ASSERT_GT(placement.streamlines().size(), 10u);
     std::size_t points = 0;

@@ -48,7 +48,9 @@ TEST_P(FramePoints, CornersAndSideSeries) {
     FrameCase const c = GetParam();
     RegularGridField const field = uniform_field(c.nx, c.ny);
     StreamlineIntegrator const integrator(1.0);
-    StreamlinePlacement const placement(field, integrator, 12.0, 1.6, 1, true, nullptr);
+    StreamlinePlacement const placement(
+        field, integrator,
+        {.separating_distance = 12.0, .saturation_ratio = 1.6, .sampling_step = 1, .first_streamline_only = true});
 
     std::set<std::pair<double, double>> expected = {
         {-12, -12}, {-12, c.height + 12}, {c.width + 12, -12}, {c.width + 12, c.height + 12}};
@@ -76,14 +78,17 @@ TEST(PlacementEngine, LogsTheCentreSeedOfAWideDomain) {
     RegularGridField const field = uniform_field(4, 2);
     StreamlineIntegrator const integrator(1.0);
     std::ostringstream log;
-    StreamlinePlacement const placement(field, integrator, 12.0, 1.6, 1, true, &log);
+    StreamlinePlacement const placement(field, integrator,
+                                        {.saturation_ratio = 1.6, .first_streamline_only = true, .log = &log});
     EXPECT_EQ(log.str(), "256 128 first seed point\ncreating the placement..\n");
 }
 
 TEST(PlacementEngine, FirstStreamlineModePlacesExactlyOne) {
     RegularGridField const field = uniform_field(5, 5);
     StreamlineIntegrator const integrator(1.0);
-    StreamlinePlacement const placement(field, integrator, 12.0, 1.6, 1, true, nullptr);
+    StreamlinePlacement const placement(
+        field, integrator,
+        {.separating_distance = 12.0, .saturation_ratio = 1.6, .sampling_step = 1, .first_streamline_only = true});
     EXPECT_EQ(placement.streamlines().size(), 1u);
     EXPECT_EQ(placement.streamline_ranges().size(), 1u);
     EXPECT_FALSE(placement.finished());
@@ -94,10 +99,13 @@ TEST(PlacementEngine, FirstStreamlineModePlacesExactlyOne) {
 TEST(PlacementEngine, HalfWidthTestSkipsOnlyTheWholePlacement) {
     RegularGridField const field = uniform_field(5, 5);
     StreamlineIntegrator const integrator(1.0);
-    StreamlinePlacement const whole(field, integrator, 200.0, 1.6, 1, false, nullptr);
+    StreamlinePlacement const whole(field, integrator,
+                                    {.separating_distance = 200.0, .saturation_ratio = 1.6, .sampling_step = 1});
     EXPECT_TRUE(whole.streamlines().empty());
     EXPECT_TRUE(whole.finished());
-    StreamlinePlacement const first(field, integrator, 200.0, 1.6, 1, true, nullptr);
+    StreamlinePlacement const first(
+        field, integrator,
+        {.separating_distance = 200.0, .saturation_ratio = 1.6, .sampling_step = 1, .first_streamline_only = true});
     ASSERT_EQ(first.streamlines().size(), 1u);
     EXPECT_GT(first.streamlines()[0].size(), 100u);
 }
@@ -108,7 +116,9 @@ TEST(PlacementEngine, HalfWidthTestSkipsOnlyTheWholePlacement) {
 TEST(PlacementEngine, DomainExitKeepsTheLastInsideSample) {
     RegularGridField const field = uniform_field(5, 5);
     StreamlineIntegrator const integrator(1.0);
-    StreamlinePlacement const placement(field, integrator, 12.0, 1.6, 1, true, nullptr);
+    StreamlinePlacement const placement(
+        field, integrator,
+        {.separating_distance = 12.0, .saturation_ratio = 1.6, .sampling_step = 1, .first_streamline_only = true});
     Streamline const& s = placement.streamlines()[0];
     for (Point2 p : s) ASSERT_TRUE(field.is_in_domain(p)) << p.x << ' ' << p.y;
     EXPECT_GT(s.front().x, 511.0);  // forward end, along the field
@@ -125,7 +135,9 @@ TEST(PlacementEngine, ClosedOrbitStopsWhenTheEndsMeet) {
         return Vector2{-(y - centre.y), x - centre.x};
     });
     StreamlineIntegrator const integrator(1.0);
-    StreamlinePlacement const placement(field, integrator, 12.0, 1.6, 1, true, nullptr);
+    StreamlinePlacement const placement(
+        field, integrator,
+        {.separating_distance = 12.0, .saturation_ratio = 1.6, .sampling_step = 1, .first_streamline_only = true});
     Streamline const& s = placement.streamlines()[0];
     double const circumference = 2.0 * 3.141592653589793 * 56.0;
     EXPECT_NEAR(static_cast<double>(s.size()), circumference, 3.0);

@@ -47,7 +47,8 @@ INSTANTIATE_TEST_SUITE_P(Examples, ExamplePlacement,
 TEST(PlacementResults, UniformFieldGivesParallelLinesAboutOneDistanceApart) {
     RegularGridField const field = testing::sampled_field(9, 9, [](double, double) { return Vector2{1.0, 0.0}; });
     StreamlineIntegrator const integrator(1.0);
-    StreamlinePlacement const placement(field, integrator, 12.0, 1.6, 1, false, nullptr);
+    StreamlinePlacement const placement(field, integrator,
+                                        {.separating_distance = 12.0, .saturation_ratio = 1.6, .sampling_step = 1});
 
     std::vector<double> heights;
     for (Streamline const& s : placement.streamlines()) {
@@ -78,7 +79,8 @@ TEST(PlacementResults, VortexGivesConcentricCircles) {
         return Vector2{-(y - centre.y), x - centre.x};
     });
     StreamlineIntegrator const integrator(1.0);
-    StreamlinePlacement const placement(field, integrator, 12.0, 1.6, 1, false, nullptr);
+    StreamlinePlacement const placement(field, integrator,
+                                        {.separating_distance = 12.0, .saturation_ratio = 1.6, .sampling_step = 1});
 
     std::vector<double> radii;
     for (Streamline const& s : placement.streamlines()) {

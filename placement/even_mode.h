@@ -1,0 +1,48 @@
+#pragma once
+
+// The even mode's state and rules, for the engine's own sources only: users
+// of the engine see the mode as a value of PlacementSettings and nothing of
+// how it works.
+
+#include <deque>
+#include <vector>
+
+#include "placement/streamline_placement.h"
+
+namespace corvane {
+
+struct StreamlinePlacement::EvenMode {
+    EvenMode(StreamlinePlacement& engine, double step_length)
+        : engine(engine), closing_gap(step_length), turn_back_distance(step_length) {}
+
+    // The seed the next streamline starts from; see even_saturation.cpp.
+    bool pop_next_seed();
+    // Grows a streamline from the popped seed, or from a point near it when
+    // the seed gives a stub.
+    void grow_streamline(RegularGridField const& field, StreamlineIntegrator const& integrator,
+                         std::deque<Point2>& streamline_points, std::deque<VertexHandle>& streamline_vertices,
+                         int sampling_step);
+
+    StreamlinePlacement& engine;
+    // A growing line's ending rules, measured against the integration step
+    // rather than in fixed units: see closes_on_itself and turns_back.
+    int closing_samples = 4;
+    double closing_gap;
+    double turn_back_distance;
+    // The growing line's last vertices, sorted, while one clearance is
+    // measured.
+    std::vector<VertexHandle> recent_vertices;
+    // Every vertex the streamline being grown has inserted and not removed
+    // again (including the end samples it does not record), in order, so
+    // that a line may be taken back.
+    std::vector<VertexHandle> created_vertices;
+
+private:
+    bool queue_every_cavity();
+    void queue_border_crossings(FaceHandle f, Point2 from, Point2 to, Point2 site);
+    double clearance_at(Point2 q, VertexHandle& v) const;
+    void undo_growing_streamline(std::deque<Point2>& streamline_points, std::deque<VertexHandle>& streamline_vertices);
+    bool cheap_to_take_back() const;
+};
+
+}  // namespace corvane

@@ -109,15 +109,24 @@ fs::path create_temporary_beside(fs::path const& destination, TemporaryRegistrat
         std::snprintf(suffix, sizeof suffix, ".%08x.tmp", static_cast<unsigned>(random()));
         fs::path candidate = destination;
         candidate.replace_filename("." + stem + suffix);
+        // Its place in the list is ready before the file exists, so that no
+        // moment passes with the file made but not yet listed.
+        TemporaryRegistration held(candidate.native());
         errno = 0;
         // "x": fail rather than reuse a file that exists.
-        if (std::FILE* file = std::fopen(candidate.c_str(), "wx")) {
-            // Listed only once it is ours, so that a signal handler never removes another's file.
-            registration = TemporaryRegistration(candidate.native());
-            std::fclose(file);
-            return candidate;
+        std::FILE* const file = std::fopen(candidate.c_str(), "wx");
+        if (file == nullptr) {
+            int const open_errno = errno;
+            held.release();
+            errno = open_errno;
+            if (errno != EEXIST) break;
+            continue;
         }
-        if (errno != EEXIST) break;
+        // Listed only once it is ours, so that a signal handler never removes another's file.
+        held.publish();
+        registration = std::move(held);
+        std::fclose(file);
+        return candidate;
     }
     return {};
 }

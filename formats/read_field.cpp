@@ -78,8 +78,8 @@ bool looks_like_vec(std::string_view text) {
     return tokens == 2;
 }
 
-// With a whole number, or blank: the .vec reader's own message then tells
-// best what is wrong.
+// Whether `text` begins as a .vec does, with a whole number, or is blank:
+// the .vec reader's own message then tells best what is wrong.
 bool begins_like_vec(std::string_view text) {
     if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
     std::size_t const start = text.find_first_not_of(" \t\r\n\v\f");

@@ -33,6 +33,11 @@ FieldInput read_field_input(PlaceArguments const& arguments) {
         input.exit_code = exit_file_failure;
         return input;
     }
+    if (std::string const error = option_not_read_error(arguments, read.format); !error.empty()) {
+        input.error = error;
+        input.exit_code = exit_usage;
+        return input;
+    }
     input.field = std::move(read.field);
     input.separating_distance = arguments.separating_distance;
     RegularGridField const& field = *input.field;

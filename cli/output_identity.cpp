@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "export/save_file.h"
+
 namespace corvane::cli {
 
 namespace {
@@ -44,8 +46,11 @@ Identity identity_of(std::string const& path, int descriptor) {
         take_status(identity, status);
         return identity;
     }
+    // A link to a file not made yet names the file a write would create.
     std::error_code ec;
-    std::filesystem::path const resolved = std::filesystem::weakly_canonical(std::filesystem::absolute(path, ec), ec);
+    std::filesystem::path const written = file_written_for(path, ec);
+    std::filesystem::path const resolved =
+        std::filesystem::weakly_canonical(std::filesystem::absolute(written, ec), ec);
     identity.resolved = ec ? path : resolved.string();
     return identity;
 }

@@ -360,6 +360,11 @@ private:
                 if (arguments.outputs[i].path == arguments.outputs[j].path)
                     return fail(arguments.outputs[j].option + " and " + arguments.outputs[i].option +
                                 " both write to " + in_quotes(arguments.outputs[i].path));
+        // By the name here; a .txt or .dat found to be a .vec once it is read.
+        if (std::string const error =
+                option_not_read_error(arguments, formats::format_for(arguments.field_path, arguments.read_options));
+            !error.empty())
+            return fail(error);
     }
 
     std::span<char const* const> args_;
@@ -378,6 +383,15 @@ std::string classic_distance_error(PlaceArguments const& arguments) {
         return {};
     return std::string(separating_distance.name) + " must be a number between " + bound_text(separating_distance.low) +
            " and " + bound_text(separating_distance.high) + ", got " + in_quotes(arguments.separating_distance_text);
+}
+
+std::string option_not_read_error(PlaceArguments const& arguments, std::string const& format) {
+    std::string_view const option = formats::option_not_taken(arguments.read_options, format);
+    if (option.empty()) return {};
+    std::string const field = arguments.field_path == "-" ? "standard input" : in_quotes(arguments.field_path);
+    return "--" + std::string(option) + " does not apply to " + field + ", read as " +
+           std::string(formats::format_description(format)) + " (it is for " + formats::formats_taking_option(option) +
+           ")";
 }
 
 std::string usage_text() {

@@ -70,4 +70,10 @@ std::string usage_text();
 // not given.
 std::string classic_distance_error(PlaceArguments const& arguments);
 
+// A reading option (--u, --v, --array, --index) that fields of `format` do
+// not take, as the usage error's text naming the option and the format;
+// empty when every one given applies. Checked by the name in
+// parse_command_line, and after reading for a .vec found by its content.
+std::string option_not_read_error(PlaceArguments const& arguments, std::string const& format);
+
 }  // namespace corvane::cli

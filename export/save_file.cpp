@@ -65,7 +65,11 @@ Plan plan_for(std::string const& path) {
         plan.in_place = true;
         return plan;
     }
-    plan.destination = target;
+    plan.destination = file_written_for(target, ec);
+    if (ec) {
+        plan.verdict = failure(path, ec.message());
+        return plan;
+    }
     if (fs::exists(status)) {
         // Replacing the file by renaming would bypass its own write permission.
         errno = 0;
@@ -74,10 +78,6 @@ Plan plan_for(std::string const& path) {
             return plan;
         }
         plan.permissions = status.permissions();
-        if (fs::is_symlink(fs::symlink_status(target, ec))) {
-            plan.destination = fs::canonical(target, ec);
-            if (ec) plan.verdict = failure(path, ec.message());
-        }
     }
     return plan;
 }
@@ -109,15 +109,24 @@ fs::path create_temporary_beside(fs::path const& destination, TemporaryRegistrat
         std::snprintf(suffix, sizeof suffix, ".%08x.tmp", static_cast<unsigned>(random()));
         fs::path candidate = destination;
         candidate.replace_filename("." + stem + suffix);
+        // Its place in the list is ready before the file exists, so that no
+        // moment passes with the file made but not yet listed.
+        TemporaryRegistration held(candidate.native());
         errno = 0;
         // "x": fail rather than reuse a file that exists.
-        if (std::FILE* file = std::fopen(candidate.c_str(), "wx")) {
-            // Listed only once it is ours, so that a signal handler never removes another's file.
-            registration = TemporaryRegistration(candidate.native());
-            std::fclose(file);
-            return candidate;
+        std::FILE* const file = std::fopen(candidate.c_str(), "wx");
+        if (file == nullptr) {
+            int const open_errno = errno;
+            held.release();
+            errno = open_errno;
+            if (errno != EEXIST) break;
+            continue;
         }
-        if (errno != EEXIST) break;
+        // Listed only once it is ours, so that a signal handler never removes another's file.
+        held.publish();
+        registration = std::move(held);
+        std::fclose(file);
+        return candidate;
     }
     return {};
 }
@@ -219,6 +228,25 @@ SaveResult save_text_file(std::string const& path, std::function<bool(std::ostre
     StagedFile staged;
     if (SaveResult const result = stage_text_file(path, write, staged); !result) return result;
     return staged.commit();
+}
+
+fs::path file_written_for(fs::path const& path, std::error_code& ec) {
+    // As many links as the kernel follows in one lookup.
+    constexpr int most_links = 40;
+    ec.clear();
+    fs::path file = path;
+    for (int links = 0;; ++links) {
+        std::error_code missing;
+        if (!fs::is_symlink(fs::symlink_status(file, missing))) return file;
+        if (links == most_links) {
+            ec = std::make_error_code(std::errc::too_many_symbolic_link_levels);
+            return path;
+        }
+        fs::path const next = fs::read_symlink(file, ec);
+        if (ec) return path;
+        // A relative link is read from the directory that holds it.
+        file = next.is_absolute() ? next : file.parent_path() / next;
+    }
 }
 
 SaveResult check_output_path(std::string const& path) {

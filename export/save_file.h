@@ -4,6 +4,7 @@
 #include <functional>
 #include <iosfwd>
 #include <string>
+#include <system_error>
 
 #include "export/staged_temporaries.h"
 
@@ -21,8 +22,9 @@ struct SaveResult {
 // Writes a file so that a failure never leaves it half written: `write` fills
 // a new temporary file beside the target, which replaces the target only
 // once everything was written, flushed and closed. On failure the temporary
-// is removed and an existing target is left as it was. A symbolic link to a
-// file stays a link and the file it names is replaced. A target that exists
+// is removed and an existing target is left as it was. A symbolic link stays
+// a link and the file it names is replaced, or created when it does not
+// exist yet, as a shell's redirection does (see file_written_for). A target that exists
 // but is not a regular file (a device, a pipe), and a link to an open
 // descriptor (/dev/stdout, /dev/fd/N, /proc/self/fd/N), is written in place
 // instead: those cannot be replaced.
@@ -58,6 +60,12 @@ private:
 // target that is written in place (a device, a pipe) is written at once.
 SaveResult stage_text_file(std::string const& path, std::function<bool(std::ostream&)> const& write,
                            StagedFile& staged);
+
+// The file that writing to `path` creates or replaces: `path` itself, or
+// where the symbolic links it names lead, followed one by one as the kernel
+// does on opening, also to a file that does not exist yet. Sets `ec` for a
+// link that cannot be read or a chain that does not end (ELOOP).
+std::filesystem::path file_written_for(std::filesystem::path const& path, std::error_code& ec);
 
 // Whether `path` could be written by save_text_file now, found without
 // changing anything there: lets a caller refuse a bad target before a long

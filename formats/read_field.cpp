@@ -19,14 +19,15 @@ struct Reader {
     std::string_view format;
     Parser parse;  // null while the format is not built in
     std::string_view description;
+    std::string_view options;  // the reading options its parser looks at
 };
 
 // One line per format.
 constexpr Reader readers[] = {
-    {"vec", parse_vec, "vector field .vec"},   {"npy", parse_npy, "NumPy .npy"},
-    {"npz", parse_npz, "NumPy .npz"},          {"vtk", parse_vtk_legacy, "legacy VTK"},
-    {"vti", parse_vti, "VTK XML image data"},  {"nc", parse_netcdf, "NetCDF"},
-    {"csv", parse_column_text, "column text"},
+    {"vec", parse_vec, "vector field .vec", ""},       {"npy", parse_npy, "NumPy .npy", ""},
+    {"npz", parse_npz, "NumPy .npz", "u v"},           {"vtk", parse_vtk_legacy, "legacy VTK", "array"},
+    {"vti", parse_vti, "VTK XML image data", "array"}, {"nc", parse_netcdf, "NetCDF", "u v index"},
+    {"csv", parse_column_text, "column text", "u v"},
 };
 
 struct Extension {
@@ -52,6 +53,15 @@ std::string lower_extension(std::string const& path) {
     return extension;
 }
 
+bool is_word_of(std::string_view word, std::string_view words) {
+    for (std::size_t at = 0; at <= words.size();) {
+        std::size_t const end = std::min(words.find(' ', at), words.size());
+        if (words.substr(at, end - at) == word) return true;
+        at = end + 1;
+    }
+    return false;
+}
+
 bool looks_like_vec(std::string_view text) {
     if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
     std::size_t const start = text.find_first_not_of(" \t\r\n\v\f");
@@ -68,6 +78,16 @@ bool looks_like_vec(std::string_view text) {
     return tokens == 2;
 }
 
+// Whether `text` begins as a .vec does, with a whole number, or is blank:
+// the .vec reader's own message then tells best what is wrong.
+bool begins_like_vec(std::string_view text) {
+    if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
+    std::size_t const start = text.find_first_not_of(" \t\r\n\v\f");
+    if (start == std::string_view::npos) return true;
+    std::size_t const end = std::min(text.find_first_of(" \t\r\n\v\f", start), text.size());
+    return text.substr(start, end - start).find_first_not_of("0123456789") == std::string_view::npos;
+}
+
 }  // namespace
 
 std::string known_formats() {
@@ -82,6 +102,31 @@ std::string known_formats() {
 std::string_view format_description(std::string_view format) {
     Reader const* reader = reader_of(format);
     return reader ? reader->description : std::string_view();
+}
+
+bool format_takes_option(std::string_view format, std::string_view option) {
+    Reader const* reader = reader_of(format);
+    return reader != nullptr && !option.empty() && is_word_of(option, reader->options);
+}
+
+std::string formats_taking_option(std::string_view option) {
+    std::string names;
+    for (Reader const& reader : readers) {
+        if (!format_takes_option(reader.format, option)) continue;
+        if (!names.empty()) names += ' ';
+        names += reader.format;
+    }
+    return names;
+}
+
+std::string_view option_not_taken(ReadOptions const& options, std::string_view format) {
+    std::pair<std::string_view, bool> const given[] = {{"u", !options.u_name.empty()},
+                                                       {"v", !options.v_name.empty()},
+                                                       {"array", !options.array_name.empty()},
+                                                       {"index", !options.indices.empty()}};
+    for (auto const& [option, is_given] : given)
+        if (is_given && !format_takes_option(format, option)) return option;
+    return {};
 }
 
 std::string format_for(std::string const& path, ReadOptions const& options) {
@@ -107,7 +152,13 @@ FieldReadResult read_field(std::string const& path, ReadOptions const& options) 
     if (format == "vec") {
         BoundedRead const input = read_bounded(path);
         if (!input) return {nullptr, input.error, {}};
-        return reader->parse(input.bytes, name, options);
+        FieldReadResult read = reader->parse(input.bytes, name, options);
+        // Standard input has no extension to go by: what does not even begin
+        // as a .vec is some other format, to be named rather than quoted.
+        if (!read && path == "-" && options.format.empty() && !begins_like_vec(input.bytes))
+            read.error =
+                "standard input is not a .vec field: name its format with --format NAME (" + known_formats() + ")";
+        return read;
     }
     InputBytes const input(path);
     if (!input) return {nullptr, input.error(), {}};

@@ -39,6 +39,19 @@ FieldReadResult read_field(std::string const& path, ReadOptions const& options =
 // alone: a name of known_formats(), or "" for an unknown options.format.
 std::string format_for(std::string const& path, ReadOptions const& options);
 
+// Which reading options apply to which format, for the command line and the
+// Python package alike. An option is named without its "--", as corvane.read
+// names it: "u" and "v" (ReadOptions::u_name, v_name), "array" (array_name),
+// "index" (indices). Whether `format` (a name of known_formats()) reads it:
+bool format_takes_option(std::string_view format, std::string_view option);
+
+// The formats that read `option`, e.g. "npz nc csv" for "u".
+std::string formats_taking_option(std::string_view option);
+
+// The first option given in `options` that `format` does not read, or "":
+// one that would be ignored without a word.
+std::string_view option_not_taken(ReadOptions const& options, std::string_view format);
+
 // "vec npy npz vtk vti nc csv", for messages and help texts.
 std::string known_formats();
 

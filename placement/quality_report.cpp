@@ -194,6 +194,15 @@ QualityReport quality_report(std::vector<Streamline> const& streamlines, Regular
 
 std::string format_quality_report(QualityReport const& r) {
     std::ostringstream text;
+    if (r.lines == 0) {
+        // Nothing to measure: an infinite coverage or a NaN direction error
+        // would read as a figure. The names stay, so a reader finds each one.
+        text << "lines 0\n";
+        for (char const* name :
+             {"mean_len", "short_frac", "sp_med", "sp_p5", "cov_max", "cov_p99", "dir_err", "self_close"})
+            text << name << " none\n";
+        return text.str();
+    }
     text << "lines " << r.lines << '\n'
          << "mean_len " << r.mean_len << '\n'
          << "short_frac " << r.short_frac << '\n'

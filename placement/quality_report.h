@@ -40,7 +40,8 @@ struct QualityReport {
 QualityReport quality_report(std::vector<Streamline> const& streamlines, RegularGridField const& field,
                              double separating_distance);
 
-// One "name value" line per figure, in the order of QualityReport.
+// One "name value" line per figure, in the order of QualityReport. Without
+// a line there is nothing to measure: every figure but `lines` reads "none".
 std::string format_quality_report(QualityReport const& report);
 
 }  // namespace corvane

@@ -266,6 +266,121 @@ INSTANTIATE_TEST_SUITE_P(
         ReadingUsage{"array_without_name", {"--array"}, "--array needs an array name"}),
     [](auto const& info) { return std::string(info.param.name); });
 
+// A reading option the field's format does not read would be ignored without
+// a word: it is a usage error naming the option, the field and its format.
+struct OptionForAnotherFormat {
+    char const* name;
+    std::string field;  // a data file; "-" reads it from `input`; "@" names a .vec copied to the test's folder
+    std::vector<std::string> args;
+    std::string input;
+    std::string message;  // after "corvane-place: ", "@" for the field as named
+};
+
+class OptionNotRead : public DataFieldCli, public ::testing::WithParamInterface<OptionForAnotherFormat> {};
+
+TEST_P(OptionNotRead, IsAUsageErrorNamingTheOptionAndTheFormat) {
+    OptionForAnotherFormat const& c = GetParam();
+    std::string field = c.field == "-" ? c.field : data_file(c.field);
+    if (c.field.starts_with('@')) {
+        field = dir_.file(c.field.substr(1));
+        std::filesystem::copy_file(data_file("common_field.vec"), field);
+    }
+    std::vector<std::string> args{field, "--stl", dir_.file("x.stl")};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    ChildResult const run = place(args, c.input.empty() ? "/dev/null" : data_file(c.input));
+    std::string message = c.message;
+    if (std::size_t const at = message.find('@'); at != std::string::npos) message.replace(at, 1, "'" + field + "'");
+    EXPECT_EQ(run.exit_code, 2);
+    EXPECT_EQ(run.err, "corvane-place: " + message + "\n");
+    EXPECT_FALSE(std::filesystem::exists(dir_.file("x.stl")));
+}
+
+std::string const for_u_and_v = " (it is for npz nc csv)";
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, OptionNotRead,
+    ::testing::Values(
+        OptionForAnotherFormat{"index_on_npz",
+                               "common_field.npz",
+                               {"--index", "time=0"},
+                               "",
+                               "--index does not apply to @, read as NumPy .npz (it is for nc)"},
+        OptionForAnotherFormat{"array_on_npz",
+                               "common_field.npz",
+                               {"--array=wind"},
+                               "",
+                               "--array does not apply to @, read as NumPy .npz (it is for vtk vti)"},
+        OptionForAnotherFormat{"u_on_vec",
+                               "common_field.vec",
+                               {"--u", "east"},
+                               "",
+                               "--u does not apply to @, read as vector field .vec" + for_u_and_v},
+        OptionForAnotherFormat{"index_on_vec",
+                               "common_field.vec",
+                               {"--index", "time=1"},
+                               "",
+                               "--index does not apply to @, read as vector field .vec (it is for nc)"},
+        OptionForAnotherFormat{"v_on_npy",
+                               "common_field.npy",
+                               {"--v", "north"},
+                               "",
+                               "--v does not apply to @, read as NumPy .npy" + for_u_and_v},
+        OptionForAnotherFormat{"u_on_vti",
+                               "common_field.vti",
+                               {"--u", "east"},
+                               "",
+                               "--u does not apply to @, read as VTK XML image data" + for_u_and_v},
+        OptionForAnotherFormat{"index_on_legacy_vtk",
+                               "common_field.vtk",
+                               {"--index", "time=0"},
+                               "",
+                               "--index does not apply to @, read as legacy VTK (it is for nc)"},
+        OptionForAnotherFormat{"array_on_netcdf",
+                               "common_field.nc",
+                               {"--array", "wind"},
+                               "",
+                               "--array does not apply to @, read as NetCDF (it is for vtk vti)"},
+        OptionForAnotherFormat{"array_on_columns",
+                               "common_field.csv",
+                               {"--array", "wind"},
+                               "",
+                               "--array does not apply to @, read as column text (it is for vtk vti)"},
+        OptionForAnotherFormat{"named_format_over_the_extension",
+                               "common_field.npz",
+                               {"--format", "vec", "--array", "wind"},
+                               "",
+                               "--array does not apply to @, read as vector field .vec (it is for vtk vti)"},
+        OptionForAnotherFormat{"standard_input_read_as_vec",
+                               "-",
+                               {"--u", "east"},
+                               "common_field.vec",
+                               "--u does not apply to standard input, read as vector field .vec" + for_u_and_v},
+        // Known as a .vec only once it is read.
+        OptionForAnotherFormat{"a_txt_holding_a_vec",
+                               "@field.txt",
+                               {"--u", "east"},
+                               "",
+                               "--u does not apply to @, read as vector field .vec" + for_u_and_v}),
+    [](auto const& info) { return std::string(info.param.name); });
+
+// Standard input has no extension, and is read as .vec without --format:
+// other data is not quoted as a bad .vec header.
+TEST_F(DataFieldCli, StandardInputOfAnotherFormatNeedsItsName) {
+    for (char const* other : {"common_field.npz", "common_field.nc", "common_field.csv"}) {
+        ChildResult const run = place({"-", "--stl", dir_.file("x.stl")}, data_file(other));
+        EXPECT_EQ(run.exit_code, 1) << other;
+        EXPECT_EQ(run.err,
+                  "corvane-place: standard input is not a .vec field: name its format with --format NAME (vec npy "
+                  "npz vtk vti nc csv)\n")
+            << other;
+    }
+    // A damaged .vec still gets the .vec reader's own message.
+    write_file(dir_.file("short.vec"), "3 x\n");
+    EXPECT_EQ(place({"-"}, dir_.file("short.vec")).err,
+              "corvane-place: standard input: the number of rows 'x' is not a whole number\n");
+    EXPECT_FALSE(std::filesystem::exists(dir_.file("x.stl")));
+}
+
 TEST_F(DataFieldCli, AnUnreadableDataFieldIsAnInputFailure) {
     ChildResult const run = place({data_file("bad_missing_v.npz"), "--stl", dir_.file("x.stl")});
     EXPECT_EQ(run.exit_code, 1);

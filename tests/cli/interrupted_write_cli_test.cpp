@@ -69,6 +69,33 @@ TEST_P(InterruptedWrite, RemovesTheTemporariesAndEndsByTheSignal) {
     EXPECT_EQ(files_in(dir.path()), std::vector<std::string>{"kept.svg"});
 }
 
+std::size_t temporaries_in(fs::path const& dir) {
+    std::error_code ec;
+    std::size_t count = 0;
+    for (auto const& entry : fs::directory_iterator(dir, ec)) count += entry.path().extension() == ".tmp";
+    return count;
+}
+
+// All 80 outputs are staged before any is put in place: the signal comes
+// once more than 72 temporaries exist, however the program keeps their list.
+TEST(InterruptedWriteOfManyOutputs, RemovesEveryTemporary) {
+    TempDir const dir;
+    ChildOptions options;
+    options.args = {std::string(CORVANE_EXAMPLES_DIR) + "/turbulence.vec", "--quiet", "--separating-distance", "4",
+                    "--taper"};
+    for (int k = 1; k <= 80; ++k)
+        options.args.insert(options.args.end(), {"-o", dir.file("f" + std::to_string(k) + ".svg")});
+    bool sent = false;
+    options.signal_when = [&] {
+        sent = sent || temporaries_in(dir.path()) > 72;
+        return sent ? SIGTERM : 0;
+    };
+    ChildResult const run = run_child(dir, options);
+    ASSERT_TRUE(sent) << "the run ended before it staged its outputs: " << run.err;
+    EXPECT_EQ(run.signal, SIGTERM) << "exit status " << run.exit_code << ": " << run.err;
+    EXPECT_EQ(files_in(dir.path()), std::vector<std::string>{});
+}
+
 INSTANTIATE_TEST_SUITE_P(Signals, InterruptedWrite, ::testing::Values(SIGINT, SIGTERM, SIGHUP),
                          [](auto const& info) { return std::string(sigabbrev_np(info.param)); });
 

@@ -107,5 +107,18 @@ TEST_F(ModeReportCli, ReportPrintsTheFiguresOnStandardError) {
                                                "cov_p99", "dir_err", "self_close"}));
 }
 
+// A field without flow leaves only lone seeds: no line, so no distance or
+// direction to measure, and no infinite or NaN figure either.
+TEST_F(ModeReportCli, ReportOnAnEmptyPlacementHasNothingToMeasure) {
+    std::string const still = dir_.file("still.vec");
+    testing::write_file(still, "3 3\n0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0\n");
+    RunResult const run = place(dir_, {still, "--report", "--quiet"});
+    ASSERT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_EQ(run.err,
+              "corvane-place: nothing written: name an output with -o FILE (see --help)\n"
+              "lines 0\nmean_len none\nshort_frac none\nsp_med none\nsp_p5 none\ncov_max none\ncov_p99 none\n"
+              "dir_err none\nself_close none\n");
+}
+
 }  // namespace
 }  // namespace corvane

@@ -25,8 +25,8 @@ std::string const uniform_field = "3 3\n1 0 1 0 1 0 1 0 1 0 1 0 1 0 1 0 1 0\n";
 
 // In every case the folder holds field.vec, out.stl (an earlier output),
 // link.vec -> field.vec, link.stl -> out.stl, hard.vec (a hard link of
-// field.vec) and hard.stl (of out.stl). "@" in front of a name stands for
-// its path in the folder.
+// field.vec) and hard.stl (of out.stl), and dangling.out -> target.out, which
+// does not exist. "@" in front of a name stands for its path in the folder.
 struct ClashCase {
     char const* name;
     std::vector<std::string> args;
@@ -46,6 +46,7 @@ TEST_P(OutputClash, IsAUsageErrorAndNothingIsWritten) {
     fs::create_symlink("out.stl", dir.file("link.stl"));
     fs::create_hard_link(dir.file("field.vec"), dir.file("hard.vec"));
     fs::create_hard_link(dir.file("out.stl"), dir.file("hard.stl"));
+    fs::create_symlink("target.out", dir.file("dangling.out"));
     std::string const folder = dir.path().string();
     auto const expanded = [&](std::string text) {
         for (std::size_t at; (at = text.find('@')) != std::string::npos;) text.replace(at, 1, folder + "/");
@@ -63,7 +64,7 @@ TEST_P(OutputClash, IsAUsageErrorAndNothingIsWritten) {
     EXPECT_EQ(read_file(dir.file("out.stl")), "previous\n");
     std::vector<std::string> names;
     for (auto const& entry : fs::directory_iterator(dir.path())) names.push_back(entry.path().filename().string());
-    EXPECT_EQ(names.size(), options.stdout_path.empty() ? 6u : 7u) << "no file is added";
+    EXPECT_EQ(names.size(), options.stdout_path.empty() ? 7u : 8u) << "no file is added";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -78,6 +79,11 @@ INSTANTIATE_TEST_SUITE_P(
                                 "",
                                 "",
                                 "--stl and --svg both write to the same file: '@out.stl' and '@link.stl'"},
+                      ClashCase{"a_link_to_an_output_not_made_yet",
+                                {"@field.vec", "--stl", "@target.out", "--svg", "@dangling.out"},
+                                "",
+                                "",
+                                "--stl and --svg both write to the same file: '@target.out' and '@dangling.out'"},
                       ClashCase{"a_hard_link_to_an_output",
                                 {"@field.vec", "--eps", "@hard.stl", "--stl", "@out.stl"},
                                 "",

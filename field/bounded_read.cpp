@@ -10,6 +10,7 @@
 #include <memory>
 #include <new>
 #include <system_error>
+#include <vector>
 
 namespace corvane {
 
@@ -57,15 +58,22 @@ BoundedRead out_of_memory(std::string const& path, std::uint64_t bytes) {
     return failure("cannot read " + shown_name(path) + ": not enough memory for " + size_text(bytes));
 }
 
-// A buffer of exactly `capacity` bytes holding the first `size` bytes of
-// `bytes`. Growing the string itself could round the request up to twice the
-// old capacity, which at the limit would be twice the memory it allows.
-std::string regrown(std::string const& bytes, std::size_t size, std::size_t capacity) {
-    std::string grown;
-    grown.reserve(capacity);
-    grown.assign(bytes.data(), size);
-    grown.resize(capacity);
-    return grown;
+// An input of unknown size is read in chunks that are kept apart until its
+// end, then joined into one buffer of its exact size, each chunk freed as
+// soon as it is copied. Growing one buffer would hold the old and the new one
+// at once: twice the limit at the peak. Chunks double from the first read up
+// to this size, so the peak is the input and at most one chunk more.
+constexpr std::size_t largest_chunk = std::size_t{1} << 26;
+
+std::string joined(std::vector<std::string>& chunks, std::size_t size) {
+    if (chunks.size() == 1) return std::move(chunks.front());
+    std::string whole;
+    whole.reserve(size);
+    for (std::string& chunk : chunks) {
+        whole.append(chunk);
+        std::string().swap(chunk);
+    }
+    return whole;
 }
 
 // Reads until the end or until more than `limit` bytes came; `expected` sizes
@@ -73,26 +81,32 @@ std::string regrown(std::string const& bytes, std::size_t size, std::size_t capa
 BoundedRead read_stream(std::FILE* file, std::string const& path, std::uint64_t limit, std::uint64_t expected) {
     // One byte beyond the limit shows that the input passes it.
     std::uint64_t const ceiling = limit == UINT64_MAX ? limit : limit + 1;
-    BoundedRead read;
-    std::uint64_t capacity = std::min<std::uint64_t>(ceiling, std::max<std::uint64_t>(expected + 1, first_chunk));
-    std::size_t size = 0;
+    std::vector<std::string> chunks;
+    std::uint64_t size = 0;
+    std::uint64_t chunk = std::max<std::uint64_t>(expected + 1, first_chunk);
+    std::uint64_t wanted = 0;  // what the buffers hold once the next one is made
     try {
         for (;;) {
-            read.bytes = regrown(read.bytes, size, static_cast<std::size_t>(capacity));
-            size += std::fread(read.bytes.data() + size, 1, read.bytes.size() - size, file);
-            if (size < read.bytes.size() || size >= ceiling) break;
-            capacity = std::min<std::uint64_t>(ceiling, capacity * 2);
+            std::uint64_t const room = std::min(chunk, ceiling - size);
+            wanted = size + room;
+            chunks.emplace_back(static_cast<std::size_t>(room), '\0');
+            std::string& last = chunks.back();
+            std::size_t const got = std::fread(last.data(), 1, last.size(), file);
+            last.resize(got);
+            size += got;
+            if (got < room || size >= ceiling) break;
+            chunk = std::min<std::uint64_t>(chunk * 2, std::max<std::uint64_t>(chunk, largest_chunk));
         }
+        if (size > limit)
+            return failure(shown_name(path) + " passes the input limit of " + size_text(limit) + limit_advice());
+        if (std::ferror(file)) return failure("cannot read " + shown_name(path) + ": " + system_message(errno));
+        wanted = size;
+        return {joined(chunks, static_cast<std::size_t>(size)), {}};
     } catch (std::bad_alloc const&) {
-        return out_of_memory(path, capacity);
+        return out_of_memory(path, wanted);
     } catch (std::length_error const&) {
-        return out_of_memory(path, capacity);
+        return out_of_memory(path, wanted);
     }
-    if (size > limit)
-        return failure(shown_name(path) + " passes the input limit of " + size_text(limit) + limit_advice());
-    if (std::ferror(file)) return failure("cannot read " + shown_name(path) + ": " + system_message(errno));
-    read.bytes.resize(size);
-    return read;
 }
 
 }  // namespace

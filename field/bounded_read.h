@@ -17,8 +17,9 @@ namespace corvane {
 // written with all 17 digits of a double (about 50 bytes a pair) it is a file
 // of 3.4 GB, with the usual 9 digits 1.6 GB, both within the default. A larger
 // limit would let an endless input (/dev/zero) take most of the memory of a
-// desktop machine before it is stopped: an input of unknown size grows its
-// buffer by doubling, so stopping it at 4 GiB costs 6 GiB at the peak.
+// desktop machine before it is stopped: stopping an input of unknown size
+// costs the limit itself at the peak, and reading one just within it the
+// limit and one chunk of 64 MiB more.
 inline constexpr std::uint64_t default_input_size_limit = std::uint64_t{4} << 30;
 
 // The largest input accepted, in bytes: the value given to

@@ -277,6 +277,35 @@ private:
         return "the node at x = " + number_text(x) + ", y = " + number_text(y);
     }
 
+    // The problem of rows too few for the grid their coordinates span (a
+    // diagonal of n rows spans n by n nodes), found from the rows alone: the
+    // first node doubled in the order of the rows, else the first missing.
+    std::string incomplete_grid(std::vector<double> const& xs, std::vector<double> const& ys) const {
+        std::vector<std::pair<std::size_t, std::size_t>> nodes;  // (node, row)
+        nodes.reserve(rows_.size());
+        std::size_t hint_x = 0, hint_y = 0;
+        for (std::size_t r = 0; r < rows_.size(); ++r)
+            nodes.emplace_back(index_of(ys, rows_[r].y, hint_y) * xs.size() + index_of(xs, rows_[r].x, hint_x), r);
+        std::sort(nodes.begin(), nodes.end());
+        std::size_t doubled = rows_.size(), missing = 0;
+        for (std::size_t k = 0; k < nodes.size(); ++k) {
+            if (k > 0 && nodes[k].first == nodes[k - 1].first) {
+                bool const second = k == 1 || nodes[k - 2].first != nodes[k].first;
+                if (second && (doubled == rows_.size() || nodes[k].second < nodes[doubled].second)) doubled = k;
+            } else if (nodes[k].first == missing) {
+                ++missing;
+            }
+        }
+        if (doubled == rows_.size())
+            return node_text(xs[missing % xs.size()], ys[missing / xs.size()]) +
+                   " is missing: the rows do not make the complete grid of " + std::to_string(xs.size()) + " by " +
+                   std::to_string(ys.size()) + " nodes their coordinates span";
+        Row const& row = rows_[nodes[doubled].second];
+        return node_text(row.x, row.y) + " appears twice, on lines " +
+               std::to_string(lines_[nodes[doubled - 1].second]) + " and " +
+               std::to_string(lines_[nodes[doubled].second]);
+    }
+
     FieldReadResult make_grid() {
         std::vector<double> const xs = distinct(rows_, &Row::x);
         std::vector<double> const ys = distinct(rows_, &Row::y);
@@ -297,6 +326,7 @@ private:
 
         std::size_t const nx = xs.size();
         std::size_t const ny = ys.size();
+        if (nx * ny > rows_.size()) return fail(incomplete_grid(xs, ys));
         std::vector<Vector2> samples = sample_buffer(nx * ny);
         std::vector<std::uint32_t> line_of_node(nx * ny, 0);
         std::size_t hint_x = 0, hint_y = 0;

@@ -28,6 +28,12 @@ std::string visit_member_array(ZipMember const& member, OnHeader&& on_header, On
     std::uint64_t next = 0;  // the next element
     std::string carry;       // the start of an element split between pieces
     std::string problem;
+    auto truncated = [&](std::uint64_t follow) {
+        return "it is truncated: the array of shape " + shape_text(parsed.array.shape) + " and dtype '" +
+               parsed.array.dtype.descr + "' needs " +
+               std::to_string(parsed.array.element_count * parsed.array.dtype.size) + " bytes of data, but only " +
+               std::to_string(follow) + " follow the header";
+    };
 
     auto run = [&](std::string_view whole) {
         std::uint64_t const n =
@@ -67,6 +73,12 @@ std::string visit_member_array(ZipMember const& member, OnHeader&& on_header, On
         if (length == 0 || head.size() < length) return true;
         parsed = parse_npy_header(head);
         if (!parsed.error.empty()) problem = parsed.error;
+        // The member's size is known from the archive's directory: a header
+        // asking for more data than it holds is refused before on_header
+        // allocates for its shape.
+        std::uint64_t const follow = member.size - std::min<std::uint64_t>(member.size, parsed.data_offset);
+        if (problem.empty() && parsed.array.element_count * parsed.array.dtype.size > follow)
+            problem = truncated(follow);
         if (problem.empty()) problem = on_header(parsed.array);
         if (!problem.empty()) return false;
         have_header = true;
@@ -89,11 +101,7 @@ std::string visit_member_array(ZipMember const& member, OnHeader&& on_header, On
         NpyParse const short_header = parse_npy_header(head);
         return short_header.error.empty() ? "it ends inside its NumPy header" : short_header.error;
     }
-    if (next < parsed.array.element_count)
-        return "it is truncated: the array of shape " + shape_text(parsed.array.shape) + " and dtype '" +
-               parsed.array.dtype.descr + "' needs " +
-               std::to_string(parsed.array.element_count * parsed.array.dtype.size) + " bytes of data, but only " +
-               std::to_string(next * parsed.array.dtype.size + carry.size()) + " follow the header";
+    if (next < parsed.array.element_count) return truncated(next * parsed.array.dtype.size + carry.size());
     return {};
 }
 

@@ -8,6 +8,7 @@
 // the peak is the archive and the samples; stored members are read where
 // they lie.
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -18,6 +19,7 @@
 #include "formats/npy_array.h"
 #include "formats/npz_member_array.h"
 #include "formats/readers.h"
+#include "formats/sample_values.h"
 #include "formats/zip_archive.h"
 
 namespace corvane::formats {
@@ -128,8 +130,20 @@ FieldReadResult parse_npz(std::string_view bytes, std::string const& name, ReadO
         ny = static_cast<std::size_t>(a.shape[0]);
         nx = static_cast<std::size_t>(a.shape[1]);
         fortran = a.fortran_order;
-        samples = sample_buffer(nx * ny);
+        // Room only: the samples are made as u's data arrive (see fill_u).
+        samples = detail::sample_storage(nx * ny);
         return {};
+    };
+    // In storage (C) order the samples grow with the data, so a member that
+    // inflates to less than its header's shape costs only what it gives. A
+    // Fortran-order array spreads its first column over every row: its
+    // samples are made whole, after its header was checked against the
+    // member's size.
+    constexpr std::size_t growth = std::size_t{1} << 16;
+    auto fill_u = [&](std::uint64_t e, double value) {
+        std::size_t const node = node_of(e);
+        if (node >= samples.size()) samples.resize(fortran ? nx * ny : std::min(nx * ny, node + growth));
+        samples[node].x = value;
     };
     auto in_array = [&](std::string const& array, std::string const& problem) {
         return problem.starts_with("the array '") || problem.starts_with("the member '")
@@ -146,6 +160,7 @@ FieldReadResult parse_npz(std::string_view bytes, std::string const& name, ReadO
         one_pass = u->dtype.descr == v->dtype.descr && !u->fortran_order && !v->fortran_order && u->shape == v->shape;
         if (one_pass) {
             if (std::string const problem = read_u(*u); !problem.empty()) return read_failure(name, problem);
+            samples.resize(nx * ny);
             with_loader(*u, [&](auto load_u) {
                 decltype(load_u) const load_v{v->data.data()};
                 for (std::size_t k = 0; k < samples.size(); ++k) samples[k] = {load_u(k), load_v(k)};
@@ -153,8 +168,7 @@ FieldReadResult parse_npz(std::string_view bytes, std::string const& name, ReadO
         }
     }
     if (!one_pass) {
-        std::string problem = visit_member_array(*u_member, read_u,
-                                                 [&](std::uint64_t e, double value) { samples[node_of(e)].x = value; });
+        std::string problem = visit_member_array(*u_member, read_u, fill_u);
         if (!problem.empty()) return read_failure(name, in_array(u_name, problem));
         problem = visit_member_array(
             *v_member,

@@ -1,5 +1,6 @@
 #include "formats/vti_data.h"
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <cstdint>
@@ -190,7 +191,9 @@ std::string decode_zlib(PayloadReader& reader, BinaryEncoding const& encoding, A
 
     samples = sample_storage(layout.tuples);
     TupleDecoder decoder(layout.type, layout.components, encoding.big_endian, samples, layout.tuples);
-    std::vector<char> block(static_cast<std::size_t>(*block_size));
+    // One block may claim any size beyond its data (only its last size is
+    // used): no block needs more than the array.
+    std::vector<char> block(static_cast<std::size_t>(std::min(*block_size, expected)));
     for (std::size_t k = 0; k < compressed.size(); ++k) {
         std::optional<std::string_view> const source = reader.take(static_cast<std::size_t>(compressed[k]), scratch);
         if (!source) return "block " + std::to_string(k) + " is cut short";

@@ -216,8 +216,8 @@ std::string member_content(ZipMember const& member, std::string& storage, std::s
     constexpr std::size_t piece = std::size_t{1} << 20;
     if (std::string const problem = inflate_member(member, piece,
                                                    [&](std::string_view bytes) {
-                                                       if (storage.empty())
-                                                           storage.reserve(static_cast<std::size_t>(member.size));
+                                                       // Grown as the bytes come, not sized by the
+                                                       // directory's claim.
                                                        storage.append(bytes);
                                                        return true;
                                                    });

@@ -135,3 +135,22 @@ for r in nonuniform:
     if r[0] == repr(float(x[3])):
         r[0] = "0.6"
 write_columns("bad_nonuniform.csv", nonuniform, ",", header=["x", "y", "u", "v"])
+
+# --- headers that claim more than the file holds ------------------------------
+# bad_header_only.npz: a deflated u.npy of nothing but a header claiming
+# 30000 x 30000 float64 (7.2 GB of data); its member holds 128 bytes.
+with zipfile.ZipFile(path("bad_header_only.npz"), "w", compression=zipfile.ZIP_DEFLATED) as z:
+    with z.open("u.npy", "w") as member:
+        np.lib.format.write_array_header_1_0(member, {"descr": "<f8", "fortran_order": False,
+                                                      "shape": (30000, 30000)})
+    with z.open("v.npy", "w") as member:
+        np.lib.format.write_array(member, np.zeros((3, 3)))
+
+
+# bad_sparse_grid.csv: 2 m rows whose m distinct x and m distinct y span a grid
+# of m by m nodes, each row (i, i) or (i, i + 1 mod m): most nodes are missing.
+def sparse_rows(m):
+    return [[repr(float(ii)), repr(float((ii + step) % m)), "1.0", "0.0"] for ii in range(m) for step in (0, 1)]
+
+
+write_columns("bad_sparse_grid.csv", sparse_rows(50), ",", header=["x", "y", "u", "v"])

@@ -121,6 +121,28 @@ def write_vtk(out):
     write_xml(out, "vti_arrays.vti", image(extra_arrays=True), "appended")
     write_xml(out, "vti_int16.vti", image(masked=False, dtype=np.int16, scale=4.0), "binary")
     write_xml(out, "vti_3d.vti", image(depth=2), "ascii")
+    write_huge_block(out)
+
+
+def write_huge_block(out):
+    """vti_zlib_huge_block.vti: VTK's one compressed block (its default block
+    size is larger than the 180 bytes of data), the header then changed to
+    claim a block size of 6 * 10^9 bytes. Only the last block's size counts
+    when there is one block, so the file is as good as before."""
+    import base64
+    import struct
+    name = os.path.join(out, "vti_zlib_huge_block.vti")
+    write_xml(out, "vti_zlib_huge_block.vti", image(), "binary", compressed=True, header64=True)
+    with open(name, "rb") as f:
+        text = f.read()
+    start = text.index(b">", text.index(b"<DataArray")) + 1
+    while text[start:start + 1].isspace():
+        start += 1
+    blocks, block_size, last, compressed = struct.unpack("<4Q", base64.b64decode(text[start:start + 44]))
+    assert blocks == 1 and block_size > last == NX * NY * 3 * 4, (blocks, block_size, last)
+    lie = base64.b64encode(struct.pack("<4Q", blocks, 6 * 10**9, last, compressed))
+    with open(name, "wb") as f:
+        f.write(text[:start] + lie + text[start + 44:])
 
 
 def add_coordinate(nc, name, values, **attributes):

@@ -2,6 +2,8 @@
 the arrays, frame and mask they hold, and the placement corvane-place gives
 for the same file, which is also corvane.place's on the same arrays."""
 
+import os
+
 import numpy as np
 import pytest
 
@@ -120,3 +122,36 @@ def test_read_names_the_variables_and_the_index(arrays, tmp_path):
     np.testing.assert_array_equal(field.u, np.nan_to_num(u) * 3)
     with pytest.raises(OSError, match="series.nc"):
         corvane.read(path, u="east", v="north", index={"time": 3})
+
+
+def test_read_refuses_a_header_that_claims_more_than_its_member_holds(tmp_path):
+    """A deflated u.npy of nothing but a header claiming 30000 x 30000
+    float64: refused as truncated in an interpreter held to 1 GB of address
+    space (the sanitized module's runtime reserves more, so it runs without
+    the ceiling)."""
+    import subprocess
+    import sys
+    import zipfile
+
+    path = tmp_path / "claims.npz"
+    with zipfile.ZipFile(path, "w", compression=zipfile.ZIP_DEFLATED) as z:
+        with z.open("u.npy", "w") as member:
+            np.lib.format.write_array_header_1_0(member, {"descr": "<f8", "fortran_order": False,
+                                                          "shape": (30000, 30000)})
+        with z.open("v.npy", "w") as member:
+            np.lib.format.write_array(member, np.zeros((3, 3)))
+    script = """if True:
+        import os, resource, sys
+        if "asan" not in os.environ.get("LD_PRELOAD", ""):
+            resource.setrlimit(resource.RLIMIT_AS, (1 << 30, 1 << 30))
+        import corvane
+        try:
+            corvane.read(sys.argv[1])
+        except OSError as error:
+            print(error)
+    """
+    run = subprocess.run([sys.executable, "-c", script, str(path)], capture_output=True, text=True,
+                         env={**os.environ, "OPENBLAS_NUM_THREADS": "1"})
+    assert run.returncode == 0, run.stderr
+    assert run.stdout == (f"{path}: the array 'u': it is truncated: the array of shape (30000, 30000) and dtype "
+                          "'<f8' needs 7200000000 bytes of data, but only 0 follow the header\n")

@@ -59,14 +59,20 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedFile{"bad_x_length.npz",
                     "the array 'x' has shape (4,), but it must be 1-D with one coordinate per column (5)"},
         RefusedFile{"bad_complex.npz", "the array 'u': the dtype '<c8' is complex"},
-        RefusedFile{"bad_bzip2.npz", "the member 'u.npy' is compressed with bzip2; only stored and deflated"}),
+        RefusedFile{"bad_bzip2.npz", "the member 'u.npy' is compressed with bzip2; only stored and deflated"},
+        RefusedFile{"bad_header_only.npz",
+                    "the array 'u': it is truncated: the array of shape (30000, 30000) and dtype '<f8' needs "
+                    "7200000000 bytes of data, but only 0 follow the header"}),
     [](auto const& info) { return fixture_test_name(info.param.file); });
 
 INSTANTIATE_TEST_SUITE_P(
     ColumnText, RefusedFixture,
     ::testing::Values(RefusedFile{"bad_missing_node.csv", "the node at x = -0.5, y = 12 is missing"},
                       RefusedFile{"bad_doubled_node.csv", "the node at x = 1, y = 10 appears twice, on lines 6 and 11"},
-                      RefusedFile{"bad_nonuniform.csv", "the x coordinates are not uniformly spaced: x[3] = 0.6 lies"}),
+                      RefusedFile{"bad_nonuniform.csv", "the x coordinates are not uniformly spaced: x[3] = 0.6 lies"},
+                      RefusedFile{"bad_sparse_grid.csv",
+                                  "the node at x = 1, y = 0 is missing: the rows do not make the complete grid of 50 "
+                                  "by 50 nodes"}),
     [](auto const& info) { return fixture_test_name(info.param.file); });
 
 struct RefusedBytes {

@@ -72,6 +72,7 @@ INSTANTIATE_TEST_SUITE_P(
         WrittenField{.file = "vti_binary_uint64.vti", .format = "vti"},
         WrittenField{.file = "vti_zlib.vti", .format = "vti"},
         WrittenField{.file = "vti_zlib_uint64.vti", .format = "vti"},
+        WrittenField{.file = "vti_zlib_huge_block.vti", .format = "vti"},
         WrittenField{.file = "vti_appended.vti", .format = "vti"},
         WrittenField{.file = "vti_appended_zlib.vti", .format = "vti"},
         WrittenField{.file = "vti_appended_base64.vti", .format = "vti"},

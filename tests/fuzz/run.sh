@@ -26,7 +26,10 @@ here=$(cd "$(dirname "$0")" && pwd)
 # checked); ten minutes means it is not ending. The largest inputs stay
 # below 1 GB.
 timeout_seconds=600
-rss_limit_mb=4096
+# What a small machine has. libFuzzer takes it as the limit of one
+# allocation too, so a reader that allocates what a header claims before
+# the data are there is a finding, not a slow success.
+rss_limit_mb=2048
 cores=$(nproc 2>/dev/null || echo 2)
 jobs=${CORVANE_FUZZ_JOBS:-$(( cores < 8 ? cores : 8 ))}
 read -r -a extra_flags <<<"${CORVANE_FUZZ_FLAGS:-}"

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <deque>
+#include <functional>
 #include <iosfwd>
 #include <span>
 #include <vector>
@@ -71,9 +72,13 @@ public:
     StreamlinePlacement(RegularGridField const& field, StreamlineIntegrator const& integrator,
                         double separating_distance, double saturation_ratio, int sampling_step,
                         bool first_streamline_only, std::ostream* log);
+    // `interrupted`, when given, is asked between the streamlines of a whole
+    // placement: true stops it there, unfinished, in the state a placement
+    // stepped that far is in, so that place_next_streamline goes on from it.
     StreamlinePlacement(RegularGridField const& field, StreamlineIntegrator const& integrator,
                         double separating_distance, double saturation_ratio, int sampling_step,
-                        bool first_streamline_only, std::ostream* log, PlacementMode mode);
+                        bool first_streamline_only, std::ostream* log, PlacementMode mode,
+                        std::function<bool()> const& interrupted = {});
 
     StreamlinePlacement(StreamlinePlacement const&) = delete;
     StreamlinePlacement& operator=(StreamlinePlacement const&) = delete;
@@ -121,7 +126,7 @@ private:
 
     void insert_frame_points();
     void start_placement(RegularGridField const& field, StreamlineIntegrator const& integrator, int sampling_step,
-                         bool first_streamline_only);
+                         bool first_streamline_only, std::function<bool()> const& interrupted);
     long pass_sample_limit(double step_length) const;
     void grow_and_record_streamline(RegularGridField const& field, StreamlineIntegrator const& integrator,
                                     int sampling_step);

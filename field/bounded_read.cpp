@@ -53,6 +53,10 @@ std::string limit_advice() { return "; CORVANE_MAX_INPUT_BYTES raises the limit"
 
 BoundedRead failure(std::string message) { return {{}, std::move(message)}; }
 
+bool was_interrupted(std::function<bool()> const& interrupted) { return interrupted && interrupted(); }
+
+BoundedRead interruption() { return failure("interrupted"); }
+
 BoundedRead out_of_memory(std::string const& path, std::uint64_t bytes) {
     return failure("cannot read " + shown_name(path) + ": not enough memory for " + size_text(bytes));
 }
@@ -70,7 +74,8 @@ std::string regrown(std::string const& bytes, std::size_t size, std::size_t capa
 
 // Reads until the end or until more than `limit` bytes came; `expected` sizes
 // the first read (a regular file's size, so one read and one more to see the end).
-BoundedRead read_stream(std::FILE* file, std::string const& path, std::uint64_t limit, std::uint64_t expected) {
+BoundedRead read_stream(std::FILE* file, std::string const& path, std::uint64_t limit, std::uint64_t expected,
+                        std::function<bool()> const& interrupted) {
     // One byte beyond the limit shows that the input passes it.
     std::uint64_t const ceiling = limit == UINT64_MAX ? limit : limit + 1;
     BoundedRead read;
@@ -79,8 +84,15 @@ BoundedRead read_stream(std::FILE* file, std::string const& path, std::uint64_t 
     try {
         for (;;) {
             read.bytes = regrown(read.bytes, size, static_cast<std::size_t>(capacity));
-            size += std::fread(read.bytes.data() + size, 1, read.bytes.size() - size, file);
+            for (;;) {
+                size += std::fread(read.bytes.data() + size, 1, read.bytes.size() - size, file);
+                if (!std::ferror(file) || errno != EINTR) break;
+                // A signal broke off the wait for more input: only an interruption ends the read.
+                if (was_interrupted(interrupted)) return interruption();
+                std::clearerr(file);
+            }
             if (size < read.bytes.size() || size >= ceiling) break;
+            if (was_interrupted(interrupted)) return interruption();
             capacity = std::min<std::uint64_t>(ceiling, capacity * 2);
         }
     } catch (std::bad_alloc const&) {
@@ -96,6 +108,12 @@ BoundedRead read_stream(std::FILE* file, std::string const& path, std::uint64_t 
 }
 
 }  // namespace
+
+std::string input_limit_environment_error() {
+    char const* const text = std::getenv("CORVANE_MAX_INPUT_BYTES");
+    if (!text || parse_byte_size(text)) return {};
+    return std::string("CORVANE_MAX_INPUT_BYTES must be a size in bytes such as 8589934592 or 8G, got '") + text + "'";
+}
 
 std::uint64_t input_size_limit() {
     if (std::uint64_t const set = limit_override.load(std::memory_order_relaxed); set != 0) return set;
@@ -131,8 +149,8 @@ std::optional<std::uint64_t> parse_byte_size(std::string_view text) {
     return value << shift;
 }
 
-BoundedRead read_bounded(std::string const& path, std::uint64_t limit) {
-    if (path == "-") return read_stream(stdin, path, limit, 0);
+BoundedRead read_bounded(std::string const& path, std::uint64_t limit, std::function<bool()> const& interrupted) {
+    if (path == "-") return read_stream(stdin, path, limit, 0, interrupted);
 
     std::error_code ec;
     fs::file_status const status = fs::status(path, ec);
@@ -145,11 +163,17 @@ BoundedRead read_bounded(std::string const& path, std::uint64_t limit) {
                            size_text(limit) + limit_advice());
         if (!ec) expected = size;
     }
-    errno = 0;
-    std::unique_ptr<std::FILE, FileCloser> const file(std::fopen(path.c_str(), "rb"));
+    std::unique_ptr<std::FILE, FileCloser> file;
+    for (;;) {
+        errno = 0;
+        file.reset(std::fopen(path.c_str(), "rb"));
+        if (file || errno != EINTR) break;
+        // A signal broke off the wait for a writer to a named pipe.
+        if (was_interrupted(interrupted)) return interruption();
+    }
     if (!file) return failure("cannot open '" + path + "': " + system_message(errno));
     // A regular file that grows while it is read is still stopped at the limit.
-    return read_stream(file.get(), path, limit, expected);
+    return read_stream(file.get(), path, limit, expected, interrupted);
 }
 
 }  // namespace corvane

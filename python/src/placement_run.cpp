@@ -14,13 +14,13 @@ double seconds_since(Clock::time_point start) { return std::chrono::duration<dou
 }  // namespace
 
 PlacementRun::PlacementRun(std::shared_ptr<RegularGridField> field, PlacementParameters parameters,
-                           bool first_streamline_only)
+                           bool first_streamline_only, std::function<bool()> const& interrupted)
     : field_(std::move(field)), parameters_(std::move(parameters)), integrator_(parameters_.integration_step) {
     auto const start = Clock::now();
     // No log: a library call prints nothing.
     engine_ = std::make_unique<StreamlinePlacement>(*field_, integrator_, parameters_.separating_distance,
                                                     parameters_.saturation_ratio, parameters_.sampling_step,
-                                                    first_streamline_only, nullptr, parameters_.mode);
+                                                    first_streamline_only, nullptr, parameters_.mode, interrupted);
     finished_ = engine_->finished();
     placement_seconds_ = seconds_since(start);
 }

@@ -4,7 +4,8 @@
 // arrays, and the whole corvane.place() call against the engine's own time,
 // on examples/turbulence.vec at the default distance. The binding's cost is
 // to stay within 10 % of the placement time: the counter binding_share of
-// BM_PlaceCall is (whole call - engine) / engine.
+// BM_PlaceCall is (whole call - engine) / engine; the call includes the
+// checks for Ctrl+C between streamlines.
 
 #include <benchmark/benchmark.h>
 

@@ -336,10 +336,8 @@ private:
         PlaceArguments& arguments = result_.arguments;
         if (arguments.field_path.empty()) return fail("no field file given (try --help)");
         // The reader would quietly fall back to the default on a mistyped size.
-        if (char const* const limit = std::getenv("CORVANE_MAX_INPUT_BYTES");
-            limit && arguments.max_input_bytes == 0 && !parse_byte_size(limit))
-            return fail(std::string("CORVANE_MAX_INPUT_BYTES must be a size in bytes such as 8589934592 or 8G, got ") +
-                        in_quotes(limit));
+        if (arguments.max_input_bytes == 0)
+            if (std::string const error = input_limit_environment_error(); !error.empty()) return fail(error);
         bool distance = false, percent = false, ratio = false;
         for (std::string const& name : seen_) {
             distance = distance || name == separating_distance.name;

@@ -54,6 +54,10 @@ std::string limit_advice() { return "; CORVANE_MAX_INPUT_BYTES raises the limit"
 
 BoundedRead failure(std::string message) { return {{}, std::move(message)}; }
 
+bool was_interrupted(std::function<bool()> const& interrupted) { return interrupted && interrupted(); }
+
+BoundedRead interruption() { return failure("interrupted"); }
+
 BoundedRead out_of_memory(std::string const& path, std::uint64_t bytes) {
     return failure("cannot read " + shown_name(path) + ": not enough memory for " + size_text(bytes));
 }
@@ -78,7 +82,8 @@ std::string joined(std::vector<std::string>& chunks, std::size_t size) {
 
 // Reads until the end or until more than `limit` bytes came; `expected` sizes
 // the first read (a regular file's size, so one read and one more to see the end).
-BoundedRead read_stream(std::FILE* file, std::string const& path, std::uint64_t limit, std::uint64_t expected) {
+BoundedRead read_stream(std::FILE* file, std::string const& path, std::uint64_t limit, std::uint64_t expected,
+                        std::function<bool()> const& interrupted) {
     // One byte beyond the limit shows that the input passes it.
     std::uint64_t const ceiling = limit == UINT64_MAX ? limit : limit + 1;
     std::vector<std::string> chunks;
@@ -91,10 +96,18 @@ BoundedRead read_stream(std::FILE* file, std::string const& path, std::uint64_t 
             wanted = size + room;
             chunks.emplace_back(static_cast<std::size_t>(room), '\0');
             std::string& last = chunks.back();
-            std::size_t const got = std::fread(last.data(), 1, last.size(), file);
+            std::size_t got = 0;
+            for (;;) {
+                got += std::fread(last.data() + got, 1, last.size() - got, file);
+                if (!std::ferror(file) || errno != EINTR) break;
+                // A signal broke off the wait for more input: only an interruption ends the read.
+                if (was_interrupted(interrupted)) return interruption();
+                std::clearerr(file);
+            }
             last.resize(got);
             size += got;
             if (got < room || size >= ceiling) break;
+            if (was_interrupted(interrupted)) return interruption();
             chunk = std::min<std::uint64_t>(chunk * 2, std::max<std::uint64_t>(chunk, largest_chunk));
         }
         if (size > limit)
@@ -110,6 +123,12 @@ BoundedRead read_stream(std::FILE* file, std::string const& path, std::uint64_t 
 }
 
 }  // namespace
+
+std::string input_limit_environment_error() {
+    char const* const text = std::getenv("CORVANE_MAX_INPUT_BYTES");
+    if (!text || parse_byte_size(text)) return {};
+    return std::string("CORVANE_MAX_INPUT_BYTES must be a size in bytes such as 8589934592 or 8G, got '") + text + "'";
+}
 
 std::uint64_t input_size_limit() {
     if (std::uint64_t const set = limit_override.load(std::memory_order_relaxed); set != 0) return set;
@@ -145,8 +164,8 @@ std::optional<std::uint64_t> parse_byte_size(std::string_view text) {
     return value << shift;
 }
 
-BoundedRead read_bounded(std::string const& path, std::uint64_t limit) {
-    if (path == "-") return read_stream(stdin, path, limit, 0);
+BoundedRead read_bounded(std::string const& path, std::uint64_t limit, std::function<bool()> const& interrupted) {
+    if (path == "-") return read_stream(stdin, path, limit, 0, interrupted);
 
     std::error_code ec;
     fs::file_status const status = fs::status(path, ec);
@@ -159,11 +178,17 @@ BoundedRead read_bounded(std::string const& path, std::uint64_t limit) {
                            size_text(limit) + limit_advice());
         if (!ec) expected = size;
     }
-    errno = 0;
-    std::unique_ptr<std::FILE, FileCloser> const file(std::fopen(path.c_str(), "rb"));
+    std::unique_ptr<std::FILE, FileCloser> file;
+    for (;;) {
+        errno = 0;
+        file.reset(std::fopen(path.c_str(), "rb"));
+        if (file || errno != EINTR) break;
+        // A signal broke off the wait for a writer to a named pipe.
+        if (was_interrupted(interrupted)) return interruption();
+    }
     if (!file) return failure("cannot open '" + path + "': " + system_message(errno));
     // A regular file that grows while it is read is still stopped at the limit.
-    return read_stream(file.get(), path, limit, expected);
+    return read_stream(file.get(), path, limit, expected, interrupted);
 }
 
 }  // namespace corvane

@@ -5,6 +5,7 @@
 // with a message instead of taking all the memory there is.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -27,6 +28,11 @@ inline constexpr std::uint64_t default_input_size_limit = std::uint64_t{4} << 30
 // CORVANE_MAX_INPUT_BYTES when it holds a valid size, else the default.
 std::uint64_t input_size_limit();
 
+// What is wrong with CORVANE_MAX_INPUT_BYTES when it is set to something
+// that is not a size (input_size_limit then takes the default, which a user
+// who mistyped the size would never notice); "" when it is unset or valid.
+std::string input_limit_environment_error();
+
 // Sets the limit for the rest of the process (a command-line option); 0
 // returns to the environment variable or the default.
 void set_input_size_limit(std::uint64_t bytes);
@@ -43,7 +49,10 @@ struct BoundedRead {
 };
 
 // Reads a regular file (refused before allocating when larger than the limit) or a stream, pipe,
-// device or "-" for standard input (read in chunks, stopped once past the limit).
-BoundedRead read_bounded(std::string const& path, std::uint64_t limit = input_size_limit());
+// device or "-" for standard input (read in chunks, stopped once past the limit). `interrupted`,
+// when given, is asked between chunks and whenever a signal breaks off the wait for more input
+// (which otherwise goes on); true abandons the read with the error "interrupted".
+BoundedRead read_bounded(std::string const& path, std::uint64_t limit = input_size_limit(),
+                         std::function<bool()> const& interrupted = {});
 
 }  // namespace corvane

@@ -7,9 +7,12 @@
 
 namespace corvane::formats {
 
-InputBytes::InputBytes(std::string const& path) {
+InputBytes::InputBytes(std::string const& path, std::function<bool()> const& interrupted) {
+    int fd = -1;
     if (path != "-") {
-        int const fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        // Only a regular file is mapped: a named pipe is not waited for here
+        // (for a writer) but in read_bounded, where a wait can be interrupted.
+        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
         struct stat status {};
         if (fd >= 0 && ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0 &&
             static_cast<std::uint64_t>(status.st_size) <= input_size_limit()) {
@@ -20,10 +23,12 @@ InputBytes::InputBytes(std::string const& path) {
                 mapped_size_ = size;
             }
         }
-        if (fd >= 0) ::close(fd);
-        if (mapped_) return;
     }
-    read_ = read_bounded(path);
+    // Kept open until read_bounded has the file open too: a writer to a
+    // named pipe that this open let in would otherwise find no reader left
+    // for a moment and fail (SIGPIPE).
+    if (!mapped_) read_ = read_bounded(path, input_size_limit(), interrupted);
+    if (fd >= 0) ::close(fd);
 }
 
 InputBytes::~InputBytes() {

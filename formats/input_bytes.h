@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -19,7 +20,8 @@ namespace corvane::formats {
 // fault; a file is read in a few milliseconds and only read, never written.
 class InputBytes {
 public:
-    explicit InputBytes(std::string const& path);
+    // `interrupted` as read_bounded takes it.
+    explicit InputBytes(std::string const& path, std::function<bool()> const& interrupted = {});
     InputBytes(InputBytes const&) = delete;
     InputBytes& operator=(InputBytes const&) = delete;
     ~InputBytes();

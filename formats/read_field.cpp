@@ -150,7 +150,7 @@ FieldReadResult read_field(std::string const& path, ReadOptions const& options) 
     if (!reader->parse) return read_failure(name, "reading " + format + " files is not built into this program");
     // .vec keeps the classic reading, every message included.
     if (format == "vec") {
-        BoundedRead const input = read_bounded(path);
+        BoundedRead const input = read_bounded(path, input_size_limit(), options.interrupted);
         if (!input) return {nullptr, input.error, {}};
         FieldReadResult read = reader->parse(input.bytes, name, options);
         // Standard input has no extension to go by: what does not even begin
@@ -160,7 +160,7 @@ FieldReadResult read_field(std::string const& path, ReadOptions const& options) 
                 "standard input is not a .vec field: name its format with --format NAME (" + known_formats() + ")";
         return read;
     }
-    InputBytes const input(path);
+    InputBytes const input(path, options.interrupted);
     if (!input) return {nullptr, input.error(), {}};
     // .txt and .dat hold .vec fields too: a first line of two whole numbers
     // is a .vec header, never a row of x y u v or a header naming columns.

@@ -56,7 +56,7 @@ StreamlinePlacement::StreamlinePlacement(RegularGridField const& field, Streamli
     max_pass_samples_ = pass_sample_limit(integrator.step_length());
     insert_frame_points();
     streamlines_.clear();
-    start_placement(field, integrator, settings.sampling_step, settings.first_streamline_only);
+    start_placement(field, integrator, settings.sampling_step, settings.first_streamline_only, settings.interrupted);
 }
 
 StreamlinePlacement::~StreamlinePlacement() = default;
@@ -107,7 +107,8 @@ void StreamlinePlacement::insert_frame_points() {
 }
 
 void StreamlinePlacement::start_placement(RegularGridField const& field, StreamlineIntegrator const& integrator,
-                                          int sampling_step, bool first_streamline_only) {
+                                          int sampling_step, bool first_streamline_only,
+                                          std::function<bool()> const& interrupted) {
     seed_ = {(x_max_ + x_min_) * 0.5, (y_max_ + y_min_) * 0.5};
     int draws = 0;
     while (!field.is_in_domain(seed_)) {
@@ -132,6 +133,10 @@ void StreamlinePlacement::start_placement(RegularGridField const& field, Streaml
         finished_ = !placement_cycle(field, integrator, sampling_step);
     } else if (mode_ == PlacementMode::even || x_max_ * 0.5 > min_cavity_radius_) {
         while (placement_cycle(field, integrator, sampling_step)) {
+            if (interrupted && interrupted()) {
+                rebuild_streamline_ranges();
+                return;  // unfinished: the next seed is popped, ready to grow
+            }
         }
         finished_ = true;
     } else {

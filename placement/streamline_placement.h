@@ -2,6 +2,7 @@
 
 #include <array>
 #include <deque>
+#include <functional>
 #include <iosfwd>
 #include <memory>
 #include <optional>
@@ -38,6 +39,10 @@ struct PlacementSettings {
     bool first_streamline_only = false;
     // Receives the short progress log (the seed lines); null drops it.
     std::ostream* log = nullptr;
+    // Asked between the streamlines of a whole placement: true stops it
+    // there, unfinished, in the state a placement stepped that far is in, so
+    // that place_next_streamline goes on from it.
+    std::function<bool()> interrupted;
 };
 
 // One placed streamline: from the end reached along the field, through its
@@ -135,7 +140,7 @@ private:
 
     void insert_frame_points();
     void start_placement(RegularGridField const& field, StreamlineIntegrator const& integrator, int sampling_step,
-                         bool first_streamline_only);
+                         bool first_streamline_only, std::function<bool()> const& interrupted);
     long pass_sample_limit(double step_length) const;
     void grow_and_record_streamline(RegularGridField const& field, StreamlineIntegrator const& integrator,
                                     int sampling_step);

@@ -4,6 +4,7 @@ core's own copy of the samples."""
 import numpy as np
 
 from . import _corvane
+from ._paths import fs_path
 
 
 class Field:
@@ -94,9 +95,13 @@ def read(path, *, format=None, u=None, v=None, array=None, index=None):
     array, ``index`` a dict of the index to take on each other NetCDF
     dimension (``{"time": 3}``). A field read from data keeps its frame, so
     its placements come out in its own coordinates; a ``.vec`` field has
-    none (its coordinates are the 512-unit domain's). Raises OSError with the
-    reader's message, which names the file and what is wrong with it.
+    none (its coordinates are the 512-unit domain's). ``path`` is a str,
+    bytes or os.PathLike, as for open(). Raises OSError with the reader's
+    message, which names the file and what is wrong with it; ValueError for
+    a path holding a NUL and for a CORVANE_MAX_INPUT_BYTES that is not a
+    size (the variable sets the input limit, as for corvane-place).
+    Ctrl+C stops a long read with KeyboardInterrupt.
     """
     indices = sorted((str(k), int(i)) for k, i in (index or {}).items())
-    core, read_format = _corvane.read_field(str(path), format or "", u or "", v or "", array or "", indices)
+    core, read_format = _corvane.read_field(fs_path(path), format or "", u or "", v or "", array or "", indices)
     return Field._from_core(core, read_format)

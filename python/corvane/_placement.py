@@ -4,6 +4,7 @@ import numbers
 
 from . import _corvane
 from ._field import Field
+from ._paths import fs_path
 from ._report import QualityReport
 
 _UNSET = object()
@@ -58,9 +59,12 @@ class Placement:
 
     Made by `corvane.place` (the whole placement) or `Placement.start` (the
     first streamline, then one more per `next_streamline`). Streamlines and
-    the domain are in the field's own coordinates. A placement pickles: a
+    the domain are in the field's own coordinates. A placement pickles with
+    its field, so that it reports, saves and plots by magnitude as before: a
     finished one as its streamlines, a started one as the steps taken, which
     are replayed when it is unpickled (the engine is deterministic).
+    Placements of one field pickled together (a list of them) share one copy
+    of it.
     """
 
     def __init__(self, *args, **kwargs):
@@ -161,9 +165,10 @@ class Placement:
         file of ``corvane-place --svg``. A field with a frame is written in
         its data coordinates, or with ``coordinates="domain"`` in the 512-unit
         domain; EPS always keeps the domain's page. The file is written whole
-        or not at all. Raises ValueError with the CLI's message for an unknown
-        extension or a bad style value, and OSError with its message when the
-        file cannot be written.
+        or not at all. ``path`` is a str, bytes or os.PathLike, as for open().
+        Raises ValueError with the CLI's message for an unknown extension or a
+        bad style value (and for a path holding a NUL, as open() does), and
+        OSError with its message when the file cannot be written.
         """
         style = []
         for name, flag in (("taper", taper), ("colorbar", colorbar), ("arrows", arrows)):
@@ -183,7 +188,7 @@ class Placement:
             style.append(("range", [_number_text("range", low), _number_text("range", high)]))
         if not isinstance(coordinates, str):
             raise TypeError(f"coordinates must be a string, got {coordinates!r}")
-        self._run.save(str(path), style, coordinates)
+        self._run.save(fs_path(path), style, coordinates)
 
     def __repr__(self):
         state = "finished" if self.finished else "started"
@@ -204,8 +209,10 @@ class Placement:
             run = _corvane.PlacementRun.restored(field._core, state["parameters"], state["streamlines"])
         else:
             run = _corvane.PlacementRun(field._core, state["parameters"], True)
+            # However many steps the state claims, none is taken past the end.
             for _ in range(state["steps"]):
-                run.next_streamline()
+                if not run.next_streamline():
+                    break
         self.field = field
         self._run = run
         self._streamlines = []
@@ -234,8 +241,10 @@ def place(u, v=None, x=None, y=None, *, separating_distance=None, separating_per
     mode: "classic", the method as it always was, or "even", which leaves no
         holes and fewer short lines (corvane-place --mode).
 
-    The placement runs without the GIL. Raises ValueError with corvane-place's
-    message for a parameter out of range, and as `Field` does for arrays.
+    The placement runs without the GIL; Ctrl+C stops it between two
+    streamlines with KeyboardInterrupt, leaving no placement behind. Raises
+    ValueError with corvane-place's message for a parameter out of range, and
+    as `Field` does for arrays.
     """
     parameters = {
         "separating_distance": separating_distance,

@@ -3,6 +3,7 @@
 // here checks what it is given, so that no call from Python can crash the
 // interpreter, and drops the GIL wherever it runs long.
 
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -13,13 +14,16 @@
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
+#include "field/bounded_read.h"
 #include "field/regular_grid_field.h"
 #include "formats/read_field.h"
 #include "placement/quality_report.h"
 #include "python/src/field_arrays.h"
 #include "python/src/parameters.h"
+#include "python/src/paths.h"
 #include "python/src/placement_run.h"
 #include "python/src/placement_save.h"
+#include "python/src/signal_check.h"
 
 namespace py = pybind11;
 using namespace py::literals;
@@ -51,11 +55,6 @@ public:
 private:
     PlacementRun const& run_;
 };
-
-[[noreturn]] void raise_os_error(std::string const& message) {
-    PyErr_SetString(PyExc_OSError, message.c_str());
-    throw py::error_already_set();
-}
 
 // Streamlines as (n, 2) float64 arrays, from number `first` on, in the
 // field's own coordinates or in domain units.
@@ -166,18 +165,31 @@ PYBIND11_MODULE(_corvane, m) {
         "read_field",
         [](std::string const& path, std::string format, std::string u_name, std::string v_name, std::string array_name,
            std::vector<std::pair<std::string, long>> indices) -> py::tuple {
-            formats::ReadOptions const options{std::move(format), std::move(u_name), std::move(v_name),
-                                               std::move(array_name), std::move(indices)};
+            checked_path(path);
+            if (std::string const error = input_limit_environment_error(); !error.empty())
+                raise_error(PyExc_ValueError, error);
+            // A read asks only between chunks and when a signal broke off a
+            // wait for input, which must not be passed over: it waits on.
+            SignalCheck interruption(std::chrono::milliseconds{0});
+            formats::ReadOptions options;
+            options.format = std::move(format);
+            options.u_name = std::move(u_name);
+            options.v_name = std::move(v_name);
+            options.array_name = std::move(array_name);
+            options.indices = std::move(indices);
+            options.interrupted = interruption.function();
             formats::FieldReadResult read;
             {
                 py::gil_scoped_release const release;
                 read = formats::read_field(path, options);
             }
-            if (!read) raise_os_error(read.error);
+            interruption.raise_if_interrupted();
+            if (!read) raise_error(PyExc_OSError, read.error);
             return py::make_tuple(SharedField(std::move(read.field)), read.format);
         },
         "path"_a, "format"_a = "", "u"_a = "", "v"_a = "", "array"_a = "", "indices"_a = py::list(),
-        "Reads a field file: (GridField, format name). OSError with the reader's message.");
+        "Reads a field file (its path as bytes): (GridField, format name). OSError with the reader's message, "
+        "KeyboardInterrupt when Ctrl+C stops the read.");
 
     m.def(
         "checked_parameters",
@@ -196,11 +208,22 @@ PYBIND11_MODULE(_corvane, m) {
         .def(py::init([](SharedField field, py::tuple parameters, bool first_streamline_only) {
                  if (!field) throw py::value_error("a placement needs a field");
                  PlacementParameters const checked = parameters_from(parameters);
-                 py::gil_scoped_release const release;
-                 return std::make_unique<PlacementRun>(std::move(field), checked, first_streamline_only);
+                 // Often enough that Ctrl+C answers at once, seldom enough
+                 // that the GIL is not fought over while other threads run.
+                 SignalCheck interruption(std::chrono::milliseconds{20});
+                 std::unique_ptr<PlacementRun> run;
+                 {
+                     py::gil_scoped_release const release;
+                     run = std::make_unique<PlacementRun>(std::move(field), checked, first_streamline_only,
+                                                          interruption.function());
+                 }
+                 // An interrupted placement is dropped: no half-made one reaches Python.
+                 interruption.raise_if_interrupted();
+                 return run;
              }),
              "field"_a, "parameters"_a, "first_streamline_only"_a,
-             "Runs the whole placement, or only its first streamline, without the GIL.")
+             "Runs the whole placement, or only its first streamline, without the GIL; KeyboardInterrupt when "
+             "Ctrl+C stops it.")
         .def_static(
             "restored",
             [](SharedField field, py::tuple parameters, py::list streamlines) {
@@ -261,5 +284,5 @@ PYBIND11_MODULE(_corvane, m) {
                 save_placement(run, path, style, coordinates);
             },
             "path"_a, "style"_a, "coordinates"_a = "data",
-            "Writes the file `path` as corvane-place -o would, with (keyword, [values]) style options.");
+            "Writes the file `path` (bytes) as corvane-place -o would, with (keyword, [values]) style options.");
 }

@@ -14,7 +14,7 @@ double seconds_since(Clock::time_point start) { return std::chrono::duration<dou
 }  // namespace
 
 PlacementRun::PlacementRun(std::shared_ptr<RegularGridField> field, PlacementParameters parameters,
-                           bool first_streamline_only)
+                           bool first_streamline_only, std::function<bool()> const& interrupted)
     : field_(std::move(field)), parameters_(std::move(parameters)), integrator_(parameters_.integration_step) {
     auto const start = Clock::now();
     // No log: a library call prints nothing.
@@ -24,7 +24,8 @@ PlacementRun::PlacementRun(std::shared_ptr<RegularGridField> field, PlacementPar
                                                                 .saturation_ratio = parameters_.saturation_ratio,
                                                                 .sampling_step = parameters_.sampling_step,
                                                                 .mode = parameters_.mode,
-                                                                .first_streamline_only = first_streamline_only});
+                                                                .first_streamline_only = first_streamline_only,
+                                                                .interrupted = interrupted});
     finished_ = engine_->finished();
     placement_seconds_ = seconds_since(start);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,8 +21,10 @@ namespace corvane::python {
 class PlacementRun {
 public:
     // Runs the whole placement, or only its first streamline. Call without
-    // the GIL: this is where the time goes.
-    PlacementRun(std::shared_ptr<RegularGridField> field, PlacementParameters parameters, bool first_streamline_only);
+    // the GIL: this is where the time goes. `interrupted` is asked between
+    // streamlines; true leaves the placement unfinished there.
+    PlacementRun(std::shared_ptr<RegularGridField> field, PlacementParameters parameters, bool first_streamline_only,
+                 std::function<bool()> const& interrupted = {});
     // A finished placement of these streamlines (domain units).
     PlacementRun(std::shared_ptr<RegularGridField> field, PlacementParameters parameters,
                  std::vector<Streamline> streamlines);

@@ -8,6 +8,7 @@
 
 #include "cli/field_input.h"
 #include "cli/figure_outputs.h"
+#include "python/src/paths.h"
 
 namespace corvane::python {
 
@@ -50,12 +51,13 @@ cli::FigureOptions figure_options(std::vector<StyleOption> const& style) {
 
 void save_placement(PlacementRun const& run, std::string const& path, std::vector<StyleOption> const& style,
                     std::string const& coordinates) {
+    checked_path(path);
     if (coordinates != "data" && coordinates != "domain")
         throw py::value_error("coordinates must be domain or data, got '" + coordinates + "'");
     std::optional<cli::OutputFormat> const known = cli::format_of_path(path);
     if (!known)
-        throw py::value_error("'" + path + "': unknown file type; the known extensions are " +
-                              std::string(cli::known_extensions));
+        raise_error(PyExc_ValueError, "'" + path + "': unknown file type; the known extensions are " +
+                                          std::string(cli::known_extensions));
     cli::FigureOptions const options = figure_options(style);
     cli::OutputFormat const format = cli::tapered_if_asked(*known, options);
     SaveResult result;
@@ -72,10 +74,7 @@ void save_placement(PlacementRun const& run, std::string const& path, std::vecto
         result = cli::stage_output(path, format, context, staged);
         if (result) result = staged.commit();
     }
-    if (!result) {
-        PyErr_SetString(PyExc_OSError, result.error.c_str());
-        throw py::error_already_set();
-    }
+    if (!result) raise_error(PyExc_OSError, result.error);
 }
 
 }  // namespace corvane::python

@@ -144,3 +144,12 @@ def test_saving_with_a_bad_name_or_style_raises_the_clis_message(turbulence, tmp
         turbulence.place(separating_percent=5).save(path, **style)
     assert str(raised.value) == expected
     assert not path.exists()
+
+
+@pytest.mark.parametrize("limit, error", [("garbage", ValueError), ("8 G", ValueError), ("10", OSError)])
+def test_the_input_limit_variable_is_read_as_the_cli_reads_it(monkeypatch, limit, error):
+    monkeypatch.setenv("CORVANE_MAX_INPUT_BYTES", limit)
+    expected = cli_message(EXAMPLES / "turbulence.vec")
+    with pytest.raises(error) as raised:
+        corvane.read(EXAMPLES / "turbulence.vec")
+    assert str(raised.value) == expected

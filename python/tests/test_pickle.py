@@ -1,6 +1,8 @@
 """Fields and placements pickle, for multiprocessing and Dask."""
 
 import pickle
+import subprocess
+import sys
 
 import numpy as np
 import pytest
@@ -45,3 +47,20 @@ def test_started_placement_round_trips_and_steps_on(turbulence, steps):
     while again.next_streamline():
         pass
     assert same_streamlines(again.streamlines, turbulence.place(separating_percent=3).streamlines)
+
+
+def test_unpickling_replays_no_step_past_the_end(turbulence):
+    # A claim of 10^12 steps would take hours of steps that change nothing;
+    # a fresh interpreter with a deadline shows that replaying stops at the end.
+    state = turbulence.start(separating_percent=5).__getstate__()
+    state["steps"] = 10**12
+    code = ("import pickle, sys, corvane; p = corvane.Placement.__new__(corvane.Placement); "
+            "p.__setstate__(pickle.loads(sys.stdin.buffer.read())); print(len(p), p.finished)")
+    run = subprocess.run([sys.executable, "-c", code], input=pickle.dumps(state), capture_output=True, timeout=60)
+    assert run.stdout.decode() == f"{len(turbulence.place(separating_percent=5))} True\n", run.stderr
+
+
+def test_placements_of_one_field_pickled_together_share_it(turbulence):
+    a, b = round_trip([turbulence.place(), turbulence.start()])
+    assert a.field is b.field
+    assert same_streamlines(a.streamlines, turbulence.place().streamlines)

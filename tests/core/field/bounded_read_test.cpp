@@ -56,6 +56,15 @@ TEST(BoundedRead, StopsAnEndlessDeviceOncePastTheLimit) {
     EXPECT_EQ(read.error, "'/dev/zero' passes the input limit of 3145728 bytes (3 MiB)" + advice);
 }
 
+// Asked between chunks, an interruption abandons an endless read at once.
+TEST(BoundedRead, AnInterruptionAbandonsTheRead) {
+    int asked = 0;
+    BoundedRead const read = read_bounded("/dev/zero", 3u << 20, [&asked] { return ++asked == 2; });
+    EXPECT_FALSE(read);
+    EXPECT_EQ(read.error, "interrupted");
+    EXPECT_EQ(asked, 2);
+}
+
 // A pipe delivers its bytes in pieces and has no size: the reader gathers
 // them across several chunks and stops only at the end or at the limit.
 TEST(BoundedRead, ReadsAPipeInChunks) {
@@ -145,8 +154,11 @@ TEST(BoundedRead, TheLimitComesFromTheSetValueTheEnvironmentOrTheDefault) {
     EXPECT_EQ(input_size_limit(), default_input_size_limit);
     setenv("CORVANE_MAX_INPUT_BYTES", "64G", 1);
     EXPECT_EQ(input_size_limit(), std::uint64_t{64} << 30);
+    EXPECT_EQ(input_limit_environment_error(), "");
     setenv("CORVANE_MAX_INPUT_BYTES", "lots", 1);  // not a size: the default holds
     EXPECT_EQ(input_size_limit(), default_input_size_limit);
+    EXPECT_EQ(input_limit_environment_error(),
+              "CORVANE_MAX_INPUT_BYTES must be a size in bytes such as 8589934592 or 8G, got 'lots'");
     set_input_size_limit(1000);
     EXPECT_EQ(input_size_limit(), 1000u);
     set_input_size_limit(0);

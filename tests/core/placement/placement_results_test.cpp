@@ -101,5 +101,29 @@ TEST(PlacementResults, VortexGivesConcentricCircles) {
     for (std::size_t k = 1; k < radii.size(); ++k) EXPECT_GE(radii[k] - radii[k - 1], 12.0 * 0.9);
 }
 
+// Interrupted between two streamlines, a whole placement stops unfinished,
+// in the state stepping leaves it in: stepped on, it ends as the whole one.
+TEST(PlacementResults, AnInterruptedPlacementStepsOnToTheWholeOne) {
+    VecReadResult const read = read_vec_file(testing::example_path("turbulence.vec"));
+    ASSERT_TRUE(read) << read.error;
+    StreamlineIntegrator const integrator(1.0);
+    for (PlacementMode const mode : {PlacementMode::classic, PlacementMode::even}) {
+        StreamlinePlacement const whole(*read.field, integrator,
+                                        {.separating_distance = 12.0, .saturation_ratio = 1.6, .mode = mode});
+        int asked = 0;
+        StreamlinePlacement stopped(
+            *read.field, integrator,
+            {.separating_distance = 12.0, .saturation_ratio = 1.6, .mode = mode, .interrupted = [&asked] {
+                 return ++asked == 3;
+             }});
+        EXPECT_FALSE(stopped.finished());
+        ASSERT_EQ(stopped.streamlines().size(), 3u);
+        while (stopped.place_next_streamline(*read.field, integrator, 1)) {
+        }
+        EXPECT_EQ(testing::streamline_difference(stopped.streamlines(), whole.streamlines()), "");
+        testing::expect_sound(*read.field, stopped);
+    }
+}
+
 }  // namespace
 }  // namespace corvane

@@ -149,6 +149,10 @@ void CcorvaneDoc::OnOptions() {
         m_samplingStep = dialog.m_samplingStep;
         m_vectorFrameSize = dialog.m_vectorFrameSize;
         m_separatingDistance = corvane::length_from_percent(dialog.m_separatingDistancePercent);
+        // A ratio typed in, or changed, is the user's, even if it is the
+        // one shown.
+        m_saturationRatioGiven =
+            m_saturationRatioGiven || dialog.m_saturationRatioEdited || dialog.m_saturationRatio != m_saturationRatio;
         m_saturationRatio = dialog.m_saturationRatio;
         m_integrationStep = dialog.m_integrationStep;
     }

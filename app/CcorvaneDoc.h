@@ -104,6 +104,10 @@ public:
     bool m_placementStarted = false;
     double m_separatingDistance = 12.0;
     double m_saturationRatio = 1.6;
+    // Whether the user gave the ratio in the Options dialog: the even mode
+    // runs at a ratio of its own unless one is given, even one equal to the
+    // classic default. Once given, it stays given for the session.
+    bool m_saturationRatioGiven = false;
     std::int32_t m_samplingStep = 1;
     double m_integrationStep = 1.0;
     std::int32_t m_vectorFrameSize = 16;

@@ -110,10 +110,11 @@ std::unique_ptr<corvane::StreamlinePlacement> CcorvaneDoc::MakePlacement(bool fi
     using corvane::PlacementMode;
     PlacementMode const mode = m_evenPlacement ? PlacementMode::even : PlacementMode::classic;
     // The even mode is meant to run at a ratio of its own; a ratio the user
-    // set in the Options dialog is kept.
-    double ratio = m_saturationRatio;
-    if (mode != PlacementMode::classic && ratio == corvane::default_saturation_ratio(PlacementMode::classic))
-        ratio = corvane::default_saturation_ratio(mode);
+    // gave in the Options dialog is kept. The classic mode runs at the
+    // document's ratio, whose default is its own.
+    double const ratio = mode == PlacementMode::classic || m_saturationRatioGiven
+                             ? m_saturationRatio
+                             : corvane::default_saturation_ratio(mode);
     return std::make_unique<corvane::StreamlinePlacement>(*m_field, *m_integrator, m_separatingDistance, ratio,
                                                           m_samplingStep, firstStreamlineOnly, &std::cout, mode);
 }

@@ -25,9 +25,10 @@
 // whenever it replaces them, since a placement belongs to the field it was
 // started in.
 //
-// The commands live in three files: CcorvaneDoc.cpp (opening a field, the
-// options, Clear), CcorvaneDocPlacementCommands.cpp (the placement, step by
-// step or at once, in either mode) and CcorvaneDocSaves.cpp (every save).
+// The commands live in three files: CcorvaneDoc.cpp (the command map,
+// opening a field, the options, Clear), CcorvaneDocPlacementCommands.cpp
+// (the placement, step by step or at once, in either mode) and
+// CcorvaneDocSaves.cpp (every save).
 namespace corvane::render {
 enum class FigureFormat;
 struct FigureStyle;

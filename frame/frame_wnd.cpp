@@ -140,6 +140,7 @@ void CFrameWnd::BuildMenuBar(std::span<MenuResourceItem const> items) {
         case MenuResourceItem::Kind::Popup: {
             QMenu* menu = open.empty() ? bar->addMenu(text) : open.back()->addMenu(text);
             QObject::connect(menu, &QMenu::aboutToShow, this, [this, menu] { UpdateMenu(menu); });
+            m_disabledItemPrompts.Watch(menu);
             open.push_back(menu);
             break;
         }
@@ -156,6 +157,8 @@ void CFrameWnd::BuildMenuBar(std::span<MenuResourceItem const> items) {
                 m_recentFileMenu = open.back();
                 m_recentFilePlaceholder = new QAction(text, this);
                 m_recentFilePlaceholder->setEnabled(false);
+                if (CWinApp* app = AfxGetApp())
+                    m_recentFilePlaceholder->setStatusTip(prompt_of(app->LoadString(item.id)));
                 m_recentFileMenu->addAction(m_recentFilePlaceholder);
                 break;
             }
@@ -303,7 +306,8 @@ bool CFrameWnd::eventFilter(QObject* watched, QEvent* e) {
 
 bool CFrameWnd::event(QEvent* e) {
     if (e->type() == QEvent::StatusTip) {
-        SetMessagePrompt(static_cast<QStatusTipEvent*>(e)->tip());
+        QString const tip = static_cast<QStatusTipEvent*>(e)->tip();
+        if (m_disabledItemPrompts.Passes(tip)) SetMessagePrompt(tip);
         return true;
     }
     return QMainWindow::event(e);

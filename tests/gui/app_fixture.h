@@ -155,6 +155,25 @@ protected:
         }
         return qobject_cast<QMenu*>(QApplication::activePopupWidget());
     }
+    // Moves the pointer to `pos` in `widget`, and waits until the motion
+    // the X server sends for it, as for a user's mouse, has been delivered.
+    bool MoveMouse(QWidget* widget, QPoint pos) {
+        struct Arrival : QObject {
+            QPoint where;
+            bool seen = false;
+            bool eventFilter(QObject*, QEvent* e) override {
+                if (e->type() == QEvent::MouseMove && static_cast<QMouseEvent*>(e)->globalPosition().toPoint() == where)
+                    seen = true;
+                return false;
+            }
+        } arrival;
+        arrival.where = widget->mapToGlobal(pos);
+        qApp->installEventFilter(&arrival);
+        QTest::mouseMove(widget, pos);
+        bool const arrived = QTest::qWaitFor([&] { return arrival.seen; });
+        qApp->removeEventFilter(&arrival);
+        return arrived;
+    }
     // A key typed on the keyboard: it goes to the open menu, or else to
     // whatever widget has the focus, shortcuts first.
     void TypeKey(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {

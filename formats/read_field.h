@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -21,6 +22,8 @@ struct ReadOptions {
     std::string u_name, v_name;                         // the u and v arrays, variables or columns
     std::string array_name;                             // the VTK vector array
     std::vector<std::pair<std::string, long>> indices;  // NetCDF: the index chosen on other dimensions
+    // Asked now and then during a long read; true abandons the read.
+    std::function<bool()> interrupted;
 };
 
 struct FieldReadResult {

@@ -166,8 +166,8 @@ PYBIND11_MODULE(_corvane, m) {
         "read_field",
         [](std::string const& path, std::string format, std::string u_name, std::string v_name, std::string array_name,
            std::vector<std::pair<std::string, long>> indices) -> py::tuple {
-            formats::ReadOptions const options{std::move(format), std::move(u_name), std::move(v_name),
-                                               std::move(array_name), std::move(indices)};
+            formats::ReadOptions const options{std::move(format),     std::move(u_name),  std::move(v_name),
+                                               std::move(array_name), std::move(indices), {}};
             formats::FieldReadResult read;
             {
                 py::gil_scoped_release const release;

@@ -2,6 +2,8 @@
 the arrays, frame and mask they hold, and the placement corvane-place gives
 for the same file, which is also corvane.place's on the same arrays."""
 
+from pathlib import Path
+
 import numpy as np
 import pytest
 
@@ -120,3 +122,24 @@ def test_read_names_the_variables_and_the_index(arrays, tmp_path):
     np.testing.assert_array_equal(field.u, np.nan_to_num(u) * 3)
     with pytest.raises(OSError, match="series.nc"):
         corvane.read(path, u="east", v="north", index={"time": 3})
+
+
+DAMAGED = Path(__file__).resolve().parents[2] / "tests" / "data" / "formats"
+
+
+@pytest.mark.parametrize("fixture, limit, reason", [
+    ("nc4_damaged_crash.nc", None, "it crashed: segmentation fault"),
+    ("nc4_damaged_loop.nc", "0.5", "it took longer than 0.5 s"),
+])
+def test_a_netcdf4_file_the_library_fails_on_raises_and_the_interpreter_lives(fixture, limit, reason,
+                                                                              monkeypatch):
+    # The library crashes or never ends on these files (written by
+    # tools/write_damaged_netcdf4_fixtures.py); the read raises, and reading
+    # goes on in the same interpreter.
+    if limit:
+        monkeypatch.setenv("CORVANE_NETCDF4_SECONDS", limit)
+    path = DAMAGED / fixture
+    with pytest.raises(OSError) as raised:
+        corvane.read(path)
+    assert str(raised.value) == f"cannot read '{path}': the NetCDF-4 library failed on this file ({reason})"
+    assert corvane.read(DAMAGED / "common_field.nc").u.shape == (21, 21)

@@ -15,6 +15,13 @@
 namespace corvane::testing {
 namespace {
 
+// Under AddressSanitizer the reader program finds the bad access itself, and aborts.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr char const* crash_reason = "it crashed: aborted";
+#else
+constexpr char const* crash_reason = "it crashed: segmentation fault";
+#endif
+
 struct LibraryFailure {
     char const* fixture;
     std::vector<std::pair<std::string, std::string>> env;
@@ -23,7 +30,7 @@ struct LibraryFailure {
 
 TEST(DamagedNetCdf4Cli, TheLibrarysFailureIsOneMessageNamingTheFile) {
     for (LibraryFailure const& failure : {
-             LibraryFailure{"nc4_damaged_crash.nc", {}, "it crashed: segmentation fault"},
+             LibraryFailure{"nc4_damaged_crash.nc", {}, crash_reason},
              LibraryFailure{"nc4_damaged_loop.nc", {{"CORVANE_NETCDF4_SECONDS", "1"}}, "it took longer than 1 s"},
              LibraryFailure{"nc4_damaged_loop.nc", {{"CORVANE_NETCDF4_SECONDS", "0.5"}}, "it took longer than 0.5 s"},
          }) {

@@ -1,3 +1,7 @@
+// The calling side of the NetCDF-4 reader process (netcdf4_process.h): the
+// limits, the start, the guarded wait and the checks of the answer. One file
+// past the usual length, as each check belongs to a step of the exchange.
+
 #include "formats/netcdf4_process.h"
 
 #include <algorithm>

@@ -258,7 +258,7 @@ private:
     void store_text(TextOption const& option, std::string_view text) {
         formats::ReadOptions& read = result_.arguments.read_options;
         if (&option == &format_option) {
-            if (formats::format_for("", {std::string(text), {}, {}, {}, {}}).empty())
+            if (formats::format_for("", {std::string(text), {}, {}, {}, {}, {}}).empty())
                 return fail("--format must be one of " + formats::known_formats() + ", got " + in_quotes(text));
             read.format = text;
         }

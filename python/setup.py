@@ -34,8 +34,32 @@ sources += ["../cli/figure_outputs.cpp", "../cli/field_input.cpp", "../cli/place
 # them would leave an old module in place.
 depends = sorted(str(p) for folder in [*core_folders, "cli", "python/src"] for p in (root / folder).glob("*.h"))
 depends.append(str(here / "setup.py"))
+depends.append(str(root / "formats" / "netcdf4_reader" / "main.cpp"))
 
 ParallelCompile("CORVANE_BUILD_JOBS", default=8).install()
+
+# NetCDF-4 files are read by a program of its own, in a child process
+# (formats/netcdf4_process.h); the module looks for it in its own folder.
+reader_main = "../formats/netcdf4_reader/main.cpp"
+reader_folders = ["field", "geometry", "triangulation", "placement", "export", "formats"]
+reader_sources = sorted("../" + str(p.relative_to(root)) for folder in reader_folders
+                        for p in (root / folder).glob("*.cpp"))
+
+
+class build_ext_and_reader(build_ext):
+    """Builds the module, then links the NetCDF-4 reader program beside it
+    from the module's own objects of the core and the readers."""
+
+    def run(self):
+        super().run()
+        extension = self.extensions[0]
+        main = self.compiler.compile([reader_main], output_dir=self.build_temp, macros=extension.define_macros,
+                                     include_dirs=extension.include_dirs,
+                                     extra_postargs=["-std=c++20", *extension.extra_compile_args])
+        objects = self.compiler.object_filenames(reader_sources, output_dir=self.build_temp)
+        folder = Path(self.get_ext_fullpath(extension.name)).parent
+        self.compiler.link_executable(main + objects, "corvane-netcdf4-reader", output_dir=str(folder),
+                                      extra_postargs=extension.extra_link_args, target_lang="c++")
 
 setup(
     packages=["corvane"],
@@ -51,5 +75,5 @@ setup(
             extra_link_args=pkg_config("--libs"),
         )
     ],
-    cmdclass={"build_ext": build_ext},
+    cmdclass={"build_ext": build_ext_and_reader},
 )

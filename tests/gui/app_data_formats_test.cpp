@@ -80,6 +80,18 @@ TEST_F(DataFormats, ARefusedDataFileKeepsTheOpenField) {
     EXPECT_EQ(Status(), "Vector field loaded.. 8 x 8  grid ");
 }
 
+// A NetCDF-4 file that crashes the NetCDF library (it is read in a process
+// of its own) is a message too, and the open field stays.
+TEST_F(DataFormats, ANetCdf4FileThatCrashesTheLibraryKeepsTheOpenField) {
+    StartWith(field);
+    EXPECT_FALSE(Open(data_file("nc4_damaged_crash.nc")));
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], "cannot read '" + data_file("nc4_damaged_crash.nc") +
+                               "': the NetCDF-4 library failed on this file (it crashed: segmentation fault)");
+    EXPECT_EQ(Caption(), "field.vec - QUORIX - Streamline placement");
+    EXPECT_EQ(Status(), "Vector field loaded.. 8 x 8  grid ");
+}
+
 // Save as STL writes a data field's placement in its coordinates, as
 // corvane-place does; EPS keeps its page.
 TEST_F(DataFormats, SavedPlacementFilesAreInTheDataCoordinates) {

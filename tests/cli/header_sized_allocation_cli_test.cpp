@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "cli/child_process.h"
+#include "support/data_files.h"
 
 namespace corvane {
 namespace {
@@ -16,6 +17,7 @@ namespace {
 namespace fs = std::filesystem;
 using testing::ChildOptions;
 using testing::ChildResult;
+using testing::data_file;
 using testing::run_child;
 using testing::TempDir;
 
@@ -78,12 +80,12 @@ INSTANTIATE_TEST_SUITE_P(
     Table, HeaderSizedAllocation,
     ::testing::Values(
         ClaimCase{"npz_member_of_a_header_alone",
-                  {fixture("bad_header_only.npz")},
+                  {data_file("bad_header_only.npz")},
                   1,
-                  fixture("bad_header_only.npz") +
+                  data_file("bad_header_only.npz") +
                       ": the array 'u': it is truncated: the array of shape (30000, 30000) and dtype '<f8' needs "
                       "7200000000 bytes of data, but only 0 follow the header"},
-        ClaimCase{"vti_block_size_beyond_the_array", {fixture("vti_zlib_huge_block.vti")}, 0, ""},
+        ClaimCase{"vti_block_size_beyond_the_array", {data_file("vti_zlib_huge_block.vti")}, 0, ""},
         ClaimCase{"csv_rows_far_fewer_than_nodes",
                   {"@sparse"},
                   1,

@@ -7,10 +7,9 @@
 
 #include "field/regular_grid_field.h"
 #include "formats/read_field.h"
+#include "support/data_files.h"
 
 namespace corvane::testing {
-
-inline std::string fixture(std::string const& name) { return std::string(CORVANE_FORMATS_DATA_DIR) + "/" + name; }
 
 // A fixture's file name as a test name: "small_f8.npy" gives "small_f8_npy".
 inline std::string fixture_test_name(std::string name) {

@@ -22,7 +22,7 @@ constexpr char const* crash_reason = "it crashed: segmentation fault";
 #endif
 
 TEST(NetCdf4Process, ACrashOfTheLibraryIsARefusalNamingTheFile) {
-    std::string const path = fixture("nc4_damaged_crash.nc");
+    std::string const path = data_file("nc4_damaged_crash.nc");
     formats::FieldReadResult const read = formats::read_field(path);
     ASSERT_FALSE(read);
     EXPECT_EQ(read.error,
@@ -35,7 +35,7 @@ TEST(NetCdf4Process, AnInterruptionEndsAReadThatWouldNotEnd) {
     formats::ReadOptions options;
     options.interrupted = [&] { return ++asked > 3; };
     auto const start = std::chrono::steady_clock::now();
-    formats::FieldReadResult const read = formats::read_field(fixture("nc4_damaged_loop.nc"), options);
+    formats::FieldReadResult const read = formats::read_field(data_file("nc4_damaged_loop.nc"), options);
     ASSERT_FALSE(read);
     EXPECT_EQ(read.error, "interrupted");
     EXPECT_EQ(asked, 4);
@@ -45,7 +45,7 @@ TEST(NetCdf4Process, AnInterruptionEndsAReadThatWouldNotEnd) {
 TEST(NetCdf4Process, AHealthyReadIsNotInterrupted) {
     formats::ReadOptions options;
     options.interrupted = [] { return false; };
-    formats::FieldReadResult const read = formats::read_field(fixture("common_field.nc"), options);
+    formats::FieldReadResult const read = formats::read_field(data_file("common_field.nc"), options);
     ASSERT_TRUE(read) << read.error;
     EXPECT_EQ(read.field->x_samples(), 21);
 }

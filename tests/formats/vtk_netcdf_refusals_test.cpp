@@ -27,7 +27,7 @@ struct Damage {
 };
 
 std::string damaged_bytes(Damage const& d) {
-    std::ifstream in(fixture(d.fixture), std::ios::binary);
+    std::ifstream in(data_file(d.fixture), std::ios::binary);
     std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     EXPECT_FALSE(bytes.empty()) << d.fixture;
     if (!d.find.empty()) {

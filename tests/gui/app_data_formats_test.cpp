@@ -6,11 +6,10 @@
 #include <tuple>
 
 #include "app_fixture.h"
+#include "support/data_files.h"
 
 namespace corvane::testing {
 namespace {
-
-std::string data_file(std::string const& name) { return std::string(CORVANE_FORMATS_DATA_DIR) + "/" + name; }
 
 class DataFormats : public AppTest {};
 

@@ -10,17 +10,11 @@
 #include <gtest/gtest.h>
 
 #include "cli/child_process.h"
+#include "support/sanitizer_build.h"
 #include "support/temp_dir.h"
 
 namespace corvane::testing {
 namespace {
-
-// Under AddressSanitizer the reader program finds the bad access itself, and aborts.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr char const* crash_reason = "it crashed: aborted";
-#else
-constexpr char const* crash_reason = "it crashed: segmentation fault";
-#endif
 
 struct LibraryFailure {
     char const* fixture;
@@ -30,7 +24,7 @@ struct LibraryFailure {
 
 TEST(DamagedNetCdf4Cli, TheLibrarysFailureIsOneMessageNamingTheFile) {
     for (LibraryFailure const& failure : {
-             LibraryFailure{"nc4_damaged_crash.nc", {}, crash_reason},
+             LibraryFailure{"nc4_damaged_crash.nc", {}, netcdf4_crash_reason},
              LibraryFailure{"nc4_damaged_loop.nc", {{"CORVANE_NETCDF4_SECONDS", "1"}}, "it took longer than 1 s"},
              LibraryFailure{"nc4_damaged_loop.nc", {{"CORVANE_NETCDF4_SECONDS", "0.5"}}, "it took longer than 0.5 s"},
          }) {

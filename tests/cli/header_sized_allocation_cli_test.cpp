@@ -10,29 +10,18 @@
 
 #include "cli/child_process.h"
 #include "support/data_files.h"
+#include "support/sanitizer_build.h"
 
 namespace corvane {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::built_with_address_sanitizer;
 using testing::ChildOptions;
 using testing::ChildResult;
 using testing::data_file;
 using testing::run_child;
 using testing::TempDir;
-
-// The build of the test is the build of the program it runs.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool built_with_address_sanitizer = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool built_with_address_sanitizer = true;
-#else
-constexpr bool built_with_address_sanitizer = false;
-#endif
-#else
-constexpr bool built_with_address_sanitizer = false;
-#endif
 
 std::string fixture(char const* name) { return std::string(CORVANE_FORMATS_DATA_DIR) + "/" + name; }
 

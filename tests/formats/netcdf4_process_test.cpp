@@ -10,23 +10,17 @@
 
 #include "format_fixtures.h"
 #include "formats/read_field.h"
+#include "support/sanitizer_build.h"
 
 namespace corvane::testing {
 namespace {
-
-// Under AddressSanitizer the reader program finds the bad access itself, and aborts.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr char const* crash_reason = "it crashed: aborted";
-#else
-constexpr char const* crash_reason = "it crashed: segmentation fault";
-#endif
 
 TEST(NetCdf4Process, ACrashOfTheLibraryIsARefusalNamingTheFile) {
     std::string const path = data_file("nc4_damaged_crash.nc");
     formats::FieldReadResult const read = formats::read_field(path);
     ASSERT_FALSE(read);
     EXPECT_EQ(read.error,
-              "cannot read '" + path + "': the NetCDF-4 library failed on this file (" + crash_reason + ")");
+              "cannot read '" + path + "': the NetCDF-4 library failed on this file (" + netcdf4_crash_reason + ")");
 }
 
 TEST(NetCdf4Process, AnInterruptionEndsAReadThatWouldNotEnd) {

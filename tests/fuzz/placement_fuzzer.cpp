@@ -184,10 +184,11 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
     check_placement(field, whole);
     CORVANE_FUZZ_CHECK(whole.finished(), "the whole placement is not finished");
 
-    // The classic whole run skips a domain whose half width is within the
-    // smallest cavity radius; stepping still places its first streamline
+    // The classic whole run skips a domain whose longer side's half is within
+    // the smallest cavity radius; stepping still places its first streamline
     // there. The even mode always runs.
-    bool const whole_ran = c.mode == PlacementMode::even || whole.x_max() * 0.5 > whole.min_cavity_radius();
+    double const longer_side = std::max(whole.x_max() - whole.x_min(), whole.y_max() - whole.y_min());
+    bool const whole_ran = c.mode == PlacementMode::even || longer_side * 0.5 > whole.min_cavity_radius();
     if (c.compare_stepping && whole_ran) {
         StreamlinePlacement stepping(field, integrator, c.separating_distance, c.saturation_ratio, c.sampling_step,
                                      true, nullptr, c.mode);

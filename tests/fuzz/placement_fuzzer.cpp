@@ -28,6 +28,7 @@
 #include <cstdint>
 #include <cstring>
 #include <numbers>
+#include <optional>
 #include <vector>
 
 #include "field/regular_grid_field.h"
@@ -179,32 +180,45 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
 
     RegularGridField const field = make_field(in, nx, ny, base, scale_exponent);
     StreamlineIntegrator const integrator(c.integration_step);
-    StreamlinePlacement const whole(field, integrator, c.separating_distance, c.saturation_ratio, c.sampling_step,
-                                    false, nullptr, c.mode);
-    check_placement(field, whole);
-    CORVANE_FUZZ_CHECK(whole.finished(), "the whole placement is not finished");
+    // What the stepping run is compared with. The whole run itself is gone
+    // before stepping starts: at the smallest distance each placement holds
+    // millions of vertices, and two side by side would double the peak.
+    struct WholeRun {
+        std::vector<Streamline> streamlines;
+        std::size_t vertices = 0;
+        std::size_t faces = 0;
+    };
+    std::optional<WholeRun> kept;
+    {
+        StreamlinePlacement const whole(field, integrator, c.separating_distance, c.saturation_ratio, c.sampling_step,
+                                        false, nullptr, c.mode);
+        check_placement(field, whole);
+        CORVANE_FUZZ_CHECK(whole.finished(), "the whole placement is not finished");
 
-    // The classic whole run skips a domain whose longer side's half is within
-    // the smallest cavity radius; stepping still places its first streamline
-    // there. The even mode always runs.
-    double const longer_side = std::max(whole.x_max() - whole.x_min(), whole.y_max() - whole.y_min());
-    bool const whole_ran = c.mode == PlacementMode::even || longer_side * 0.5 > whole.min_cavity_radius();
-    if (c.compare_stepping && whole_ran) {
+        // The classic whole run skips a domain whose longer side's half is
+        // within the smallest cavity radius; stepping still places its first
+        // streamline there. The even mode always runs.
+        double const longer_side = std::max(whole.x_max() - whole.x_min(), whole.y_max() - whole.y_min());
+        bool const whole_ran = c.mode == PlacementMode::even || longer_side * 0.5 > whole.min_cavity_radius();
+        if (c.compare_stepping && whole_ran) {
+            kept = WholeRun{whole.streamlines(), whole.triangulation_ref().number_of_vertices(),
+                            whole.triangulation_ref().number_of_faces()};
+        }
+    }
+    if (kept) {
         StreamlinePlacement stepping(field, integrator, c.separating_distance, c.saturation_ratio, c.sampling_step,
                                      true, nullptr, c.mode);
         while (stepping.place_next_streamline(field, integrator, c.sampling_step)) {
         }
-        CORVANE_FUZZ_CHECK(same_streamlines(whole.streamlines(), stepping.streamlines()),
+        CORVANE_FUZZ_CHECK(same_streamlines(kept->streamlines, stepping.streamlines()),
                            "stepping gives %zu streamlines, the whole run %zu (or different points)",
-                           stepping.streamlines().size(), whole.streamlines().size());
+                           stepping.streamlines().size(), kept->streamlines.size());
         // The same streamlines come from the same insertions and removals, so
         // the counts stand in for a second full validation.
-        DelaunayTriangulation const& a = whole.triangulation_ref();
         DelaunayTriangulation const& b = stepping.triangulation_ref();
-        CORVANE_FUZZ_CHECK(a.number_of_vertices() == b.number_of_vertices() &&
-                               a.number_of_faces() == b.number_of_faces(),
+        CORVANE_FUZZ_CHECK(kept->vertices == b.number_of_vertices() && kept->faces == b.number_of_faces(),
                            "stepping leaves %zu vertices and %zu faces, the whole run %zu and %zu",
-                           b.number_of_vertices(), b.number_of_faces(), a.number_of_vertices(), a.number_of_faces());
+                           b.number_of_vertices(), b.number_of_faces(), kept->vertices, kept->faces);
     }
     return 0;
 }

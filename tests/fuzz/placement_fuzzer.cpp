@@ -10,7 +10,11 @@
 //                       (u * 40503) mod 65536; the work grows as the inverse
 //                       square of the distance, and the odd factor keeps the
 //                       values mutations like best (0xffff, 0xff00) away from
-//                       the slowest corner, which has its own tests
+//                       the slowest corner, which has its own tests.
+//                       That corner is also the largest: at 0.512 with ratio
+//                       1, sampling step 0 and integration step 0.1 an even
+//                       placement holds about 5 million samples, under 0.9 GB
+//                       and 1.4 GB under the sanitizers (a 2 GB limit holds)
 //   saturation ratio    1 byte: 10^(b / 255), 1 to 10
 //   sampling step       1 byte: b % 6
 //   integration step    2 bytes: 0.1 * 100^(u / 65535), 0.1 to 10

@@ -1,13 +1,19 @@
 // Insertion and removal in the Delaunay triangulation, on the input the
 // placement produces (samples taken in order along streamlines, each located
-// from the face of the previous one) and on uniform random points.
+// from the face of the previous one) and on uniform random points; and the
+// validity check of a large one.
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
 #include <memory>
 #include <random>
+#include <string>
 #include <vector>
 
 #include <malloc.h>
@@ -15,6 +21,7 @@
 #include <benchmark/benchmark.h>
 
 #include "triangulation/delaunay_triangulation.h"
+#include "triangulation/triangulation_validity.h"
 
 namespace {
 
@@ -234,5 +241,34 @@ BENCHMARK(BM_remove_single_point_from_1e6)
     ->Unit(benchmark::kMicrosecond)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
+
+// The whole check of a triangulation of 10^6 streamline samples, as the
+// tests and the fuzzer run it after every placement, with the peak resident
+// memory it needs beside the triangulation (about 2 * 10^6 faces).
+long status_kb(char const* field) {
+    std::ifstream status("/proc/self/status");
+    std::size_t const length = std::strlen(field);
+    for (std::string line; std::getline(status, line);)
+        if (line.compare(0, length, field) == 0) return std::atol(line.c_str() + length);
+    return 0;
+}
+
+void BM_validate_1e6(benchmark::State& state) {
+    LargeTriangulation& large = LargeTriangulation::get();
+    double peak_mb = 0.0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::ofstream("/proc/self/clear_refs") << "5";  // the high-water mark from here
+        long const before = status_kb("VmRSS:");
+        state.ResumeTiming();
+        std::string const problem = validate_triangulation(large.t);
+        state.PauseTiming();
+        if (!problem.empty()) state.SkipWithError(problem.c_str());
+        peak_mb = std::max(peak_mb, (status_kb("VmHWM:") - before) / 1024.0);
+        state.ResumeTiming();
+    }
+    state.counters["peak_above_MB"] = peak_mb;
+}
+BENCHMARK(BM_validate_1e6)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace

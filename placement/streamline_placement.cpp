@@ -127,11 +127,16 @@ void StreamlinePlacement::start_placement(RegularGridField const& field, Streaml
         *log_ << "creating the placement..\n";
     }
 
+    // The classic whole placement is skipped when half the domain's longer
+    // side is within the smallest cavity radius. The longer side, not the
+    // width: a narrow channel along y is placed as the same channel along x
+    // is, and as its stepped placement, which makes no such test.
+    double const longer_side = std::max(x_max_ - x_min_, y_max_ - y_min_);
     if (first_streamline_only) {
         // When this first pop already empties the queue, the whole placement
         // would stop here too: stepping then places nothing more.
         finished_ = !placement_cycle(field, integrator, sampling_step);
-    } else if (mode_ == PlacementMode::even || x_max_ * 0.5 > min_cavity_radius_) {
+    } else if (mode_ == PlacementMode::even || longer_side * 0.5 > min_cavity_radius_) {
         while (placement_cycle(field, integrator, sampling_step)) {
             if (interrupted && interrupted()) {
                 rebuild_streamline_ranges();

@@ -235,7 +235,7 @@ private:
         cairo_save(cr_);
         cairo_set_antialias(cr_, CAIRO_ANTIALIAS_NONE);
         for (int k = 0; k < 256; ++k) {
-            set_colour(cr_, colormap_entry(style_.colormap, k));
+            set_colour(cr_, colormap_entry(style_.colormap, bar.constant ? 0 : k));
             cairo_rectangle(cr_, bar.bar.min_corner.x, bar.bar.min_corner.y + k * height / 256.0,
                             bar.bar.max_corner.x - bar.bar.min_corner.x, height / 256.0 * (k < 255 ? 1.5 : 1.0));
             cairo_fill(cr_);

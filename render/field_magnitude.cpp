@@ -27,6 +27,10 @@ FieldMagnitude::FieldMagnitude(RegularGridField const& field)
     }
 }
 
+bool within_rounding(double low, double high) {
+    return high - low <= 8.0 * std::numeric_limits<double>::epsilon() * std::fabs(high);
+}
+
 double FieldMagnitude::at(Point2 p) const {
     if (!(p.x >= 0.0 && p.x <= width_ && p.y >= 0.0 && p.y <= height_)) return std::numeric_limits<double>::quiet_NaN();
     double const gx = p.x / width_ * (x_samples_ - 1);

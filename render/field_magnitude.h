@@ -34,6 +34,14 @@ private:
     double maximum_;
 };
 
+// Whether magnitudes from `low` to `high` are one value as far as doubles
+// can tell: they differ by at most 8 times the double's epsilon times
+// `high` (a few units in its last place), as much as rounding leaves after a
+// few operations. The lengths of unit vectors come out as 1 plus or minus a
+// few 1e-16, and spreading that noise over a colormap paints the rounding
+// instead of the field.
+bool within_rounding(double low, double high);
+
 // A per-axis scale and shift from the picture's coordinates to the field's
 // domain: the identity when the picture is drawn in domain units, the
 // inverse of the data frame when it is drawn in the data's own coordinates.

@@ -91,8 +91,12 @@ FigureResult make_figure(FigureInput const& input, FigureStyle const& style) {
             figure.range_low_ = style.range->first;
             figure.range_high_ = style.range->second;
         } else if (!std::isnan(figure.magnitude_->minimum())) {
-            figure.range_low_ = figure.magnitude_->minimum();
-            figure.range_high_ = figure.magnitude_->maximum();
+            double const low = figure.magnitude_->minimum();
+            double const high = figure.magnitude_->maximum();
+            // A constant magnitude, up to rounding, is an empty range: one
+            // colour, the colormap's low end, and one label.
+            figure.range_low_ = within_rounding(low, high) ? high : low;
+            figure.range_high_ = high;
         }
     }
 
@@ -128,9 +132,15 @@ FigureResult make_figure(FigureInput const& input, FigureStyle const& style) {
         double const left = domain.max_corner.x + margin + bar_gap * unit;
         bar.bar = {{left, domain.min_corner.y}, {left + bar_width * unit, domain.max_corner.y}};
         bar.text_size = label_size * unit;
-        for (double const f : {0.0, 0.5, 1.0}) {
-            double const value = figure.range_low_ + f * (figure.range_high_ - figure.range_low_);
-            bar.labels.push_back({value, domain.min_corner.y + f * height, label_text(value)});
+        bar.constant = !(figure.range_high_ > figure.range_low_);
+        if (bar.constant) {
+            bar.labels.push_back(
+                {figure.range_high_, domain.min_corner.y + 0.5 * height, label_text(figure.range_high_)});
+        } else {
+            for (double const f : {0.0, 0.5, 1.0}) {
+                double const value = figure.range_low_ + f * (figure.range_high_ - figure.range_low_);
+                bar.labels.push_back({value, domain.min_corner.y + f * height, label_text(value)});
+            }
         }
         figure.colour_bar_ = std::move(bar);
     }

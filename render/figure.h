@@ -77,9 +77,11 @@ struct FigureStyle {
     bool taper = false;  // the tapered PostScript file's widths, as filled outlines
 
     bool colour_by_magnitude = false;
-    Colormap colormap = Colormap::viridis;           // also for the magnitude background
-    std::optional<std::pair<double, double>> range;  // low < high; default: the field's range
-    bool colorbar = false;                           // a labelled bar to the right of the domain
+    Colormap colormap = Colormap::viridis;  // also for the magnitude background
+    // low < high; default: the field's range, empty where it is constant up
+    // to rounding (within_rounding)
+    std::optional<std::pair<double, double>> range;
+    bool colorbar = false;  // a labelled bar to the right of the domain
 
     bool arrows = false;
     double arrow_spacing = 0.0;  // picture units of arc length; 0: four separating distances
@@ -138,10 +140,14 @@ public:
         return index < 0 ? style_.colour : colormap_entry(style_.colormap, index);
     }
 
-    // The colour bar: the bar's rectangle (picture coordinates) and its labels.
+    // The colour bar: the bar's rectangle (picture coordinates) and its
+    // labels, the range's ends and middle.
     struct ColourBar {
         DomainRectangle bar;
         double text_size = 0.0;  // picture units
+        // An empty range: the bar in the one colour every magnitude gets,
+        // the colormap's low end, with one label at its middle.
+        bool constant = false;
         struct Label {
             double value;
             double y;

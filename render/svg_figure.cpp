@@ -201,20 +201,23 @@ private:
         out_.text("<g font-family=\"sans-serif\" font-size=\"").number(bar.text_size).text("\">\n");
         // The gradient runs from the bottom (low end) to the top in steps of
         // eight entries, close enough to the table for the eye.
-        out_.text("<linearGradient id=\"colorbar\" x1=\"0\" y1=\"1\" x2=\"0\" y2=\"0\">\n");
-        for (int index = 0; index <= 256; index += 8) {
-            int const entry = std::min(index, 255);
-            out_.text("<stop offset=\"").number(index / 256.0).text("\" stop-color=\"");
-            out_.text(hex_text(colormap_entry(style_.colormap, entry))).text("\"/>\n");
+        if (!bar.constant) {
+            out_.text("<linearGradient id=\"colorbar\" x1=\"0\" y1=\"1\" x2=\"0\" y2=\"0\">\n");
+            for (int index = 0; index <= 256; index += 8) {
+                int const entry = std::min(index, 255);
+                out_.text("<stop offset=\"").number(index / 256.0).text("\" stop-color=\"");
+                out_.text(hex_text(colormap_entry(style_.colormap, entry))).text("\"/>\n");
+            }
+            out_.text("</linearGradient>\n");
         }
-        out_.text("</linearGradient>\n");
         out_.text("<rect x=\"")
             .number(bar.bar.min_corner.x - origin_.x)
             .text("\" y=\"")
             .number(svg_y(bar.bar.max_corner.y));
         out_.text("\" width=\"").number(bar.bar.max_corner.x - bar.bar.min_corner.x);
         out_.text("\" height=\"").number(bar.bar.max_corner.y - bar.bar.min_corner.y);
-        out_.text("\" fill=\"url(#colorbar)\" stroke=\"black\" stroke-width=\"").number(0.5 * unit).text("\"/>\n");
+        out_.text("\" fill=\"").text(bar.constant ? hex_text(colormap_entry(style_.colormap, 0)) : "url(#colorbar)");
+        out_.text("\" stroke=\"black\" stroke-width=\"").number(0.5 * unit).text("\"/>\n");
         double const x = bar.bar.max_corner.x - origin_.x;
         for (Figure::ColourBar::Label const& label : bar.labels) {
             out_.text("<line x1=\"")

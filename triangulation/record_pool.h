@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -122,6 +123,20 @@ public:
 
     // The state of a slot that belongs to this pool.
     static SlotState state_of(Record const& record) { return state(record); }
+
+    // The record slots of every block, sentinels left out, in the order the
+    // blocks were added: what a check needs to tell whether a pointer is a
+    // slot of this pool before it follows it.
+    std::vector<std::span<Record const>> blocks() const {
+        std::vector<std::span<Record const>> result;
+        result.reserve(blocks_.size());
+        std::size_t records = first_block_size;
+        for (std::unique_ptr<Record[]> const& block : blocks_) {
+            result.emplace_back(block.get() + 1, records);
+            records += block_size_increment;
+        }
+        return result;
+    }
 
 private:
     static std::uintptr_t link(Record const& record) { return record.pool_link_word(); }

@@ -7,17 +7,24 @@
 
 #include "geometry/exact_predicates.h"
 #include "geometry/predicates.h"
+#include "triangulation/live_records.h"
 
 namespace corvane {
 
 namespace {
 
 // Each check answers false after recording the first violation it finds.
-// Records are named by their position in pool order: "face 7", "vertex 3".
+// Records are named by their position in pool order: "face 7", "vertex 3";
+// the position is looked up only for the message.
 class Checker {
 public:
     explicit Checker(DelaunayTriangulation const& t)
-        : t_(t), s_(t.structure()), d_(s_.dimension()), inf_(t.infinite_vertex()) {}
+        : t_(t),
+          s_(t.structure()),
+          d_(s_.dimension()),
+          inf_(t.infinite_vertex()),
+          live_vertices_(s_.vertex_pool()),
+          live_faces_(s_.face_pool()) {}
 
     std::string run() {
         bool const valid = check_pools() && check_counts() && check_vertices() && check_faces() &&
@@ -32,12 +39,21 @@ private:
         return false;
     }
 
-    std::size_t number(FaceHandle f) const { return face_number_.at(f); }
+    template <class Range, class Handle>
+    static std::size_t position_in(Range const& records, Handle h) {
+        std::size_t k = 0;
+        for (Handle const r : records) {
+            if (r == h) break;
+            ++k;
+        }
+        return k;
+    }
+    std::size_t number(FaceHandle f) const { return position_in(s_.all_faces(), f); }
     std::string name(VertexHandle v) const {
         if (v == inf_) return "the infinite vertex";
         std::ostringstream s;
-        s << std::setprecision(17) << "vertex " << vertex_number_.at(v) << " (" << v->point.x << ", " << v->point.y
-          << ")";
+        s << std::setprecision(17) << "vertex " << position_in(s_.all_vertices(), v) << " (" << v->point.x << ", "
+          << v->point.y << ")";
         return s.str();
     }
     std::string name_points(FaceHandle f) const {
@@ -48,15 +64,14 @@ private:
         if (d_ < -1 || d_ > 2) return fail("dimension ", d_, " is not one of -1, 0, 1, 2");
         if (!s_.face_pool().counts_consistent()) return fail("the face pool's slots disagree with its counts");
         if (!s_.vertex_pool().counts_consistent()) return fail("the vertex pool's slots disagree with its counts");
-        for (VertexHandle v : s_.all_vertices()) vertex_number_.emplace(v, vertex_number_.size());
-        for (FaceHandle f : s_.all_faces()) face_number_.emplace(f, face_number_.size());
-        if (!vertex_number_.count(inf_)) return fail("the infinite vertex is not a live vertex");
+        if (!live_vertices_.contains(inf_)) return fail("the infinite vertex is not a live vertex");
         return true;
     }
 
     bool check_counts() {
-        std::size_t const n = vertex_number_.size() - 1;
-        std::size_t const faces = face_number_.size();
+        // The pools' counts are those of their live records (check_pools).
+        std::size_t const n = s_.vertex_pool().size() - 1;
+        std::size_t const faces = s_.face_pool().size();
         if (n != t_.number_of_vertices() || faces != t_.number_of_faces()) {
             return fail("the counts (", t_.number_of_vertices(), " finite vertices, ", t_.number_of_faces(),
                         " faces) differ from the live records (", n, ", ", faces, ")");
@@ -91,7 +106,7 @@ private:
     bool check_vertices() {
         for (VertexHandle v : s_.all_vertices()) {
             FaceHandle const f = v->face();
-            if (f == nullptr || !face_number_.count(f)) return fail(name(v), " has no live face");
+            if (f == nullptr || !live_faces_.contains(f)) return fail(name(v), " has no live face");
             if (!f->has_vertex(v)) return fail(name(v), ": its face ", number(f), " does not hold it");
         }
         return true;
@@ -107,7 +122,7 @@ private:
                     if (v != nullptr) return fail("face ", number(f), " has a vertex ", k, " in dimension ", d_);
                     continue;
                 }
-                if (v == nullptr || !vertex_number_.count(v))
+                if (v == nullptr || !live_vertices_.contains(v))
                     return fail("face ", number(f), ": vertex ", k, " is not live");
                 for (int m = 0; m < k; ++m) {
                     if (f->vertex(m) == v) return fail("face ", number(f), " holds ", name(v), " twice");
@@ -119,7 +134,7 @@ private:
                     if (g != nullptr) return fail("face ", number(f), " has a neighbour ", k, " in dimension ", d_);
                     continue;
                 }
-                if (g == nullptr || !face_number_.count(g) || g == f) {
+                if (g == nullptr || !live_faces_.contains(g) || g == f) {
                     return fail("face ", number(f), ": neighbour ", k, " is not another live face");
                 }
                 if (!check_link(f, k, g)) return false;
@@ -172,26 +187,54 @@ private:
     }
 
     // The faces around each vertex form one cycle holding all its faces.
+    //
+    // A walk round v that comes back to its start has met distinct faces,
+    // each of which holds v, so it meets at most v's faces. Every face holds
+    // three distinct vertices (check_faces), so when the walks of all
+    // vertices close and their lengths add up to three times the faces, each
+    // has met all of its vertex's faces. That needs no count per vertex; only
+    // a fault is looked for vertex by vertex, to name it.
     bool check_stars() {
+        std::size_t const limit = s_.face_pool().size();
+        std::size_t total = 0;
+        for (VertexHandle v : s_.all_vertices()) {
+            std::size_t const steps = walk_round(v, limit);
+            if (steps > limit) return star_fault();
+            total += steps;
+        }
+        if (total != 3 * limit) return star_fault();
+        return true;
+    }
+
+    // The faces met walking round v until the walk is back at its start,
+    // or limit + 1 once it has gone on longer or met a face without v.
+    std::size_t walk_round(VertexHandle v, std::size_t limit) const {
+        FaceCirculator c = t_.faces_around(v);
+        FaceCirculator const start = c;
+        std::size_t steps = 0;
+        do {
+            if (!(*c)->has_vertex(v)) return limit + 1;
+            ++c;
+            ++steps;
+        } while (!(c == start) && steps <= limit);
+        return steps;
+    }
+
+    // The first vertex whose walk is not its faces, counted one by one.
+    bool star_fault() {
         std::unordered_map<VertexHandle, std::size_t> incident;
         for (FaceHandle f : s_.all_faces()) {
             for (int k = 0; k < 3; ++k) ++incident[f->vertex(k)];
         }
-        std::size_t const limit = face_number_.size();
+        std::size_t const limit = s_.face_pool().size();
         for (VertexHandle v : s_.all_vertices()) {
-            FaceCirculator c = t_.faces_around(v);
-            FaceCirculator const start = c;
-            std::size_t steps = 0;
-            do {
-                ++c;
-                ++steps;
-            } while (!(c == start) && steps <= limit);
+            std::size_t const steps = walk_round(v, limit);
             if (steps != incident[v]) {
                 return fail("the faces around ", name(v), " do not form one cycle (", steps, " steps, ", incident[v],
                             " faces)");
             }
         }
-        return true;
+        return fail("the faces around the vertices do not form one cycle each");
     }
 
     bool check_geometry() {
@@ -228,8 +271,8 @@ private:
     TriangulationStructure const& s_;
     int d_;
     VertexHandle inf_;
-    std::unordered_map<VertexHandle, std::size_t> vertex_number_;
-    std::unordered_map<FaceHandle, std::size_t> face_number_;
+    LiveRecords<TriangulationVertex> live_vertices_;
+    LiveRecords<TriangulationFace> live_faces_;
     std::ostringstream message_;
 };
 

@@ -59,6 +59,19 @@ def _magnitude_at(field, points):
     return bottom + ty * (top - bottom)
 
 
+def _colour_range(magnitudes):
+    """The colour limits of the magnitudes: their range, or the single value
+    of an empty one (matplotlib then gives every segment the colormap's low
+    end) where they differ by no more than 8 times the double's epsilon times
+    the largest, the rounding of a few operations, as corvane's own figures
+    do: the lengths of unit vectors are 1 plus or minus a few 1e-16, and that
+    noise spread over the colormap would paint the rounding."""
+    low, high = float(magnitudes.min()), float(magnitudes.max())
+    if high - low <= 8.0 * np.finfo(np.float64).eps * abs(high):
+        low = high
+    return low, high
+
+
 def _arrowheads(lines, size, spacing):
     """Triangles pointing along the flow (toward each line's first point, its
     downstream end), every `spacing` of arc length starting half a spacing
@@ -132,7 +145,7 @@ def plot(ax, placement, *, color="k", linewidth=1.0, taper=False, arrows=False, 
         artist.set_array(values)
         magnitudes = np.hypot(field.u, field.v)[~field.mask]
         if magnitudes.size:
-            artist.set_clim(float(magnitudes.min()), float(magnitudes.max()))
+            artist.set_clim(*_colour_range(magnitudes))
 
     ax.add_collection(artist, autolim=True)
     x_min, x_max, y_min, y_max = placement.domain

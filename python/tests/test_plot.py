@@ -92,6 +92,21 @@ def test_color_by_magnitude_colours_each_segment_and_takes_a_colour_bar(placemen
     plt.close(figure)
 
 
+def test_a_magnitude_constant_up_to_rounding_is_one_colour():
+    # Unit vectors of a swirl: lengths 1 within a few 1e-16.
+    y, x = np.mgrid[-8:9, -8:9].astype(float)
+    angle = np.arctan2(y, x) + 1.9
+    u, v = np.cos(angle), np.sin(angle)
+    assert np.ptp(np.hypot(u, v)) > 0.0
+    placement = corvane.place(u, v)
+    figure, ax, artist, _ = drawn(placement, color_by="magnitude")
+    low, high = artist.get_clim()
+    assert low == high == np.hypot(u, v).max()
+    colours = artist.to_rgba(artist.get_array())
+    assert np.array_equal(np.unique(colours, axis=0), artist.to_rgba(np.array([low])))
+    plt.close(figure)
+
+
 def test_arrows_point_downstream(placement):
     figure, ax, artist, _ = drawn(placement, arrows=True)
     heads = [c for c in ax.collections if c is not artist]

@@ -1,5 +1,7 @@
 // corvane-place's figures and its -o outputs, run as a user runs them.
 
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
@@ -124,6 +126,40 @@ TEST_F(FigureCli, StyledSvgIsWellFormedAndRenders) {
     EXPECT_NE(text.find("<polygon"), std::string::npos) << "arrows";
     EXPECT_NE(text.find("<linearGradient"), std::string::npos) << "colour bar";
     EXPECT_NE(text.find("data:image/png;base64,"), std::string::npos) << "magnitude background";
+}
+
+// A swirl of unit vectors written to the last digit: their lengths are 1 up
+// to a rounding of 1e-16, one magnitude. Every line takes the colormap's low
+// end, viridis' #440154, and the colour bar is that colour with one label.
+TEST_F(FigureCli, ConstantMagnitudeUpToRoundingIsOneColourAndOneLabel) {
+    std::string text = "17 17\n";
+    for (int j = 0; j < 17; ++j) {
+        for (int i = 0; i < 17; ++i) {
+            double const angle = std::atan2(j - 8.0, i - 8.0) + 1.9;
+            char sample[64];
+            std::snprintf(sample, sizeof sample, "%.17g %.17g\n", std::cos(angle), std::sin(angle));
+            text += sample;
+        }
+    }
+    field_ = dir_.file("unit.vec");
+    write_file(field_, text);
+    std::string const svg = dir_.file("c.svg");
+    ChildResult const result = place({"--quiet", "-o", svg, "--color-by", "magnitude", "--colorbar"});
+    ASSERT_EQ(result.exit_code, 0) << result.err;
+    std::string const written = read_file(svg);
+    std::size_t strokes = 0;
+    for (std::size_t at = written.find("stroke=\"#"); at != std::string::npos;
+         at = written.find("stroke=\"#", at + 1)) {
+        EXPECT_EQ(written.substr(at, 16), "stroke=\"#440154\"");
+        ++strokes;
+    }
+    EXPECT_GT(strokes, 0u);
+    EXPECT_EQ(written.find("<linearGradient"), std::string::npos);
+    EXPECT_NE(written.find("fill=\"#440154\" stroke=\"black\""), std::string::npos) << "the bar";
+    std::size_t const label = written.find("<text");
+    ASSERT_NE(label, std::string::npos);
+    EXPECT_EQ(written.find("<text", label + 1), std::string::npos) << "one label";
+    EXPECT_NE(written.find("dy=\"0.35em\">1</text>", label), std::string::npos);
 }
 
 TEST_F(FigureCli, NothingRequestedIsSaidOnStandardErrorAndSucceeds) {

@@ -305,6 +305,30 @@ TEST_F(PlaceCli, ParametersChangeThePlacement) {
     EXPECT_GT(summary_in(narrow.err).streamlines, summary_in(wide.err).streamlines);
 }
 
+// Two columns of 40 rows: a channel 12.8 wide, under the defaults' smallest
+// cavity radius of 19.2, and 512 long. Upright or lying down, its flow is one
+// streamline along the middle.
+TEST_F(PlaceCli, NarrowChannelIsPlacedUprightAsLyingDown) {
+    std::string const upright = dir_.file("upright.vec");
+    std::string const lying = dir_.file("lying.vec");
+    std::string up = "2 40\n", along = "40 2\n";
+    for (int k = 0; k < 80; ++k) {
+        up += "0 1\n";
+        along += "1 0\n";
+    }
+    write_file(upright, up);
+    write_file(lying, along);
+    for (std::string const& field : {upright, lying}) {
+        ChildResult const run = run_place(dir_, {field, "--stl", dir_.file("p.stl")});
+        ASSERT_EQ(run.exit_code, 0) << run.err;
+        Summary const summary = summary_in(run.err);
+        ASSERT_TRUE(summary.found) << run.err;
+        EXPECT_EQ(summary.streamlines, 1u) << field;
+        EXPECT_EQ(summary.points, 513u) << field;
+        EXPECT_EQ(counts_of_ascii(read_file(dir_.file("p.stl"))).points, 513u) << field;
+    }
+}
+
 TEST(PlaceCliExamples, EveryExampleFieldPlaces) {
     std::vector<std::string> const names = example_names();
     ASSERT_FALSE(names.empty());

@@ -10,7 +10,11 @@
 //                       (u * 40503) mod 65536; the work grows as the inverse
 //                       square of the distance, and the odd factor keeps the
 //                       values mutations like best (0xffff, 0xff00) away from
-//                       the slowest corner, which has its own tests
+//                       the slowest corner, which has its own tests.
+//                       That corner is also the largest: at 0.512 with ratio
+//                       1, sampling step 0 and integration step 0.1 an even
+//                       placement holds about 5 million samples, under 0.9 GB
+//                       and 1.4 GB under the sanitizers (a 2 GB limit holds)
 //   saturation ratio    1 byte: 10^(b / 255), 1 to 10
 //   sampling step       1 byte: b % 6
 //   integration step    2 bytes: 0.1 * 100^(u / 65535), 0.1 to 10
@@ -28,6 +32,7 @@
 #include <cstdint>
 #include <cstring>
 #include <numbers>
+#include <optional>
 #include <vector>
 
 #include "field/regular_grid_field.h"
@@ -179,19 +184,35 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
 
     RegularGridField const field = make_field(in, nx, ny, base, scale_exponent);
     StreamlineIntegrator const integrator(c.integration_step);
-    StreamlinePlacement const whole(field, integrator,
-                                    {.separating_distance = c.separating_distance,
-                                     .saturation_ratio = c.saturation_ratio,
-                                     .sampling_step = c.sampling_step,
-                                     .mode = c.mode});
-    check_placement(field, whole);
-    CORVANE_FUZZ_CHECK(whole.finished(), "the whole placement is not finished");
+    // What the stepping run is compared with. The whole run itself is gone
+    // before stepping starts: at the smallest distance each placement holds
+    // millions of vertices, and two side by side would double the peak.
+    struct WholeRun {
+        std::vector<Streamline> streamlines;
+        std::size_t vertices = 0;
+        std::size_t faces = 0;
+    };
+    std::optional<WholeRun> kept;
+    {
+        StreamlinePlacement const whole(field, integrator,
+                                        {.separating_distance = c.separating_distance,
+                                         .saturation_ratio = c.saturation_ratio,
+                                         .sampling_step = c.sampling_step,
+                                         .mode = c.mode});
+        check_placement(field, whole);
+        CORVANE_FUZZ_CHECK(whole.finished(), "the whole placement is not finished");
 
-    // The classic whole run skips a domain whose half width is within the
-    // smallest cavity radius; stepping still places its first streamline
-    // there. The even mode always runs.
-    bool const whole_ran = c.mode == PlacementMode::even || whole.x_max() * 0.5 > whole.min_cavity_radius();
-    if (c.compare_stepping && whole_ran) {
+        // The classic whole run skips a domain whose longer side's half is
+        // within the smallest cavity radius; stepping still places its first
+        // streamline there. The even mode always runs.
+        double const longer_side = std::max(whole.x_max() - whole.x_min(), whole.y_max() - whole.y_min());
+        bool const whole_ran = c.mode == PlacementMode::even || longer_side * 0.5 > whole.min_cavity_radius();
+        if (c.compare_stepping && whole_ran) {
+            kept = WholeRun{whole.streamlines(), whole.triangulation_ref().number_of_vertices(),
+                            whole.triangulation_ref().number_of_faces()};
+        }
+    }
+    if (kept) {
         StreamlinePlacement stepping(field, integrator,
                                      {.separating_distance = c.separating_distance,
                                       .saturation_ratio = c.saturation_ratio,
@@ -200,17 +221,15 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
                                       .first_streamline_only = true});
         while (stepping.place_next_streamline(field, integrator, c.sampling_step)) {
         }
-        CORVANE_FUZZ_CHECK(same_streamlines(whole.streamlines(), stepping.streamlines()),
+        CORVANE_FUZZ_CHECK(same_streamlines(kept->streamlines, stepping.streamlines()),
                            "stepping gives %zu streamlines, the whole run %zu (or different points)",
-                           stepping.streamlines().size(), whole.streamlines().size());
+                           stepping.streamlines().size(), kept->streamlines.size());
         // The same streamlines come from the same insertions and removals, so
         // the counts stand in for a second full validation.
-        DelaunayTriangulation const& a = whole.triangulation_ref();
         DelaunayTriangulation const& b = stepping.triangulation_ref();
-        CORVANE_FUZZ_CHECK(a.number_of_vertices() == b.number_of_vertices() &&
-                               a.number_of_faces() == b.number_of_faces(),
+        CORVANE_FUZZ_CHECK(kept->vertices == b.number_of_vertices() && kept->faces == b.number_of_faces(),
                            "stepping leaves %zu vertices and %zu faces, the whole run %zu and %zu",
-                           b.number_of_vertices(), b.number_of_faces(), a.number_of_vertices(), a.number_of_faces());
+                           b.number_of_vertices(), b.number_of_faces(), kept->vertices, kept->faces);
     }
     return 0;
 }

@@ -158,6 +158,28 @@ Scene colour_bar_ends() {
     return scene;
 }
 
+// Lengths 1 - 2 ulp on the left column, 1 + 2 ulp on the right (1 +- 4.4e-16,
+// the rounding of unit vectors): one value, so the line and the whole bar
+// take the map's low end.
+Scene constant_magnitude_is_one_colour() {
+    Scene scene = base_scene();
+    double const below = std::nextafter(std::nextafter(1.0, 0.0), 0.0);
+    double const above = std::nextafter(std::nextafter(1.0, 2.0), 2.0);
+    std::vector<Vector2> samples;
+    for (int j = 0; j < 3; ++j)
+        for (double const length : {below, 1.0, above}) samples.emplace_back(length, 0.0);
+    scene.field = std::make_unique<RegularGridField>(std::move(samples), 3, 3);
+    scene.streamlines = {horizontal(256.0, 480.0, 32.0)};
+    scene.style.line_width = 8.0;
+    scene.style.colour_by_magnitude = true;
+    scene.style.colorbar = true;
+    scene.probes = {{{40.0, 256.0}, viridis_0, "left end"},
+                    {{472.0, 256.0}, viridis_0, "right end"},
+                    {{539.0, 3.0}, viridis_0, "bottom of the bar"},
+                    {{539.0, 509.0}, viridis_0, "top of the bar"}};
+    return scene;
+}
+
 struct SceneCase {
     char const* name;
     Scene (*make)();
@@ -185,6 +207,7 @@ SceneCase const scenes[] = {{"colour_at_known_points", colour_at_known_points},
                             {"colormap_ends", colormap_ends},
                             {"magnitude_background", magnitude_background},
                             {"colour_bar_ends", colour_bar_ends},
+                            {"constant_magnitude_is_one_colour", constant_magnitude_is_one_colour},
                             {"taper_is_widest_in_the_middle", taper_is_widest_in_the_middle}};
 
 char const* name_of(FigureFormat format) {

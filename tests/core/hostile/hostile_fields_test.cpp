@@ -175,6 +175,26 @@ HostileCase const hostile_cases[] = {
          return uniform(1000, 2, {1.0, 0.0});
      },
      PlacementParameters{0.512, 1.0, 1, 1.0}, along(1.0, 0.0)},
+    // The same strip turned upright, 1.024 wide: half its width is within
+    // the smallest cavity radius of every admitted distance, half its height
+    // is not, so the whole run places it as it places the strip lying down.
+    {"elongated_2x1000_smallest_distance",
+     [] {
+         return uniform(2, 1000, {0.0, 1.0});
+     },
+     PlacementParameters{0.512, 1.0, 1, 1.0}, along(0.0, 1.0)},
+    // A channel 512 / 39 = 13.1 wide under the defaults' radius of 19.2,
+    // upright and lying down.
+    {"channel_2x40_along_y",
+     [] {
+         return uniform(2, 40, {0.0, 1.0});
+     },
+     defaults, along(0.0, 1.0)},
+    {"channel_40x2_along_x",
+     [] {
+         return uniform(40, 2, {1.0, 0.0});
+     },
+     defaults, along(1.0, 0.0)},
 };
 
 class HostileField : public ::testing::TestWithParam<HostileCase> {};
@@ -218,30 +238,6 @@ TEST_P(HostileFieldEvenMode, FinishesSoundAndAlikeWholeAndStepped) {
 
 INSTANTIATE_TEST_SUITE_P(Fields, HostileFieldEvenMode, ::testing::ValuesIn(hostile_cases),
                          [](auto const& info) { return std::string(info.param.name); });
-
-// 2 x 1000: a strip 1.024 wide. Its half width, 0.512, is not above any
-// admitted smallest cavity radius (0.512 x 1 at least), so the whole run
-// places nothing, while the first-streamline mode still grows one streamline
-// from the centre (0.512, 256); along (0, 1) its x never changes.
-TEST(HostileField, TallNarrowStripIsSkippedWholeButSteppedFromTheCentre) {
-    RegularGridField const field = uniform(2, 1000, {0.0, 1.0});
-    StreamlineIntegrator const integrator(1.0);
-    StreamlinePlacement const whole(field, integrator,
-                                    {.separating_distance = 0.512, .saturation_ratio = 1.0, .sampling_step = 1});
-    testing::expect_sound(field, whole);
-    EXPECT_TRUE(whole.streamlines().empty());
-
-    StreamlinePlacement stepping(
-        field, integrator,
-        {.separating_distance = 0.512, .saturation_ratio = 1.0, .sampling_step = 1, .first_streamline_only = true});
-    while (stepping.place_next_streamline(field, integrator, 1)) {
-    }
-    testing::expect_sound(field, stepping);
-    ASSERT_FALSE(stepping.streamlines().empty());
-    Streamline const& first = stepping.streamlines().front();
-    EXPECT_GT(first.size(), 1u);
-    for (Point2 const p : first) EXPECT_EQ(p.x, 0.512);
-}
 
 }  // namespace
 }  // namespace corvane

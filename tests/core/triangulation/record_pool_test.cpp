@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "triangulation/live_records.h"
 #include "triangulation/record_pool.h"
 #include "triangulation/triangulation_records.h"
 
@@ -117,6 +118,30 @@ TEST(RecordPool, KeepsTheStateInTheLinkWordWithoutDisturbingIt) {
     EXPECT_EQ(records[1]->face(), some_face);
     pool.destroy(records[1]);
     EXPECT_EQ(pool.create()->face(), nullptr);
+}
+
+// A live record of any block is found; a freed slot, a sentinel, a pointer
+// into the middle of a record and one outside every block are not.
+TEST(LiveRecords, TellsALiveRecordFromAnyOtherPointer) {
+    Pool pool;
+    std::vector<TriangulationVertex*> const records = create(pool, 50);  // three blocks
+    pool.destroy(records[20]);
+    LiveRecords<TriangulationVertex> const live(pool);
+    TriangulationVertex const elsewhere;
+    auto const* inside = reinterpret_cast<TriangulationVertex const*>(reinterpret_cast<char const*>(records[5]) + 8);
+    struct Case {
+        char const* what;
+        TriangulationVertex const* record;
+        bool live;
+    } const cases[] = {{"first block", records[0], true},
+                       {"second block", records[30], true},
+                       {"third block", records[49], true},
+                       {"freed slot", records[20], false},
+                       {"sentinel before the first record", records[0] - 1, false},
+                       {"inside a record", inside, false},
+                       {"outside the pool", &elsewhere, false},
+                       {"null", nullptr, false}};
+    for (Case const& c : cases) EXPECT_EQ(live.contains(c.record), c.live) << c.what;
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "support/triangulation_helpers.h"
 #include "triangulation/delaunay_triangulation.h"
 #include "triangulation/triangulation_structure.h"
+#include "triangulation/triangulation_validity.h"
 
 namespace corvane {
 namespace {
@@ -219,6 +220,47 @@ TEST(TriangulationStructure, ClearingReturnsToTheInfiniteVertexAlone) {
     EXPECT_TRUE(is_valid(t));
     t.insert({1, 1});
     EXPECT_EQ(t.dimension(), 0);
+}
+
+// A vertex made to point at a face of another vertex, or at a face slot
+// freed by a removal: the check names the vertex and what is wrong with it.
+TEST(TriangulationValidity, NamesAVertexWhoseFaceIsFreedOrDoesNotHoldIt) {
+    for (bool const freed : {false, true}) {
+        DelaunayTriangulation t;
+        VertexHandle corner = nullptr, opposite = nullptr, middle = nullptr;
+        for (int i = 0; i < 10; ++i) {
+            for (int j = 0; j < 10; ++j) {
+                VertexHandle const v = t.insert({i + 0.01 * j, j + 0.013 * i});
+                if (i == 0 && j == 0) corner = v;
+                if (i == 0 && j == 9) opposite = v;
+                if (i == 5 && j == 5) middle = v;
+            }
+        }
+        ASSERT_TRUE(is_valid(t));
+        FaceHandle target = opposite->face();
+        if (freed) {
+            // Removing a vertex of six faces leaves four: two slots stay free.
+            std::vector<FaceHandle> around;
+            FaceCirculator c = t.faces_around(middle);
+            FaceCirculator const start = c;
+            do {
+                around.push_back(*c);
+                ++c;
+            } while (!(c == start));
+            t.remove(middle);
+            std::vector<FaceHandle> const live = faces_in_pool_order(t);
+            auto const gone = std::find_if(around.begin(), around.end(), [&](FaceHandle f) {
+                return std::find(live.begin(), live.end(), f) == live.end();
+            });
+            ASSERT_NE(gone, around.end());
+            target = *gone;
+        }
+        corner->set_face(target);
+        std::string const problem = validate_triangulation(t);
+        EXPECT_TRUE(problem.starts_with("vertex ")) << problem;
+        EXPECT_NE(problem.find(" (0, 0)"), std::string::npos) << problem;
+        EXPECT_TRUE(problem.ends_with(freed ? " has no live face" : " does not hold it")) << problem;
+    }
 }
 
 }  // namespace

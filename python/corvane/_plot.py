@@ -4,7 +4,7 @@ limits, aspect and colour bars treat it like any other artist."""
 import numpy as np
 
 from ._arrays import grid_values
-from ._style import arrowheads, colour_norm, grid_at, is_grid_array, link_colours, segments_of, values_along
+from ._style import arrowheads, colour_norm, grid_at, is_grid_array, link_colours, segments_of, to_data, values_along
 
 # The tapered width rule of the tapered EPS, in domain units: from the
 # thinnest at the ends to the thickest over the middle half.
@@ -135,8 +135,7 @@ def plot(ax, placement, *, color="k", linewidth=1.0, taper=False, arrows=False, 
     ax.add_collection(artist, autolim=True)
     x_min, x_max, y_min, y_max = placement.domain
     corners = np.array([(x_min, y_min), (x_max, y_max)])
-    if transform is not None and transform is not ax.transData:
-        corners = (transform - ax.transData).transform(corners)
+    corners = to_data(ax, transform, corners)
     ax.update_datalim(corners)
     if arrows:
         # Heads about a separating distance long, four distances apart, as

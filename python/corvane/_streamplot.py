@@ -8,7 +8,7 @@ import numpy as np
 from ._arrays import grid_values
 from ._field import Field
 from ._progress import placed_with_progress
-from ._style import arrowheads, colour_norm, grid_at, is_grid_array, link_colours, segments_of
+from ._style import arrowheads, colour_norm, grid_at, is_grid_array, link_colours, segments_of, to_data
 
 # streamplot's density 1 divides the domain into a 30 by 30 grid.
 _CELLS_PER_DENSITY = 30
@@ -201,8 +201,7 @@ def streamplot(ax, x, y, u, v, density=1, linewidth=None, color=None, cmap=None,
     # autoscaling adds no margin beyond them.
     x_min, x_max, y_min, y_max = placement.domain
     corners = np.array([(x_min, y_min), (x_max, y_max)])
-    if transform is not ax.transData:
-        corners = (transform - ax.transData).transform(corners)
+    corners = to_data(ax, transform, corners)
     collection.sticky_edges.x[:] = [corners[0, 0], corners[1, 0]]
     collection.sticky_edges.y[:] = [corners[0, 1], corners[1, 1]]
     ax.add_collection(collection)

@@ -105,3 +105,13 @@ def arrowheads(lines, size, spacing):
             heads.append(np.array([tip, base + side * (size * 0.35), base - side * (size * 0.35)]))
             places.append(line[k])
     return heads, np.array(places).reshape(-1, 2)
+
+
+def to_data(ax, transform, points):
+    """Points given in a transform's coordinates, in the axes' data
+    coordinates; a cartopy CRS is made a transform as its GeoAxes does."""
+    if transform is None or transform is ax.transData:
+        return points
+    if hasattr(transform, "_as_mpl_transform"):
+        transform = transform._as_mpl_transform(ax)
+    return (transform - ax.transData).transform(points)

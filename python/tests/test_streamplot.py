@@ -200,3 +200,9 @@ def test_plot_takes_the_same_styling(axes_pair):
     assert heads.get_clim() == (1, 2) and heads.get_zorder() == 4 and heads.get_alpha() == 0.5
     with pytest.raises(ValueError, match="taper takes one colour and one linewidth"):
         corvane.plot(ours, placement, taper=True, linewidth=SPEED)
+
+
+def test_progress_true_shows_the_count_on_standard_error(capfd):
+    placement = corvane.place(U, V, X, Y, progress=True)
+    err = capfd.readouterr().err
+    assert "placing" in err and f"{len(placement)} streamlines" in err and err.endswith("\n")

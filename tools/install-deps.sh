@@ -14,6 +14,7 @@ packages=(
   pybind11-dev python3-pybind11 python3-dev python3-numpy python3-matplotlib python3-pytest python3-hypothesis python3-distributed python3-setuptools python3-pip python3-venv  # the Python package, its tests and its Dask example
   zlib1g-dev python3-numpy  # data formats: zlib for .npz members; NumPy writes the fixtures and benchmark fields
   libpugixml-dev libnetcdf-dev netcdf-bin python3-vtk9 python3-netcdf4  # VTK and NetCDF readers, their fixtures; the desktop's Save as vtk test
+  python3-xarray python3-cartopy  # xarray inputs with their coordinates, and drawing on cartopy maps, in the Python tests
   libcairo2-dev libpng-dev poppler-utils libxml2-utils fonts-dejavu-core  # figures: PNG/PDF through cairo and libpng; tests read them back
   clang-format  # the layout in .clang-format
 )

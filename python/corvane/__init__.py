@@ -7,14 +7,16 @@
 
 `place` runs a whole placement; `Placement.start` places the first streamline
 and steps on from there; `read` loads a field file; `plot` draws a placement
-with matplotlib. The placement runs in C++ without the GIL, and fields and
+with matplotlib; `streamplot` draws one from matplotlib's streamplot
+arguments. The placement runs in C++ without the GIL, and fields and
 placements pickle, so threads, multiprocessing and Dask run many at once.
 """
 
 from ._field import Field, read
 from ._placement import Placement, place
 from ._plot import plot
+from ._streamplot import streamplot
 from ._report import QualityReport
 
-__all__ = ["Field", "Placement", "QualityReport", "place", "plot", "read"]
+__all__ = ["Field", "Placement", "QualityReport", "place", "plot", "read", "streamplot"]
 __version__ = "1.0.0"

@@ -4,6 +4,7 @@ core's own copy of the samples."""
 import numpy as np
 
 from . import _corvane
+from ._arrays import field_inputs
 from ._paths import fs_path
 
 
@@ -12,9 +13,18 @@ class Field:
 
     ``u[j, i]`` and ``v[j, i]`` are the field at ``(x[i], y[j])``, row 0 the
     lowest y, as in matplotlib's ``streamplot``. ``x`` and ``y`` are 1-D,
-    evenly spaced and increasing; when omitted they are the node indices.
-    NaN in ``u`` or ``v``, or a true element of ``mask``, marks a masked node:
-    no streamline enters a cell with a masked corner.
+    evenly spaced and increasing (or 2-D as ``np.meshgrid`` makes them: the
+    rows of x equal, the columns of y equal); when omitted they are the node
+    indices. NaN in ``u`` or ``v``, a masked element of a NumPy masked array
+    (as netCDF4 gives), or a true element of ``mask`` marks a masked node:
+    no streamline enters a cell with a masked corner. A masked element in
+    ``x`` or ``y`` is a ValueError.
+
+    xarray DataArrays for u and v bring their coordinates as x and y (the
+    dimensions in (y, x) order, or transposed when their coordinates say
+    lon/lat or x/y), descending coordinates flipped with the data; a
+    Dataset for u alone brings its components by CF standard name
+    (``eastward_*``, ``northward_*``) or the names u and v.
 
     Arrays of any real dtype and memory order are accepted. A float64 array in
     C order is kept as it is, without a copy (so change it no more once the
@@ -26,7 +36,8 @@ class Field:
     increasing and uniform; TypeError for what is not an array of real numbers.
     """
 
-    def __init__(self, u, v, x=None, y=None, *, mask=None):
+    def __init__(self, u, v=None, x=None, y=None, *, mask=None):
+        u, v, x, y, mask = field_inputs(u, v, x, y, mask)
         core, u, v, mask = _corvane.field_from_arrays(u, v, x, y, mask)
         self._adopt(core, u, v, mask, None)
 
@@ -93,7 +104,8 @@ def read(path, *, format=None, u=None, v=None, array=None, index=None):
     one. ``u`` and ``v`` name the arrays,
     variables or columns of the two components, ``array`` the VTK vector
     array, ``index`` a dict of the index to take on each other NetCDF
-    dimension (``{"time": 3}``). A field read from data keeps its frame, so
+    dimension, as a dict (``{"time": 3}``) or as text (``"time=3"``, several
+    separated by commas: ``"time=3,depth=0"``). A field read from data keeps its frame, so
     its placements come out in its own coordinates; a ``.vec`` field has
     none (its coordinates are the 512-unit domain's). ``path`` is a str,
     bytes or os.PathLike, as for open(). Raises OSError with the reader's
@@ -102,6 +114,24 @@ def read(path, *, format=None, u=None, v=None, array=None, index=None):
     size (the variable sets the input limit, as for corvane-place).
     Ctrl+C stops a long read with KeyboardInterrupt.
     """
-    indices = sorted((str(k), int(i)) for k, i in (index or {}).items())
+    indices = sorted((str(k), int(i)) for k, i in _index_items(index))
     core, read_format = _corvane.read_field(fs_path(path), format or "", u or "", v or "", array or "", indices)
     return Field._from_core(core, read_format)
+
+
+def _index_items(index):
+    """The (dimension, index) pairs of read's index: a dict, or text as
+    corvane-place's --index takes it."""
+    if index is None:
+        return []
+    if isinstance(index, str):
+        pairs = []
+        for item in filter(None, (part.strip() for part in index.split(","))):
+            name, equals, value = item.partition("=")
+            if not equals or not name.strip() or not value.strip().lstrip("-").isdigit():
+                raise ValueError(f"index must be NAME=N[,NAME=N...], got {index!r}")
+            pairs.append((name.strip(), int(value)))
+        return pairs
+    if not hasattr(index, "items"):
+        raise TypeError(f"index must be a dict or NAME=N text, got {index!r}")
+    return index.items()

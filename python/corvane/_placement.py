@@ -3,8 +3,10 @@
 import numbers
 
 from . import _corvane
+from ._arrays import is_dataset
 from ._field import Field
 from ._paths import fs_path
+from ._progress import placed_with_progress
 from ._report import QualityReport
 
 _UNSET = object()
@@ -49,8 +51,8 @@ def _field_of(u, v, x, y, mask):
         if v is not None or x is not None or y is not None or mask is not None:
             raise TypeError("give either a Field or the arrays u, v, x, y and mask, not both")
         return u
-    if v is None:
-        raise TypeError("v is missing: give u and v, or a Field")
+    if v is None and not is_dataset(u):
+        raise TypeError("v is missing: give u and v, a Field or an xarray Dataset")
     return Field(u, v, x, y, mask=mask)
 
 
@@ -219,7 +221,7 @@ class Placement:
 
 
 def place(u, v=None, x=None, y=None, *, separating_distance=None, separating_percent=None, saturation_ratio=None,
-          sampling_step=1, integration_step=1.0, mask=None, mode="classic"):
+          sampling_step=1, integration_step=1.0, mask=None, mode="classic", progress=None):
     """Places evenly spaced streamlines over the field (u, v) and returns the
     finished `Placement`.
 
@@ -241,6 +243,13 @@ def place(u, v=None, x=None, y=None, *, separating_distance=None, separating_per
     mode: "classic", the method as it always was, or "even", which leaves no
         holes and fewer short lines (corvane-place --mode).
 
+    u and v may be NumPy masked arrays (as netCDF4 gives): their masked
+    elements are masked nodes, as NaN is; x and y may be 2-D as
+    ``np.meshgrid`` makes them; xarray DataArrays bring their coordinates
+    (see `Field`). ``progress=True`` shows the streamlines placed so far
+    (a tqdm bar when tqdm is installed, else a line on standard error);
+    a callable is called with that count after each streamline instead.
+
     The placement runs without the GIL; Ctrl+C stops it between two
     streamlines with KeyboardInterrupt, leaving no placement behind. Raises
     ValueError with corvane-place's message for a parameter out of range, and
@@ -254,4 +263,4 @@ def place(u, v=None, x=None, y=None, *, separating_distance=None, separating_per
         "integration_step": integration_step,
         "mode": mode,
     }
-    return _field_of(u, v, x, y, mask).place(**parameters)
+    return placed_with_progress(_field_of(u, v, x, y, mask), parameters, progress)

@@ -3,6 +3,10 @@ limits, aspect and colour bars treat it like any other artist."""
 
 import numpy as np
 
+from ._arrays import grid_values
+from ._style import (arrowheads, colour_norm, colour_range, grid_at, is_grid_array, link_colours, segments_of,
+                     to_data, values_along)
+
 # The tapered width rule of the tapered EPS, in domain units: from the
 # thinnest at the ends to the thickest over the middle half.
 _THINNEST = 0.1
@@ -42,63 +46,8 @@ def _outline(line, widths):
     return np.concatenate((line + offset, (line - offset)[::-1]))
 
 
-def _magnitude_at(field, points):
-    """The bilinear interpolation of the samples' lengths at points in the
-    field's coordinates; NaN where a corner is masked."""
-    length = np.hypot(field.u, field.v)
-    ny, nx = length.shape
-    gx = (points[:, 0] - field.x[0]) / ((field.x[-1] - field.x[0]) / (nx - 1))
-    gy = (points[:, 1] - field.y[0]) / ((field.y[-1] - field.y[0]) / (ny - 1))
-    # On the right and top borders the cell before the border, as the engine.
-    i = np.clip(np.floor(gx).astype(np.int64), 0, nx - 2)
-    j = np.clip(np.floor(gy).astype(np.int64), 0, ny - 2)
-    tx = gx - i
-    ty = gy - j
-    bottom = length[j, i] + tx * (length[j, i + 1] - length[j, i])
-    top = length[j + 1, i] + tx * (length[j + 1, i + 1] - length[j + 1, i])
-    return bottom + ty * (top - bottom)
-
-
-def _colour_range(magnitudes):
-    """The colour limits of the magnitudes: their range, or the single value
-    of an empty one (matplotlib then gives every segment the colormap's low
-    end) where they differ by no more than 8 times the double's epsilon times
-    the largest, the rounding of a few operations, as corvane's own figures
-    do: the lengths of unit vectors are 1 plus or minus a few 1e-16, and that
-    noise spread over the colormap would paint the rounding."""
-    low, high = float(magnitudes.min()), float(magnitudes.max())
-    if high - low <= 8.0 * np.finfo(np.float64).eps * abs(high):
-        low = high
-    return low, high
-
-
-def _arrowheads(lines, size, spacing):
-    """Triangles pointing along the flow (toward each line's first point, its
-    downstream end), every `spacing` of arc length starting half a spacing
-    in, and one at the middle of a line too short for that but at least two
-    heads long. Returns the triangles and the point each one sits on."""
-    heads, places = [], []
-    for line in lines:
-        steps = np.hypot(*np.diff(line, axis=0).T)
-        arc = np.concatenate(([0.0], np.cumsum(steps)))
-        if arc[-1] < 2.0 * size:
-            continue
-        at = np.arange(spacing * 0.5, arc[-1], spacing) if arc[-1] >= spacing else np.array([arc[-1] * 0.5])
-        for k in np.clip(np.searchsorted(arc, at), 1, len(line) - 1):
-            direction = line[k - 1] - line[k]
-            norm = np.hypot(*direction)
-            if norm == 0.0:
-                continue
-            direction = direction / norm
-            side = np.array([-direction[1], direction[0]])
-            tip = line[k] + direction * (size * 0.5)
-            base = line[k] - direction * (size * 0.5)
-            heads.append(np.array([tip, base + side * (size * 0.35), base - side * (size * 0.35)]))
-            places.append(line[k])
-    return heads, np.array(places).reshape(-1, 2)
-
-
-def plot(ax, placement, *, color="k", linewidth=1.0, taper=False, arrows=False, color_by=None, cmap="viridis"):
+def plot(ax, placement, *, color="k", linewidth=1.0, taper=False, arrows=False, color_by=None, cmap="viridis",
+         norm=None, vmin=None, vmax=None, arrowsize=1.0, zorder=None, transform=None, **kwargs):
     """Draws the placement's streamlines on the matplotlib axes ``ax`` and
     returns the artist.
 
@@ -110,27 +59,55 @@ def plot(ax, placement, *, color="k", linewidth=1.0, taper=False, arrows=False, 
     unmasked samples; the artist then takes a colour bar
     (``fig.colorbar(artist)``), and holds one path per segment. ``arrows``
     adds arrowheads along the flow, every four separating distances of arc
-    length (one on a shorter line), as a second collection. The data limits grow to the domain and the view is
-    autoscaled; the aspect is left to the axes.
+    length (one on a shorter line), as a second collection, ``arrowsize``
+    times their usual size. The data limits grow to the domain and the view
+    is autoscaled; the aspect is left to the axes.
+
+    As in matplotlib's ``streamplot``, ``color`` (or ``color_by``) and
+    ``linewidth`` may be arrays of the grid's shape (NumPy, masked, xarray):
+    they are interpolated bilinearly at each segment's start, one path per
+    segment, masked values leaving their segments undrawn. Mapped colours
+    go through ``cmap`` and ``norm`` (or ``vmin``, ``vmax``), and the
+    arrowheads follow the lines' mapping: ``set_clim``, ``set_norm`` or
+    ``set_cmap`` on the artist reach them too. ``zorder``, ``transform`` and
+    other keyword arguments (``alpha``, ``label``, ...) go to the collections
+    as matplotlib's own take them (``label`` to the lines alone).
     """
     from matplotlib.collections import LineCollection, PolyCollection
 
-    if color_by not in (None, "magnitude"):
-        raise ValueError(f"color_by must be None or 'magnitude', got {color_by!r}")
+    if is_grid_array(color_by):
+        color, color_by = color_by, "array"
+    elif color_by not in (None, "magnitude"):
+        raise ValueError(f"color_by must be None or 'magnitude', or an array of the grid's shape; got {color_by!r}")
+    if is_grid_array(color):
+        color_by = "array"
+    width_array = is_grid_array(linewidth)
+    if taper and (width_array or color_by == "array"):
+        raise ValueError("taper takes one colour and one linewidth, not arrays")
+    if color_by is None and (norm is not None or vmin is not None or vmax is not None):
+        raise ValueError("norm, vmin and vmax take a colour array or color_by='magnitude'")
     lines = [line for line in placement.streamlines if len(line) >= 2]
     field = placement.field
     per_domain_unit = field._core.data_units_per_domain_unit
     values = None
+    segments = None
 
-    if color_by is None and not taper:
+    if color_by is None and not taper and not width_array:
         artist = LineCollection(lines, colors=color, linewidths=linewidth, capstyle="round", joinstyle="round")
+    elif color_by is None and not taper:
+        segments = segments_of(lines)
+        widths = np.nan_to_num(values_along(linewidth, field, segments, "linewidth"), nan=0.0)
+        artist = LineCollection(segments, colors=color, linewidths=widths, capstyle="round")
     elif color_by is None:
         outlines = [_outline(line, _tapered_widths(len(line)) * linewidth * per_domain_unit) for line in lines]
         artist = PolyCollection(outlines, facecolors=color, edgecolors="none")
     else:
-        segments = [np.stack((line[:-1], line[1:]), axis=1) for line in lines]
-        segments = np.concatenate(segments) if segments else np.empty((0, 2, 2))
-        values = _magnitude_at(field, segments.mean(axis=1))
+        segments = segments_of(lines)
+        if color_by == "magnitude":
+            grid = np.hypot(field.u, field.v)
+            values = grid_at(grid, field, segments.mean(axis=1))
+        else:
+            values = np.ma.masked_invalid(values_along(color, field, segments, "color"))
         if taper:
             # Each segment as a quadrilateral as wide as its tapered width.
             quads = []
@@ -141,26 +118,53 @@ def plot(ax, placement, *, color="k", linewidth=1.0, taper=False, arrows=False, 
                 quads.extend(np.stack((left[:-1], left[1:], right[1:], right[:-1]), axis=1))
             artist = PolyCollection(quads, cmap=cmap, edgecolors="face", linewidths=0.0)
         else:
-            artist = LineCollection(segments, cmap=cmap, linewidths=linewidth, capstyle="round")
+            widths = linewidth
+            if width_array:
+                widths = np.nan_to_num(values_along(linewidth, field, segments, "linewidth"), nan=0.0)
+            artist = LineCollection(segments, cmap=cmap, linewidths=widths, capstyle="round")
         artist.set_array(values)
-        magnitudes = np.hypot(field.u, field.v)[~field.mask]
-        if magnitudes.size:
-            artist.set_clim(*_colour_range(magnitudes))
+        if color_by == "magnitude" and norm is None:
+            magnitudes = grid[~field.mask]
+            if magnitudes.size:
+                artist.set_clim(*colour_range(magnitudes))
+            if vmin is not None or vmax is not None:
+                artist.set_clim(vmin, vmax)
+        else:
+            artist.set_norm(colour_norm(np.ma.filled(values, np.nan), norm, vmin, vmax))
+    _style_artist(artist, zorder, transform, kwargs)
 
     ax.add_collection(artist, autolim=True)
     x_min, x_max, y_min, y_max = placement.domain
-    ax.update_datalim([(x_min, y_min), (x_max, y_max)])
+    corners = np.array([(x_min, y_min), (x_max, y_max)])
+    corners = to_data(ax, transform, corners)
+    ax.update_datalim(corners)
     if arrows:
         # Heads about a separating distance long, four distances apart, as
         # corvane-place spaces them; thicker lines get larger heads.
         distance = placement.parameters["separating_distance"]
-        heads, places = _arrowheads(lines, distance * (0.6 + 0.15 * linewidth), 4.0 * distance)
+        typical_width = float(np.median(artist.get_linewidths())) if width_array else linewidth
+        size = distance * (0.6 + 0.15 * typical_width) * arrowsize
+        heads, places = arrowheads(lines, size, 4.0 * distance)
         if values is None:
-            ax.add_collection(PolyCollection(heads, facecolors=color, edgecolors="none"))
+            coloured = PolyCollection(heads, facecolors=color, edgecolors="none")
         else:
             coloured = PolyCollection(heads, cmap=cmap, edgecolors="none")
-            coloured.set_array(_magnitude_at(field, places))
-            coloured.set_clim(artist.get_clim())
-            ax.add_collection(coloured)
+            if color_by == "magnitude":
+                coloured.set_array(grid_at(grid, field, places))
+            else:
+                coloured.set_array(np.ma.masked_invalid(grid_at(grid_values(color, field, "color"), field, places)))
+            link_colours(artist, coloured)
+        kwargs.pop("label", None)
+        _style_artist(coloured, zorder, transform, kwargs)
+        ax.add_collection(coloured)
     ax.autoscale_view()
     return artist
+
+
+def _style_artist(artist, zorder, transform, kwargs):
+    if zorder is not None:
+        artist.set_zorder(zorder)
+    if transform is not None:
+        artist.set_transform(transform)
+    if kwargs:
+        artist.set(**kwargs)

@@ -1,0 +1,69 @@
+"""corvane.streamplot against matplotlib's streamplot on 512² and 2048²
+fields at the same density, each whole call timed with the drawing on Agg;
+and corvane's styled lines (colour and width arrays) against its plain ones.
+
+Run by hand, not by the tests:
+    PYTHONPATH=build/python /usr/bin/python3 bench/python_streamplot.py [repeats]
+"""
+
+import sys
+import time
+
+import matplotlib
+
+matplotlib.use("Agg")
+
+import matplotlib.pyplot as plt  # noqa: E402
+import numpy as np  # noqa: E402
+
+import corvane  # noqa: E402
+
+
+def field(n):
+    """A smooth swirling field of a few Fourier modes of a stream function."""
+    rng = np.random.default_rng(1)
+    y, x = np.mgrid[0:1:n * 1j, 0:1:n * 1j]
+    u = np.zeros_like(x)
+    v = np.zeros_like(x)
+    for _ in range(6):
+        kx, ky = rng.integers(1, 4, size=2)
+        argument = 2 * np.pi * (kx * x + ky * y) + rng.uniform(0, 2 * np.pi)
+        amplitude = rng.uniform(0.5, 1.5)
+        u += amplitude * 2 * np.pi * ky * np.cos(argument)
+        v -= amplitude * 2 * np.pi * kx * np.cos(argument)
+    return x[0], y[:, 0], u + 0.3, v + 0.1
+
+
+def timed(draw, repeats):
+    """The best of `repeats` whole calls, each drawing its figure on Agg."""
+    best = float("inf")
+    for _ in range(repeats):
+        figure, ax = plt.subplots(figsize=(8, 8), dpi=100)
+        start = time.perf_counter()
+        draw(ax)
+        figure.canvas.draw()
+        best = min(best, time.perf_counter() - start)
+        plt.close(figure)
+    return best
+
+
+def main():
+    repeats = int(sys.argv[1]) if len(sys.argv) > 1 else 3
+    # Every call pays for drawing the axes themselves; shown apart so that
+    # the speed-up of the streamlines' own work can be read off too.
+    print(f"an empty axes drawn: {timed(lambda ax: None, repeats):.3f}s")
+    print(f"{'grid':>6} {'matplotlib':>11} {'corvane':>9} {'speed-up':>9} {'styled':>9} {'styling':>8}")
+    for n in (512, 2048):
+        x, y, u, v = field(n)
+        speed = np.hypot(u, v)
+        widths = 0.5 + 2.0 * speed / speed.max()
+        theirs = timed(lambda ax: ax.streamplot(x, y, u, v, density=1), repeats)
+        plain = timed(lambda ax: corvane.streamplot(ax, x, y, u, v, density=1), repeats)
+        styled = timed(lambda ax: corvane.streamplot(ax, x, y, u, v, density=1, color=speed, linewidth=widths),
+                       repeats)
+        print(f"{n:>5}² {theirs:>10.3f}s {plain:>8.3f}s {theirs / plain:>8.1f}x {styled:>8.3f}s "
+              f"{(styled / plain - 1) * 100:>7.0f}%")
+
+
+if __name__ == "__main__":
+    main()

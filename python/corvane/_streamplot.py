@@ -1,0 +1,211 @@
+"""A call that takes matplotlib's streamplot arguments and draws an evenly
+spaced placement in their place."""
+
+import numbers
+
+import numpy as np
+
+from ._arrays import grid_values
+from ._field import Field
+from ._progress import placed_with_progress
+from ._style import arrowheads, colour_norm, grid_at, is_grid_array, link_colours, segments_of, to_data
+
+# streamplot's density 1 divides the domain into a 30 by 30 grid.
+_CELLS_PER_DENSITY = 30
+_ARROWSTYLES = ("-|>", "->")
+
+
+def _streamplot_set():
+    from matplotlib.streamplot import StreamplotSet
+
+    class CorvaneStreamplotSet(StreamplotSet):
+        """matplotlib's StreamplotSet (``lines``, ``arrows``) with the
+        placement drawn, under ``placement``."""
+
+        def __init__(self, lines, arrows, placement):
+            super().__init__(lines, arrows)
+            self.placement = placement
+
+    return CorvaneStreamplotSet
+
+
+def _density_pair(density):
+    pair = density if isinstance(density, (tuple, list, np.ndarray)) else (density, density)
+    if len(pair) != 2 or not all(isinstance(d, numbers.Real) and not isinstance(d, bool) for d in pair):
+        raise ValueError(f"density must be a number or a (density_x, density_y) pair, got {density!r}")
+    if not all(np.isfinite(d) and d > 0 for d in pair):
+        raise ValueError(f"density must be positive, got {density!r}")
+    return float(pair[0]), float(pair[1])
+
+
+def density_distance(field, density):
+    """The separating distance of a streamplot density: the longer side of
+    streamplot's cells, max(width / (30 density_x), height / (30 density_y)),
+    so that density 1 on a square domain puts lines 1/30 of a side apart."""
+    dx, dy = _density_pair(density)
+    width = float(field.x[-1] - field.x[0])
+    height = float(field.y[-1] - field.y[0])
+    return max(width / (_CELLS_PER_DENSITY * dx), height / (_CELLS_PER_DENSITY * dy))
+
+
+def _unsupported(start_points, maxlength, integration_direction, broken_streamlines):
+    if integration_direction not in ("both", "forward", "backward"):
+        raise ValueError(f"{integration_direction!r} is not a valid value for integration_direction; "
+                         "supported values are 'both', 'forward', 'backward'")
+    if start_points is not None:
+        raise ValueError("start_points is not supported yet: the placement seeds every line itself")
+    if integration_direction != "both":
+        raise ValueError(f"integration_direction={integration_direction!r} is not supported yet: "
+                         "every line runs both ways from its seed")
+    if not broken_streamlines:
+        raise ValueError("broken_streamlines=False is not supported yet: lines stop at the separating distance")
+    if maxlength != 4.0:
+        raise ValueError("maxlength is not supported yet: lines run as far as the spacing lets them")
+
+
+def _axes_length(line, width, height):
+    steps = np.diff(line, axis=0)
+    return float(np.hypot(steps[:, 0] / width, steps[:, 1] / height).sum())
+
+
+def streamplot(ax, x, y, u, v, density=1, linewidth=None, color=None, cmap=None, norm=None, arrowsize=1,
+               arrowstyle="-|>", minlength=0.1, transform=None, zorder=None, start_points=None, maxlength=4.0,
+               integration_direction="both", broken_streamlines=True, *, mode="even", separating_distance=None,
+               separating_percent=None, saturation_ratio=None, sampling_step=1, integration_step=1.0, mask=None,
+               vmin=None, vmax=None, progress=None, **kwargs):
+    """Draws evenly spaced streamlines on ``ax`` with matplotlib's
+    ``streamplot`` arguments, in its order, and returns a ``StreamplotSet``
+    (``.lines`` a LineCollection, ``.arrows`` a PatchCollection, both on the
+    axes; ``.placement`` the `Placement` drawn).
+
+    x, y, u, v: as for streamplot (1-D or meshgrid x and y, evenly spaced
+        and increasing); NaN, NumPy masked elements or ``mask`` mask nodes,
+        and xarray DataArrays are taken as `corvane.place` takes them.
+    density: streamplot's closeness of lines, mapped to the separating
+        distance by one rule: density 1 divides the domain into 30 by 30
+        cells, and the lines are the longer side of a cell apart, so the
+        separating distance is max(width / (30 density_x), height /
+        (30 density_y)), density a number or a (density_x, density_y) pair.
+        ``separating_distance`` or ``separating_percent`` set it directly
+        instead.
+    linewidth, color: one width (points) and one colour, or arrays of the
+        grid's shape interpolated bilinearly along each line (masked values
+        leave their segments undrawn); a colour array is mapped through
+        ``cmap`` and ``norm`` (or ``vmin``, ``vmax``; by default the array's
+        range). Lines and arrowheads share one mapping: ``set_clim``,
+        ``set_norm`` and ``set_cmap`` on ``.lines`` reach the arrows, and
+        ``fig.colorbar(result.lines)`` serves both.
+    arrowsize, arrowstyle: heads ``arrowsize`` times 0.75 separating
+        distances long, every four distances along a line; ``'-|>'`` filled,
+        ``'->'`` open.
+    minlength: lines shorter than this, in axes units of the domain (its
+        width and height measure 1), are not drawn.
+    zorder, transform: for every artist, as in streamplot (``transform``
+        such as cartopy's ``ccrs.PlateCarree()``); other keyword arguments
+        (``alpha``, ``label``, ...) go to the collections (``label`` to the
+        lines alone).
+    mode, saturation_ratio, sampling_step, integration_step: as for
+        `corvane.place`; ``mode`` defaults to "even" here. ``progress``: as
+        for `corvane.place`.
+
+    start_points, integration_direction other than 'both',
+    broken_streamlines=False and maxlength raise ValueError: the placement
+    does not offer them yet. The axes' limits are set tight to the domain,
+    as streamplot sets them.
+    """
+    from matplotlib import rcParams
+    from matplotlib.collections import LineCollection, PatchCollection
+    from matplotlib.lines import Line2D
+    from matplotlib.patches import Polygon
+
+    _unsupported(start_points, maxlength, integration_direction, broken_streamlines)
+    if arrowstyle not in _ARROWSTYLES:
+        raise ValueError(f"arrowstyle {arrowstyle!r} is not supported: give '-|>' or '->'")
+    if not isinstance(minlength, numbers.Real) or isinstance(minlength, bool) or not minlength >= 0:
+        raise ValueError(f"minlength must be a number of at least 0, got {minlength!r}")
+    if not isinstance(arrowsize, numbers.Real) or isinstance(arrowsize, bool) or not arrowsize > 0:
+        raise ValueError(f"arrowsize must be a positive number, got {arrowsize!r}")
+
+    field = Field(u, v, x, y, mask=mask)
+    colour_array = is_grid_array(color)
+    width_array = is_grid_array(linewidth)
+    colour_values = grid_values(color, field, "color") if colour_array else None
+    width_values = grid_values(linewidth, field, "linewidth") if width_array else None
+    if not colour_array and (norm is not None or vmin is not None or vmax is not None):
+        raise ValueError("norm, vmin and vmax take a color array")
+
+    parameters = {"mode": mode, "saturation_ratio": saturation_ratio, "sampling_step": sampling_step,
+                  "integration_step": integration_step}
+    if separating_distance is not None or separating_percent is not None:
+        if not (isinstance(density, numbers.Real) and density == 1):
+            raise ValueError("give density or separating_distance/separating_percent, not both")
+        parameters.update(separating_distance=separating_distance, separating_percent=separating_percent)
+        placement = placed_with_progress(field, parameters, progress)
+    else:
+        distance = density_distance(field, density)
+        try:
+            placement = placed_with_progress(field, dict(parameters, separating_distance=distance), progress)
+        except ValueError as error:
+            if "separating_distance" not in str(error):
+                raise
+            raise ValueError(f"density {density!r} gives lines {distance:g} apart, out of the placement's range: "
+                             f"{error}") from None
+
+    width = float(field.x[-1] - field.x[0])
+    height = float(field.y[-1] - field.y[0])
+    lines = [line for line in placement.streamlines
+             if len(line) >= 2 and _axes_length(line, width, height) > minlength]
+
+    if zorder is None:
+        zorder = Line2D.zorder
+    if transform is None:
+        transform = ax.transData
+    if color is None:
+        color = ax._get_lines.get_next_color()
+    if linewidth is None:
+        linewidth = rcParams["lines.linewidth"]
+    label = kwargs.pop("label", None)
+
+    per_segment = colour_array or width_array
+    segments = segments_of(lines) if per_segment else lines
+    line_style = {"zorder": zorder, "transform": transform}
+    if width_array:
+        line_style["linewidths"] = np.nan_to_num(grid_at(width_values, field, segments[:, 0]), nan=0.0)
+    else:
+        line_style["linewidths"] = linewidth
+    if not colour_array:
+        line_style["colors"] = color
+    collection = LineCollection(segments, label=label, **line_style, **kwargs)
+    if colour_array:
+        values = np.ma.masked_invalid(grid_at(colour_values, field, segments[:, 0]))
+        collection.set_array(values)
+        collection.set_cmap(cmap)
+        collection.set_norm(colour_norm(colour_values, norm, vmin, vmax))
+
+    distance = placement.parameters["separating_distance"]
+    heads, places = arrowheads(lines, 0.75 * distance * arrowsize, 4.0 * distance)
+    filled = arrowstyle == "-|>"
+    patches = [Polygon(head, closed=filled) for head in heads]
+    head_style = {"zorder": zorder, "transform": transform,
+                  "linewidths": linewidth if not width_array else float(np.nanmedian(width_values))}
+    if colour_array:
+        arrows = PatchCollection(patches, facecolors=None if filled else "none",
+                                 edgecolors="face" if filled else None, **head_style, **kwargs)
+        arrows.set_array(np.ma.masked_invalid(grid_at(colour_values, field, places)))
+        link_colours(collection, arrows)
+    else:
+        arrows = PatchCollection(patches, facecolors=color if filled else "none", edgecolors=color,
+                                 **head_style, **kwargs)
+
+    # Tight limits as streamplot gives: the domain's edges are sticky, so
+    # autoscaling adds no margin beyond them.
+    x_min, x_max, y_min, y_max = placement.domain
+    corners = np.array([(x_min, y_min), (x_max, y_max)])
+    corners = to_data(ax, transform, corners)
+    collection.sticky_edges.x[:] = [corners[0, 0], corners[1, 0]]
+    collection.sticky_edges.y[:] = [corners[0, 1], corners[1, 1]]
+    ax.add_collection(collection)
+    ax.add_collection(arrows, autolim=False)  # heads at the border may reach past it
+    ax.update_datalim(corners)
+    ax.autoscale_view()
+    return _streamplot_set()(collection, arrows, placement)

@@ -1,0 +1,208 @@
+"""streamplot() with matplotlib's arguments, against matplotlib's own
+streamplot on the same data, on a real Agg canvas."""
+
+import matplotlib
+
+matplotlib.use("Agg")
+
+import matplotlib.pyplot as plt  # noqa: E402
+import numpy as np  # noqa: E402
+import pytest  # noqa: E402
+from matplotlib.collections import LineCollection, PatchCollection  # noqa: E402
+from matplotlib.colors import LogNorm  # noqa: E402
+from matplotlib.streamplot import StreamplotSet  # noqa: E402
+
+import corvane  # noqa: E402
+from conftest import swirl  # noqa: E402
+
+X = np.linspace(-1.0, 2.0, 60)
+Y = np.linspace(0.0, 2.0, 40)
+U, V = swirl(60, 40, seed=5)
+SPEED = np.hypot(U, V)
+
+
+@pytest.fixture
+def axes_pair():
+    figure, (theirs, ours) = plt.subplots(1, 2, figsize=(8, 4), dpi=100)
+    yield theirs, ours
+    plt.close(figure)
+
+
+def pixels_of(figure):
+    figure.canvas.draw()
+    return np.asarray(figure.canvas.buffer_rgba())[..., :3].astype(int)
+
+
+@pytest.mark.parametrize("density, distance", [(1, 3.0 / 30), (2, 3.0 / 60), ((1, 2), 3.0 / 30),
+                                               ((0.5, 4), 3.0 / 15), ((3, 0.5), 2.0 / 15)])
+def test_density_sets_the_separating_distance_by_the_longer_cell_side(axes_pair, density, distance):
+    result = corvane.streamplot(axes_pair[1], X, Y, U, V, density=density)
+    assert result.placement.parameters["separating_distance"] == pytest.approx(distance)
+
+
+def test_defaults_limits_and_container_are_streamplots(axes_pair):
+    theirs, ours = axes_pair
+    reference = theirs.streamplot(X, Y, U, V)
+    result = corvane.streamplot(ours, X, Y, U, V)
+    assert isinstance(result, StreamplotSet)
+    assert isinstance(result.lines, LineCollection) and isinstance(result.arrows, PatchCollection)
+    assert result.lines in ours.collections and result.arrows in ours.collections
+    assert ours.get_xlim() == theirs.get_xlim() == (X[0], X[-1])
+    assert ours.get_ylim() == theirs.get_ylim() == (Y[0], Y[-1])
+    # The first colour of the cycle, rcParams' width, Line2D's zorder.
+    assert np.array_equal(result.lines.get_colors(), reference.lines.get_colors())
+    assert np.array_equal(result.lines.get_linewidths(), reference.lines.get_linewidths())
+    assert result.lines.get_zorder() == result.arrows.get_zorder() == reference.lines.get_zorder()
+    assert np.array_equal(result.arrows.get_facecolors(), result.lines.get_colors())
+    assert result.placement.parameters["mode"] == "even" and len(result.arrows.get_paths()) > 10
+
+
+def test_meshgrid_coordinates_are_the_1d_ones(axes_pair):
+    gx, gy = np.meshgrid(X, Y)
+    a = corvane.streamplot(axes_pair[0], gx, gy, U, V).placement
+    b = corvane.streamplot(axes_pair[1], X, Y, U, V).placement
+    assert [line.tolist() for line in a.streamlines] == [line.tolist() for line in b.streamlines]
+    with pytest.raises(ValueError, match="The rows of 'x' must be equal"):
+        corvane.streamplot(axes_pair[0], gx + gy, gy, U, V)
+
+
+def test_colour_and_width_arrays_are_interpolated_along_each_segment(axes_pair):
+    theirs, ours = axes_pair
+    widths = 0.5 + SPEED / SPEED.max() * 3
+    reference = theirs.streamplot(X, Y, U, V, color=SPEED, linewidth=widths, cmap="plasma")
+    result = corvane.streamplot(ours, X, Y, U, V, color=SPEED, linewidth=widths, cmap="plasma")
+    lines = result.lines
+    assert (lines.norm.vmin, lines.norm.vmax) == (reference.lines.norm.vmin, reference.lines.norm.vmax)
+    assert lines.get_cmap().name == "plasma"
+    starts = np.array([path.vertices[0] for path in lines.get_paths()])
+    # Speed and widths are linear in nothing here: check them at the nodes
+    # the segments start on against a direct bilinear evaluation.
+    gx = (starts[:, 0] - X[0]) / (X[1] - X[0])
+    gy = (starts[:, 1] - Y[0]) / (Y[1] - Y[0])
+    i, j = np.minimum(gx.astype(int), 58), np.minimum(gy.astype(int), 38)
+    tx, ty = gx - i, gy - j
+
+    def bilinear(grid):
+        return ((1 - ty) * ((1 - tx) * grid[j, i] + tx * grid[j, i + 1])
+                + ty * ((1 - tx) * grid[j + 1, i] + tx * grid[j + 1, i + 1]))
+
+    assert np.allclose(lines.get_array(), bilinear(SPEED))
+    assert np.allclose(lines.get_linewidths(), bilinear(widths))
+    assert np.ptp(lines.get_linewidths()) > 1
+
+
+def test_a_colour_array_shows_its_colours(axes_pair):
+    theirs, ours = axes_pair
+    x_only = np.broadcast_to(X, U.shape)  # red on the west, blue on the east
+    result = corvane.streamplot(ours, X, Y, U, V, color=x_only, cmap="coolwarm", linewidth=3, density=0.6)
+    pixels = pixels_of(ours.figure)
+    bbox = ours.get_window_extent()
+    height = pixels.shape[0]
+    west = pixels[int(height - bbox.y1) + 5:int(height - bbox.y0) - 5, int(bbox.x0) + 3:int(bbox.x0) + 30]
+    east = pixels[int(height - bbox.y1) + 5:int(height - bbox.y0) - 5, int(bbox.x1) - 30:int(bbox.x1) - 3]
+    drawn = lambda part: part[part.sum(axis=2) < 600]  # noqa: E731
+    assert (drawn(west)[:, 2] > drawn(west)[:, 0]).mean() > 0.9  # coolwarm's low end is blue
+    assert (drawn(east)[:, 0] > drawn(east)[:, 2]).mean() > 0.9
+    assert len(result.lines.get_paths()) > 100
+
+
+def test_arrows_follow_the_lines_colour_mapping(axes_pair):
+    _, ours = axes_pair
+    result = corvane.streamplot(ours, X, Y, U, V, color=SPEED, cmap="viridis", arrowsize=2)
+    heads = result.arrows
+    before = heads.to_rgba(heads.get_array()).copy()
+    result.lines.set_clim(0, 1000)  # every value at the low end
+    pixels = pixels_of(ours.figure)
+    assert heads.get_clim() == (0, 1000)
+    low = np.array(matplotlib.colormaps["viridis"](0.0)[:3]) * 255
+    # A head's centre is now viridis' darkest purple, as the lines there are.
+    centres = np.array([path.vertices[:3].mean(axis=0) for path in heads.get_paths()])
+    xy = ours.transData.transform(centres)
+    found = pixels[(pixels.shape[0] - xy[:, 1]).astype(int), xy[:, 0].astype(int)]
+    assert (np.abs(found - low).max(axis=1) < 40).mean() > 0.8
+    assert not np.allclose(before, heads.to_rgba(heads.get_array()))
+    result.lines.set_cmap("magma")
+    result.lines.set_norm(LogNorm(1, 100))
+    assert heads.get_cmap().name == "magma" and heads.norm is result.lines.norm
+    assert ours.figure.colorbar(result.lines).mappable is result.lines
+
+
+def test_norm_vmin_vmax(axes_pair):
+    a = corvane.streamplot(axes_pair[0], X, Y, U, V, color=SPEED, norm=LogNorm(0.5, 20))
+    b = corvane.streamplot(axes_pair[1], X, Y, U, V, color=SPEED, vmin=1, vmax=4)
+    assert isinstance(a.lines.norm, LogNorm) and a.arrows.norm is a.lines.norm
+    assert b.lines.get_clim() == b.arrows.get_clim() == (1, 4)
+    with pytest.raises(ValueError, match="Passing a Normalize instance simultaneously with vmin/vmax"):
+        corvane.streamplot(axes_pair[0], X, Y, U, V, color=SPEED, norm=LogNorm(), vmin=1)
+
+
+def test_zorder_alpha_label_and_transform_reach_the_collections(axes_pair):
+    _, ours = axes_pair
+    shift = matplotlib.transforms.Affine2D().translate(10, 0) + ours.transData
+    result = corvane.streamplot(ours, X, Y, U, V, zorder=5, alpha=0.4, label="flow", transform=shift,
+                                linestyle="--")
+    for artist in (result.lines, result.arrows):
+        assert artist.get_zorder() == 5 and artist.get_alpha() == 0.4 and artist.get_transform() is shift
+    assert result.lines.get_label() == "flow" and result.arrows.get_label() != "flow"
+    assert ours.get_xlim() == (X[0] + 10, X[-1] + 10)
+    assert [handle.get_label() for handle in ours.get_legend_handles_labels()[0]] == ["flow"]
+
+
+def test_minlength_drops_short_lines_in_axes_units(axes_pair):
+    everything = corvane.streamplot(axes_pair[0], X, Y, U, V, minlength=0)
+    long_only = corvane.streamplot(axes_pair[1], X, Y, U, V, minlength=0.5)
+    lengths = [np.hypot(np.diff(line[:, 0]) / 3.0, np.diff(line[:, 1]) / 2.0).sum()
+               for line in everything.placement.streamlines]
+    assert len(long_only.lines.get_paths()) == sum(length > 0.5 for length in lengths) < len(lengths)
+
+
+@pytest.mark.parametrize("arguments, message", [
+    ({"start_points": [[0, 1]]}, "start_points is not supported yet"),
+    ({"integration_direction": "forward"}, "integration_direction='forward' is not supported yet"),
+    ({"integration_direction": "up"}, "'up' is not a valid value for integration_direction"),
+    ({"broken_streamlines": False}, "broken_streamlines=False is not supported yet"),
+    ({"maxlength": 2.0}, "maxlength is not supported yet"),
+    ({"arrowstyle": "fancy"}, "arrowstyle 'fancy' is not supported"),
+    ({"density": 0}, "density must be positive"),
+    ({"density": (1, 2, 3)}, "density must be a number or a"),
+    ({"density": 100}, "density 100 gives lines 0.001 apart, out of the placement's range"),
+    ({"density": 2, "separating_percent": 2}, "give density or separating_distance"),
+    ({"norm": LogNorm()}, "norm, vmin and vmax take a color array"),
+    ({"color": np.ones((3, 3))}, r"color must have the shape of u, \(40, 60\)"),
+    ({"linewidth": np.ones((40, 61))}, r"linewidth must have the shape of u"),
+    ({"minlength": -1}, "minlength must be a number of at least 0"),
+    ({"arrowsize": 0}, "arrowsize must be a positive number"),
+])
+def test_unsupported_arguments_are_named(axes_pair, arguments, message):
+    with pytest.raises(ValueError, match=message):
+        corvane.streamplot(axes_pair[1], X, Y, U, V, **arguments)
+
+
+def test_progress_reports_every_streamline_and_places_the_same():
+    counts = []
+    stepped = corvane.place(U, V, X, Y, mode="even", progress=counts.append)
+    whole = corvane.place(U, V, X, Y, mode="even")
+    assert counts == list(range(1, len(whole) + 1))
+    assert all(np.array_equal(a, b) for a, b in zip(stepped.streamlines, whole.streamlines))
+    assert stepped.finished and len(stepped) == len(whole)
+
+
+def test_plot_takes_the_same_styling(axes_pair):
+    _, ours = axes_pair
+    placement = corvane.place(U, V, X, Y, separating_percent=3)
+    artist = corvane.plot(ours, placement, color=SPEED, linewidth=1 + SPEED, cmap="magma", arrows=True,
+                          arrowsize=1.5, zorder=4, alpha=0.5, vmin=0, vmax=3)
+    heads = [c for c in ours.collections if c is not artist][0]
+    segments = sum(len(line) - 1 for line in placement.streamlines)
+    assert artist.get_array().shape == (segments,) and len(artist.get_linewidths()) == segments
+    assert artist.get_clim() == heads.get_clim() == (0, 3)
+    artist.set_clim(1, 2)
+    assert heads.get_clim() == (1, 2) and heads.get_zorder() == 4 and heads.get_alpha() == 0.5
+    with pytest.raises(ValueError, match="taper takes one colour and one linewidth"):
+        corvane.plot(ours, placement, taper=True, linewidth=SPEED)
+
+
+def test_progress_true_shows_the_count_on_standard_error(capfd):
+    placement = corvane.place(U, V, X, Y, progress=True)
+    err = capfd.readouterr().err
+    assert "placing" in err and f"{len(placement)} streamlines" in err and err.endswith("\n")

@@ -23,8 +23,8 @@ here=$(cd "$(dirname "$0")" && pwd)
 
 # At the smallest separating distance one placement input can take a minute
 # or two under the sanitizers (hundreds of thousands of streamlines, each
-# checked); ten minutes means it is not ending. The largest inputs stay
-# below 1 GB.
+# checked); ten minutes means it is not ending. The largest input holds
+# about 5 million samples, about 1.4 GB under the sanitizers.
 timeout_seconds=600
 # What a small machine has. libFuzzer takes it as the limit of one
 # allocation too, so a reader that allocates what a header claims before

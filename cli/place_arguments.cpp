@@ -1,106 +1,245 @@
 #include "cli/place_arguments.h"
 
-#include "field/bounded_read.h"
-
 #include <charconv>
 #include <cmath>
-#include <cstdlib>
+#include <limits>
 #include <optional>
-#include <sstream>
-#include <string_view>
 
-#include "cli/parameter_ranges.h"
-#include "field/domain_units.h"
+#include "field/bounded_read.h"
+#include "run/field_input.h"
 
 namespace corvane::cli {
 
 namespace {
 
-struct OutputOption {
-    std::string_view name;
-    OutputFormat format;
-};
+using Values = std::span<std::string_view const>;
 
-constexpr OutputOption output_options[] = {
-    {"--stl", OutputFormat::ascii},
-    {"--eps", OutputFormat::eps},
-    {"--eps-tapered", OutputFormat::eps_tapered},
-    {"--svg", OutputFormat::svg},
-    {"--svg-tapered", OutputFormat::svg_tapered},
-    {"--vtk", OutputFormat::vtk},
-};
+// The command line's names of the options the library names by identity,
+// in the order of their enums.
+constexpr formats::ReadOptionNames read_option_names = {"--format", "--u", "--v", "--array", "--index"};
+constexpr run::ParameterNames parameter_names = {"--separating-distance", "--separating-percent", "--saturation-ratio",
+                                                 "--sampling-step",       "--integration-step",   "--mode"};
+constexpr run::FigureOptionNames figure_names = {"--width",    "--background", "--line-width",   "--color",
+                                                 "--taper",    "--color-by",   "--colormap",     "--range",
+                                                 "--colorbar", "--arrows",     "--arrow-spacing"};
 
-// The figures' style options (cli/figure_outputs.cpp reads their values),
-// with the number of values each takes.
-struct FigureOption {
-    std::string_view name;
-    int values;
-};
-
-constexpr FigureOption figure_options[] = {
-    {"--width", 1},    {"--background", 1}, {"--line-width", 1},    {"--color", 1},
-    {"--taper", 0},    {"--color-by", 1},   {"--colormap", 1},      {"--range", 2},
-    {"--colorbar", 0}, {"--arrows", 0},     {"--arrow-spacing", 1},
-};
-
-struct ModeName {
-    std::string_view name;
-    PlacementMode mode;
-};
-
-constexpr ModeName mode_names[] = {{"classic", PlacementMode::classic}, {"even", PlacementMode::even}};
-
-// An option that takes a number within its range.
-struct NumberOption : ParameterRange {
-    std::string_view name;
-};
-
-constexpr NumberOption separating_distance{separating_distance_range, "--separating-distance"};
-constexpr NumberOption separating_percent{separating_percent_range, "--separating-percent"};
-constexpr NumberOption saturation_ratio{saturation_ratio_range, "--saturation-ratio"};
-constexpr NumberOption sampling_step{sampling_step_range, "--sampling-step"};
-constexpr NumberOption integration_step{integration_step_range, "--integration-step"};
-constexpr NumberOption const* number_options[] = {&separating_distance, &separating_percent, &saturation_ratio,
-                                                  &sampling_step, &integration_step};
-
-// Options that take a name or a choice; --index may be given once per dimension.
-struct TextOption {
-    std::string_view name;
-    char const* what;
-};
-
-constexpr TextOption format_option{"--format", "a format name"};
-constexpr TextOption u_option{"--u", "an array or column name"};
-constexpr TextOption v_option{"--v", "an array or column name"};
-constexpr TextOption array_option{"--array", "an array name"};
-constexpr TextOption index_option{"--index", "DIMENSION=INDEX"};
-constexpr TextOption coordinates_option{"--coordinates", "domain or data"};
-constexpr TextOption const* text_options[] = {&format_option, &u_option,     &v_option,
-                                              &array_option,  &index_option, &coordinates_option};
+constexpr std::string_view name_of(run::Parameter p) { return parameter_names[static_cast<std::size_t>(p)]; }
+constexpr std::string_view name_of(run::FigureOption o) { return figure_names[static_cast<std::size_t>(o)]; }
+constexpr std::string_view name_of(formats::ReadOption o) { return read_option_names[static_cast<std::size_t>(o)]; }
 
 std::string in_quotes(std::string_view s) { return "'" + std::string(s) + "'"; }
 
-std::string bound_text(double value) {
-    std::ostringstream text;
-    text << value;
-    return text.str();
-}
-
-// The whole text must be the number: "1.5x" or "" is not 1.5.
-std::optional<double> parsed_number(std::string_view text, bool whole) {
-    if (text.starts_with('+')) text.remove_prefix(1);
+// The whole text must be the number: "1.5x" or "" is not 1.5. A text that
+// is no number is NaN, which every range refuses with the text as given.
+run::GivenNumber given_number(std::string_view text, bool whole = false) {
+    std::string_view digits = text;
+    if (digits.starts_with('+')) digits.remove_prefix(1);
     double value = 0.0;
     std::from_chars_result result{};
     if (whole) {
         int n = 0;
-        result = std::from_chars(text.data(), text.data() + text.size(), n);
+        result = std::from_chars(digits.data(), digits.data() + digits.size(), n);
         value = n;
     } else {
-        result = std::from_chars(text.data(), text.data() + text.size(), value);
+        result = std::from_chars(digits.data(), digits.data() + digits.size(), value);
     }
-    if (text.empty() || result.ec != std::errc() || result.ptr != text.data() + text.size()) return std::nullopt;
-    return value;
+    if (digits.empty() || result.ec != std::errc() || result.ptr != digits.data() + digits.size())
+        value = std::numeric_limits<double>::quiet_NaN();
+    return {value, std::string(text)};
 }
+
+// A figure option's number: finite only.
+run::GivenNumber figure_number(std::string_view text) {
+    run::GivenNumber number = given_number(text);
+    if (!std::isfinite(number.value)) number.value = std::numeric_limits<double>::quiet_NaN();
+    return number;
+}
+
+// What an option takes after its name.
+enum class Takes { nothing, value, two_values };
+
+// Stores an option's values; returns the message of a bad one, options
+// named by identity or as typed, or "".
+using Handler = std::string (*)(PlaceArguments& arguments, std::string_view name, Values values);
+
+struct OptionDescriptor {
+    std::string_view name;
+    Takes takes;
+    char const* what;  // completes "NAME needs ..."
+    bool once;         // refused when given again
+    Handler handle;
+};
+
+std::string number_parameter(run::Parameter parameter, std::optional<run::GivenNumber>& slot, std::string_view text) {
+    run::GivenNumber number = given_number(text, run::range_of(parameter).whole);
+    if (std::string error = run::range_error(parameter, number); !error.empty()) return error;
+    slot = std::move(number);
+    return {};
+}
+
+template <run::Parameter parameter>
+std::string store_number(PlaceArguments& arguments, std::string_view, Values values) {
+    run::ParameterRequest& request = arguments.parameters;
+    std::optional<run::GivenNumber>& slot = parameter == run::Parameter::separating_percent ? request.separating_percent
+                                            : parameter == run::Parameter::saturation_ratio ? request.saturation_ratio
+                                            : parameter == run::Parameter::sampling_step    ? request.sampling_step
+                                                                                            : request.integration_step;
+    return number_parameter(parameter, slot, values[0]);
+}
+
+// A data field's distance is in its own units: its range is known only once
+// the field is read, except for a .vec field named so (finish()).
+std::string store_distance(PlaceArguments& arguments, std::string_view, Values values) {
+    run::GivenNumber distance = given_number(values[0]);
+    if (!(distance.value > 0.0 && std::isfinite(distance.value)))
+        return run::range_error(run::Parameter::separating_distance, distance);
+    arguments.parameters.separating_distance = std::move(distance);
+    return {};
+}
+
+std::string store_mode(PlaceArguments& arguments, std::string_view, Values values) {
+    if (!run::mode_named(values[0])) return run::mode_error(values[0]);
+    arguments.parameters.mode = values[0];
+    return {};
+}
+
+template <run::OutputFormat format>
+std::string store_output(PlaceArguments& arguments, std::string_view name, Values values) {
+    arguments.outputs.push_back({{format, std::string(values[0])}, std::string(name)});
+    return {};
+}
+
+// -o FILE, as often as wanted, in the format of its extension.
+std::string store_named_output(PlaceArguments& arguments, std::string_view name, Values values) {
+    std::optional<run::OutputFormat> const format = run::format_of_path(values[0]);
+    if (!format)
+        return "-o " + in_quotes(values[0]) + ": unknown file type; the known extensions are " +
+               std::string(run::known_extensions);
+    arguments.outputs.push_back({{*format, std::string(values[0])}, std::string(name)});
+    return {};
+}
+
+std::string store_format(PlaceArguments& arguments, std::string_view name, Values values) {
+    formats::ReadOptions named;
+    named.format = values[0];
+    if (formats::format_for("", named).empty())
+        return std::string(name) + " must be one of " + formats::known_formats() + ", got " + in_quotes(values[0]);
+    arguments.read_options.format = values[0];
+    return {};
+}
+
+template <std::string formats::ReadOptions::*member>
+std::string store_name(PlaceArguments& arguments, std::string_view, Values values) {
+    arguments.read_options.*member = values[0];
+    return {};
+}
+
+// --index DIMENSION=K, once per dimension.
+std::string store_index(PlaceArguments& arguments, std::string_view name, Values values) {
+    std::string_view const text = values[0];
+    std::size_t const equals = text.find('=');
+    long index = -1;
+    std::string_view const number = equals == std::string_view::npos ? std::string_view() : text.substr(equals + 1);
+    auto const [ptr, ec] = std::from_chars(number.data(), number.data() + number.size(), index);
+    if (equals == 0 || equals == std::string_view::npos || ec != std::errc() || ptr != number.data() + number.size() ||
+        index < 0)
+        return std::string(name) + " must be DIMENSION=INDEX with a whole INDEX of 0 or more, got " + in_quotes(text);
+    std::string const dimension(text.substr(0, equals));
+    auto& indices = arguments.read_options.indices;
+    for (auto const& earlier : indices)
+        if (earlier.first == dimension) return std::string(name) + " gives " + in_quotes(dimension) + " more than once";
+    indices.emplace_back(dimension, index);
+    return {};
+}
+
+std::string store_coordinates(PlaceArguments& arguments, std::string_view name, Values values) {
+    if (values[0] != "domain" && values[0] != "data")
+        return std::string(name) + " must be domain or data, got " + in_quotes(values[0]);
+    arguments.domain_coordinates = values[0] == "domain";
+    return {};
+}
+
+std::string store_input_limit(PlaceArguments& arguments, std::string_view name, Values values) {
+    std::optional<std::uint64_t> const bytes = parse_byte_size(values[0]);
+    if (!bytes)
+        return std::string(name) + " must be a size in bytes such as 8589934592 or 8G, got " + in_quotes(values[0]);
+    arguments.max_input_bytes = *bytes;
+    return {};
+}
+
+std::string store_quiet(PlaceArguments& arguments, std::string_view, Values) {
+    arguments.quiet = true;
+    return {};
+}
+
+std::string store_report(PlaceArguments& arguments, std::string_view, Values) {
+    arguments.report = true;
+    return {};
+}
+
+// The figure options, checked by the library as they are given.
+template <std::string (run::FigureOptions::*set)(run::GivenNumber const&)>
+std::string figure_number_option(PlaceArguments& arguments, std::string_view, Values values) {
+    return (arguments.figure.*set)(figure_number(values[0]));
+}
+
+template <std::string (run::FigureOptions::*set)(std::string_view)>
+std::string figure_text_option(PlaceArguments& arguments, std::string_view, Values values) {
+    return (arguments.figure.*set)(values[0]);
+}
+
+template <void (run::FigureOptions::*set)()>
+std::string figure_flag(PlaceArguments& arguments, std::string_view, Values) {
+    (arguments.figure.*set)();
+    return {};
+}
+
+std::string figure_range(PlaceArguments& arguments, std::string_view, Values values) {
+    return arguments.figure.set_range(figure_number(values[0]), figure_number(values[1]));
+}
+
+using P = run::Parameter;
+using F = run::FigureOption;
+using R = formats::ReadOption;
+using O = run::OutputFormat;
+using Figures = run::FigureOptions;
+
+// Every option but --help, --version and "--".
+constexpr OptionDescriptor options[] = {
+    {"--quiet", Takes::nothing, "", false, store_quiet},
+    {"--report", Takes::nothing, "", false, store_report},
+    {name_of(P::mode), Takes::value, "a value", true, store_mode},
+    {"--max-input-bytes", Takes::value, "a size", true, store_input_limit},
+    {"-o", Takes::value, "a file name", false, store_named_output},
+    {name_of(F::width), Takes::value, "a value", true, figure_number_option<&Figures::set_width>},
+    {name_of(F::background), Takes::value, "a value", true, figure_text_option<&Figures::set_background>},
+    {name_of(F::line_width), Takes::value, "a value", true, figure_number_option<&Figures::set_line_width>},
+    {name_of(F::colour), Takes::value, "a value", true, figure_text_option<&Figures::set_colour>},
+    {name_of(F::taper), Takes::nothing, "", true, figure_flag<&Figures::set_taper>},
+    {name_of(F::colour_by), Takes::value, "a value", true, figure_text_option<&Figures::set_colour_by>},
+    {name_of(F::colormap), Takes::value, "a value", true, figure_text_option<&Figures::set_colormap>},
+    {name_of(F::range), Takes::two_values, "two numbers MIN MAX", true, figure_range},
+    {name_of(F::colorbar), Takes::nothing, "", true, figure_flag<&Figures::set_colorbar>},
+    {name_of(F::arrows), Takes::nothing, "", true, figure_flag<&Figures::set_arrows>},
+    {name_of(F::arrow_spacing), Takes::value, "a value", true, figure_number_option<&Figures::set_arrow_spacing>},
+    {"--stl", Takes::value, "a file name", true, store_output<O::ascii>},
+    {"--eps", Takes::value, "a file name", true, store_output<O::eps>},
+    {"--eps-tapered", Takes::value, "a file name", true, store_output<O::eps_tapered>},
+    {"--svg", Takes::value, "a file name", true, store_output<O::svg>},
+    {"--svg-tapered", Takes::value, "a file name", true, store_output<O::svg_tapered>},
+    {"--vtk", Takes::value, "a file name", true, store_output<O::vtk>},
+    {name_of(R::format), Takes::value, "a format name", true, store_format},
+    {name_of(R::u), Takes::value, "an array or column name", true, store_name<&formats::ReadOptions::u_name>},
+    {name_of(R::v), Takes::value, "an array or column name", true, store_name<&formats::ReadOptions::v_name>},
+    {name_of(R::array), Takes::value, "an array name", true, store_name<&formats::ReadOptions::array_name>},
+    {name_of(R::index), Takes::value, "DIMENSION=INDEX", false, store_index},
+    {"--coordinates", Takes::value, "domain or data", true, store_coordinates},
+    {name_of(P::separating_distance), Takes::value, "a value", true, store_distance},
+    {name_of(P::separating_percent), Takes::value, "a value", true, store_number<P::separating_percent>},
+    {name_of(P::saturation_ratio), Takes::value, "a value", true, store_number<P::saturation_ratio>},
+    {name_of(P::sampling_step), Takes::value, "a value", true, store_number<P::sampling_step>},
+    {name_of(P::integration_step), Takes::value, "a value", true, store_number<P::integration_step>},
+};
 
 class CommandLineParser {
 public:
@@ -130,8 +269,8 @@ public:
     }
 
 private:
-    void fail(std::string message) {
-        if (result_.error.empty()) result_.error = std::move(message);
+    void fail(std::string_view message) {
+        if (result_.error.empty()) result_.error = in_cli_words(message);
     }
 
     void positional(std::string_view arg) {
@@ -164,84 +303,50 @@ private:
             name = arg.substr(0, equals);
             attached = arg.substr(equals + 1);
         }
-        if (name == "--quiet") {
-            if (attached) return fail("--quiet takes no value");
-            result_.arguments.quiet = true;
-            return;
-        }
-        if (name == "--report") {
-            if (attached) return fail("--report takes no value");
-            result_.arguments.report = true;
-            return;
-        }
-        if (name == "--mode") {
-            if (!seen(name)) return;
-            if (auto const text = value_of(name, attached, "a value")) store_mode(*text);
-            return;
-        }
-        if (name == "--max-input-bytes") {
-            if (!seen(name)) return;
-            if (auto const text = value_of(name, attached, "a size")) store_input_limit(*text);
-            return;
-        }
-        if (name == "-o") return named_output(attached);
-        for (FigureOption const& figure : figure_options) {
-            if (name != figure.name) continue;
-            if (seen(name)) figure_option(figure, attached);
-            return;
-        }
-        for (OutputOption const& output : output_options) {
-            if (name != output.name) continue;
-            if (!seen(name)) return;
-            if (auto const path = value_of(name, attached, "a file name"))
-                result_.arguments.outputs.push_back({output.format, std::string(*path), std::string(name)});
-            return;
-        }
-        for (TextOption const* text : text_options) {
-            if (name != text->name) continue;
-            if (text != &index_option && !seen(name)) return;
-            if (auto const value = value_of(name, attached, text->what)) store_text(*text, *value);
-            return;
-        }
-        for (NumberOption const* number : number_options) {
-            if (name != number->name) continue;
-            if (!seen(name)) return;
-            if (auto const text = value_of(name, attached, "a value")) store(*number, *text);
+        for (OptionDescriptor const& option : options) {
+            if (name != option.name) continue;
+            if (option.once && !seen(name)) return;
+            std::string_view values[2];
+            if (!values_of(option, attached, values)) return;
+            if (std::string const error = option.handle(result_.arguments, name, Values(values)); !error.empty())
+                fail(error);
             return;
         }
         fail("unknown option " + in_quotes(arg));
     }
 
-    // -o FILE, as often as wanted, in the format of its extension.
-    void named_output(std::optional<std::string_view> attached) {
-        auto const path = value_of("-o", attached, "a file name");
-        if (!path) return;
-        std::optional<OutputFormat> const format = format_of_path(*path);
-        if (!format)
-            return fail("-o " + in_quotes(*path) + ": unknown file type; the known extensions are " +
-                        std::string(known_extensions));
-        result_.arguments.outputs.push_back({*format, std::string(*path), "-o"});
-    }
-
-    // A style option with its values: "--range 1 2" or "--range=1,2".
-    void figure_option(FigureOption const& figure, std::optional<std::string_view> attached) {
-        std::vector<std::string_view> values;
-        if (figure.values == 0 && attached) return fail(std::string(figure.name) + " takes no value");
-        if (figure.values == 2 && attached) {
-            std::size_t const comma = attached->find(',');
-            if (comma == std::string_view::npos) return fail(std::string(figure.name) + " needs two numbers MIN MAX");
-            values = {attached->substr(0, comma), attached->substr(comma + 1)};
-        } else {
-            for (int k = 0; k < figure.values; ++k) {
-                auto const value = value_of(figure.name, k == 0 ? attached : std::nullopt,
-                                            figure.values == 2 ? "two numbers MIN MAX" : "a value");
-                if (!value) return;
-                values.push_back(*value);
+    // The values an option takes: "--range 1 2" or "--range=1,2".
+    bool values_of(OptionDescriptor const& option, std::optional<std::string_view> attached,
+                   std::string_view (&values)[2]) {
+        switch (option.takes) {
+        case Takes::nothing:
+            if (attached) fail(std::string(option.name) + " takes no value");
+            return !attached;
+        case Takes::value:
+            if (auto const value = value_of(option.name, attached, option.what)) {
+                values[0] = *value;
+                return true;
             }
+            return false;
+        case Takes::two_values:
+            if (attached) {
+                std::size_t const comma = attached->find(',');
+                if (comma == std::string_view::npos) {
+                    fail(std::string(option.name) + " needs two numbers MIN MAX");
+                    return false;
+                }
+                values[0] = attached->substr(0, comma);
+                values[1] = attached->substr(comma + 1);
+                return true;
+            }
+            for (std::string_view& value : values) {
+                auto const next = value_of(option.name, std::nullopt, option.what);
+                if (!next) return false;
+                value = *next;
+            }
+            return true;
         }
-        if (std::string const error = apply_figure_option(figure.name, values, result_.arguments.figure);
-            !error.empty())
-            fail(error);
+        return false;
     }
 
     // False, after reporting it, when the option was given before.
@@ -255,103 +360,24 @@ private:
         return true;
     }
 
-    void store_text(TextOption const& option, std::string_view text) {
-        formats::ReadOptions& read = result_.arguments.read_options;
-        if (&option == &format_option) {
-            if (formats::format_for("", {std::string(text), {}, {}, {}, {}}).empty())
-                return fail("--format must be one of " + formats::known_formats() + ", got " + in_quotes(text));
-            read.format = text;
-        }
-        if (&option == &u_option) read.u_name = text;
-        if (&option == &v_option) read.v_name = text;
-        if (&option == &array_option) read.array_name = text;
-        if (&option == &index_option) {
-            std::size_t const equals = text.find('=');
-            long index = -1;
-            std::string_view const number =
-                equals == std::string_view::npos ? std::string_view() : text.substr(equals + 1);
-            auto const [ptr, ec] = std::from_chars(number.data(), number.data() + number.size(), index);
-            if (equals == 0 || equals == std::string_view::npos || ec != std::errc() ||
-                ptr != number.data() + number.size() || index < 0)
-                return fail("--index must be DIMENSION=INDEX with a whole INDEX of 0 or more, got " + in_quotes(text));
-            std::string const dimension(text.substr(0, equals));
-            for (auto const& earlier : read.indices)
-                if (earlier.first == dimension)
-                    return fail("--index gives " + in_quotes(dimension) + " more than once");
-            read.indices.emplace_back(dimension, index);
-        }
-        if (&option == &coordinates_option) {
-            if (text != "domain" && text != "data")
-                return fail("--coordinates must be domain or data, got " + in_quotes(text));
-            result_.arguments.domain_coordinates = text == "domain";
-        }
-    }
-
-    void store(NumberOption const& option, std::string_view text) {
-        std::optional<double> const value = parsed_number(text, option.whole);
-        // A data field's distance is in its own units; its range is known
-        // only once the field is read (classic_distance_error, in finish()
-        // for a .vec by its name, after reading for a .vec found by content).
-        if (&option == &separating_distance) {
-            PlaceArguments& arguments = result_.arguments;
-            arguments.separating_distance_given = true;
-            arguments.separating_distance_text = text;
-            if (value && *value > 0.0 && std::isfinite(*value)) {
-                arguments.separating_distance_value = *value;
-                arguments.separating_distance = *value;
-                return;
-            }
-        }
-        // The comparisons are false for NaN, so "nan" is refused here too.
-        if (!value || !(*value >= option.low && *value <= option.high))
-            return fail(std::string(option.name) + " must be " + (option.whole ? "a whole number" : "a number") +
-                        " between " + bound_text(option.low) + " and " + bound_text(option.high) + ", got " +
-                        in_quotes(text));
-        PlaceArguments& arguments = result_.arguments;
-        if (&option == &separating_distance) arguments.separating_distance = *value;
-        // As the Options dialog stores a percentage back.
-        if (&option == &separating_percent) arguments.separating_distance = length_from_percent(*value);
-        if (&option == &saturation_ratio) arguments.saturation_ratio = *value;
-        if (&option == &sampling_step) arguments.sampling_step = static_cast<int>(*value);
-        if (&option == &integration_step) arguments.integration_step = *value;
-    }
-
-    void store_mode(std::string_view text) {
-        for (ModeName const& m : mode_names)
-            if (text == m.name) {
-                result_.arguments.mode = m.mode;
-                return;
-            }
-        fail("--mode must be classic or even, got " + in_quotes(text));
-    }
-
-    void store_input_limit(std::string_view text) {
-        std::optional<std::uint64_t> const bytes = parse_byte_size(text);
-        if (!bytes)
-            return fail("--max-input-bytes must be a size in bytes such as 8589934592 or 8G, got " + in_quotes(text));
-        result_.arguments.max_input_bytes = *bytes;
-    }
-
     void finish() {
         PlaceArguments& arguments = result_.arguments;
         if (arguments.field_path.empty()) return fail("no field file given (try --help)");
         // The reader would quietly fall back to the default on a mistyped size.
         if (arguments.max_input_bytes == 0)
             if (std::string const error = input_limit_environment_error(); !error.empty()) return fail(error);
-        bool distance = false, percent = false, ratio = false;
-        for (std::string const& name : seen_) {
-            distance = distance || name == separating_distance.name;
-            percent = percent || name == separating_percent.name;
-            ratio = ratio || name == saturation_ratio.name;
-        }
-        if (!ratio) arguments.saturation_ratio = default_saturation_ratio(arguments.mode);
-        if (distance && percent) return fail("--separating-distance and --separating-percent cannot be used together");
+        if (std::string const error = run::distance_choice_error(arguments.parameters); !error.empty())
+            return fail(error);
         // A .vec field's distance is in domain units, with the classic range.
-        if (formats::format_for(arguments.field_path, arguments.read_options) == "vec")
-            if (std::string const error = classic_distance_error(arguments); !error.empty()) return fail(error);
-        if (std::string const error = check_figure_options(arguments.figure); !error.empty()) return fail(error);
-        for (OutputRequest& output : result_.arguments.outputs)
-            if (output.option == "-o") output.format = tapered_if_asked(output.format, arguments.figure);
+        std::string const format = formats::format_for(arguments.field_path, arguments.read_options);
+        if (format == "vec" && arguments.parameters.separating_distance)
+            if (std::string const error =
+                    run::distance_in_domain(*arguments.parameters.separating_distance, nullptr).error;
+                !error.empty())
+                return fail(error);
+        if (std::string const error = arguments.figure.check(); !error.empty()) return fail(error);
+        for (NamedOutput& output : arguments.outputs)
+            if (output.option == "-o") output.format = run::tapered_if_asked(output.format, arguments.figure);
         // Two outputs into one file would leave only the last of them.
         for (std::size_t i = 0; i < arguments.outputs.size(); ++i)
             for (std::size_t j = 0; j < i; ++j)
@@ -359,8 +385,7 @@ private:
                     return fail(arguments.outputs[j].option + " and " + arguments.outputs[i].option +
                                 " both write to " + in_quotes(arguments.outputs[i].path));
         // By the name here; a .txt or .dat found to be a .vec once it is read.
-        if (std::string const error =
-                option_not_read_error(arguments, formats::format_for(arguments.field_path, arguments.read_options));
+        if (std::string const error = run::option_not_read_error(arguments.field_path, arguments.read_options, format);
             !error.empty())
             return fail(error);
     }
@@ -375,84 +400,9 @@ private:
 
 ParsedCommandLine parse_command_line(std::span<char const* const> args) { return CommandLineParser(args).parse(); }
 
-std::string classic_distance_error(PlaceArguments const& arguments) {
-    double const value = arguments.separating_distance_value;
-    if (!arguments.separating_distance_given || (value >= separating_distance.low && value <= separating_distance.high))
-        return {};
-    return std::string(separating_distance.name) + " must be a number between " + bound_text(separating_distance.low) +
-           " and " + bound_text(separating_distance.high) + ", got " + in_quotes(arguments.separating_distance_text);
-}
-
-std::string option_not_read_error(PlaceArguments const& arguments, std::string const& format) {
-    std::string_view const option = formats::option_not_taken(arguments.read_options, format);
-    if (option.empty()) return {};
-    std::string const field = arguments.field_path == "-" ? "standard input" : in_quotes(arguments.field_path);
-    return "--" + std::string(option) + " does not apply to " + field + ", read as " +
-           std::string(formats::format_description(format)) + " (it is for " + formats::formats_taking_option(option) +
-           ")";
-}
-
-std::string usage_text() {
-    return "Usage: corvane-place FIELD.vec [OPTION]...\n"
-           "Places evenly spaced streamlines in the vector field of FIELD.vec and writes them\n"
-           "to the files named. Lengths are in domain units: the longer side of the field's\n"
-           "domain measures 512.\n"
-           "\n"
-           "FIELD may also be NumPy (.npy, .npz), VTK (.vtk, .vti), NetCDF (.nc) or columns\n"
-           "of x y u v (.csv, .txt, .dat); '-' is standard input. Such a field keeps its own\n"
-           "coordinates: --separating-distance is in its units, and the outputs but EPS are\n"
-           "written in its coordinates.\n"
-           "\n"
-           "Input:\n"
-           "  --format NAME              read FIELD as vec, npy, npz, vtk, vti, nc or csv\n"
-           "                             (from its extension; any other is vec)\n"
-           "  --u NAME, --v NAME         the arrays, variables or columns of u and v\n"
-           "  --array NAME               the VTK vector array (the first one)\n"
-           "  --index DIMENSION=K        NetCDF: index K on a further dimension such as time\n"
-           "                             (0); once per dimension\n"
-           "  --coordinates C            data: outputs in the field's coordinates (the\n"
-           "                             default); domain: in the 512-unit domain\n"
-           "\n"
-           "Outputs (a FILE of '-' is standard output):\n"
-           "  --stl FILE                 ASCII polylines (not an STL mesh): the domain\n"
-           "                             size, then every streamline as its number of\n"
-           "                             points and the points\n"
-           "  --eps FILE                 Encapsulated PostScript, lines 0.5 wide\n"
-           "  --eps-tapered FILE         Encapsulated PostScript, lines thicker in the middle\n"
-           "  --svg FILE                 SVG, one polyline per streamline\n"
-           "  --svg-tapered FILE         SVG with the widths of --eps-tapered\n"
-           "  --vtk FILE                 legacy VTK polydata, one polyline per streamline\n"
-           "  -o FILE                    any of these, or a PNG or PDF picture, in the format\n"
-           "                             of the extension: .png .pdf .svg .eps .vtk, and .stl\n"
-           "                             or .txt for the placement file; may be repeated\n"
-           "\n"
-           "Placement:\n"
-           "  --separating-distance D    distance between streamlines, 0.512 to 51.2 (12);\n"
-           "                             for a data field in its units, 0.1 to 10 % of its\n"
-           "                             longer side\n"
-           "  --separating-percent P     the same in per cent of 512, 0.1 to 10 (2.34375)\n"
-           "  --saturation-ratio R       no streamline starts in an empty circle smaller than\n"
-           "                             R times the distance, 1 to 10 (1.6; 1 in even mode)\n"
-           "  --sampling-step N          plain samples between two key samples, 0 to 5 (1)\n"
-           "  --integration-step H       length of one integration step in domain units,\n"
-           "                             0.1 to 10 (1)\n"
-           "  --mode M                   classic (the default) or even: seeds every hole,\n"
-           "                             lets lines run on closer, leaves fewer short lines\n"
-           "  --report                   print the placement's quality figures on standard\n"
-           "                             error, one 'name value' line each\n"
-           "\n" +
-           std::string(figure_usage_text()) +
-           "\n"
-           "  --max-input-bytes SIZE     read fields of up to SIZE bytes, a number with an\n"
-           "                             optional K, M, G or T (4G; CORVANE_MAX_INPUT_BYTES)\n"
-           "  --quiet                    print neither the progress log nor the summary\n"
-           "  --help                     print this help and exit\n"
-           "  --version                  print the version and exit\n"
-           "\n"
-           "Prints the progress log (its first seed point in domain units) and 'placed N\n"
-           "streamlines, M points in T s' on standard error; standard output carries\n"
-           "only a file named '-'. Exit status: 0 on success, also when no output was\n"
-           "named, 1 when a file cannot be read or written, 2 for a usage error.\n";
+std::string in_cli_words(std::string_view message) {
+    return run::figure_error_text(
+        run::parameter_error_text(formats::read_error_text(message, read_option_names), parameter_names), figure_names);
 }
 
 }  // namespace corvane::cli

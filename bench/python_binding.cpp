@@ -37,8 +37,7 @@ struct Turbulence {
         u = field.attr("u");
         v = field.attr("v");
         py::tuple const made = core.attr("field_from_arrays")(u, v);
-        py::object const parameters =
-            core.attr("checked_parameters")(made[0], py::none(), py::none(), 1.6, 1.0, 1.0, "classic");
+        py::object const parameters = core.attr("Parameters")(made[0]);
         run = core.attr("PlacementRun")(made[0], parameters, false);
     }
 };

@@ -11,10 +11,10 @@ with matplotlib. The placement runs in C++ without the GIL, and fields and
 placements pickle, so threads, multiprocessing and Dask run many at once.
 """
 
+from ._corvane import __version__
 from ._field import Field, read
 from ._placement import Placement, place
 from ._plot import plot
 from ._report import QualityReport
 
 __all__ = ["Field", "Placement", "QualityReport", "place", "plot", "read"]
-__version__ = "1.0.0"

@@ -1,23 +1,20 @@
+// The document's command map, its field (opening one, the arrows grid that
+// shows it), the status text, Clear and the placement Options.
+
 #include "app/CcorvaneDoc.h"
 
 #include <QFile>
 
 #include <cstdarg>
 #include <cstdio>
-#include <ctime>
-#include <iostream>
 #include <string>
-#include <vector>
 
 #include "app/OptionDialog.h"
 #include "app/out_of_memory.h"
 #include "app/resource.h"
-#include "display/figure_layers.h"
-#include "export/data_coordinates.h"
 #include "field/domain_units.h"
 #include "formats/read_field.h"
 #include "frame/control_bars.h"
-#include "frame/file_dialog.h"
 #include "frame/frame_wnd.h"
 #include "frame/message_box.h"
 #include "frame/win_app.h"
@@ -43,7 +40,11 @@ CcorvaneDoc::CcorvaneDoc() {
     ON_UPDATE_COMMAND_UI(ID_SAVE_AS_EPS_WITHOUT_TAPERING, &CcorvaneDoc::OnUpdateSaveAsEpsWithoutTapering);
     ON_UPDATE_COMMAND_UI(ID_CLEAR, &CcorvaneDoc::OnUpdateClear);
     ON_UPDATE_COMMAND_UI(ID_OPTIONS, &CcorvaneDoc::OnUpdateOptions);
-    RegisterExtendedCommands();
+    ON_COMMAND(ID_SAVE_AS_VTK, &CcorvaneDoc::OnSaveAsVtk);
+    ON_COMMAND(ID_EVEN_PLACEMENT, &CcorvaneDoc::OnEvenPlacement);
+    for (UINT id : {ID_SAVE_AS_SVG, ID_SAVE_AS_PDF, ID_SAVE_AS_PNG, ID_SAVE_AS_VTK})
+        ON_UPDATE_COMMAND_UI(id, &CcorvaneDoc::OnUpdateSaveAsFigure);
+    ON_UPDATE_COMMAND_UI(ID_EVEN_PLACEMENT, &CcorvaneDoc::OnUpdateEvenPlacement);
 }
 
 CcorvaneDoc::~CcorvaneDoc() {
@@ -75,8 +76,6 @@ bool CcorvaneDoc::OnOpenDocument(QString const& path) {
     m_field = std::move(read.field);
     m_domainWidth = m_field->width();
     m_domainHeight = m_field->height();
-    m_maskedCells = FindMaskedCells(*m_field);
-    m_magnitudeColouring.reset();
     ComputeArrows();
     m_integrator = std::make_unique<corvane::StreamlineIntegrator>(m_integrationStep);
     m_fieldLoaded = true;
@@ -134,138 +133,6 @@ void CcorvaneDoc::ShowStatus(char const* format, ...) {
     if (statusBar) statusBar->SetPaneText(0, QString::fromLocal8Bit(buffer), true);
 }
 
-void CcorvaneDoc::RefreshStreamlineRange() {
-    auto const& ranges = m_placement->streamline_ranges();
-    m_streamlinesBegin = ranges.cbegin();
-    m_streamlinesEnd = ranges.cend();
-}
-
-void CcorvaneDoc::OnPlacement() {
-    if (!m_field || !m_integrator) return;
-    // Cleared before the message: clearing empties the status text, and
-    // "Placement..." is to show while the placement runs.
-    ClearPlacement();
-    ShowStatus("Placement...");
-    BeginWaitCursor();
-    std::clock_t const t0 = std::clock();
-    bool const placed =
-        RunUnlessOutOfMemory([&] { m_placement = MakePlacement(false); }, [&] { ClearPlacement(); },
-                             QStringLiteral("compute the placement"), QStringLiteral("The field is kept."));
-    if (!placed) {
-        EndWaitCursor();
-        return;
-    }
-    RefreshStreamlineRange();
-    UpdateAllViews(nullptr);
-    m_placementFinished = true;
-    EndWaitCursor();
-    std::clock_t const t1 = std::clock();
-    double const seconds = static_cast<double>(t1 - t0) / CLOCKS_PER_SEC;
-    if (m_placement->mode() == corvane::PlacementMode::even)
-        ShowStatus("Placement...done (%g s, even placement)", seconds);
-    else ShowStatus("Placement...done (%g s)", seconds);
-    m_placementFinished = true;
-    m_placementStarted = true;
-}
-
-void CcorvaneDoc::OnFirstStreamline() {
-    ShowStatus("Placement...");
-    BeginWaitCursor();
-    if (!m_placementFinished && m_field && m_integrator) {
-        bool const placed =
-            RunUnlessOutOfMemory([&] { m_placement = MakePlacement(true); }, [&] { ClearPlacement(); },
-                                 QStringLiteral("start the placement"), QStringLiteral("The field is kept."));
-        if (!placed) {
-            EndWaitCursor();
-            return;
-        }
-        RefreshStreamlineRange();
-    }
-    m_placementStarted = true;
-    EndWaitCursor();
-    ShowPlacementDone();
-    UpdateAllViews(nullptr);
-}
-
-// A step that runs out of memory may leave the placement half changed, so
-// it is not kept.
-void CcorvaneDoc::PlaceOneStreamline() {
-    if (m_placementFinished || !m_placement) return;
-    RunUnlessOutOfMemory(
-        [&] {
-            m_placementFinished = !m_placement->place_next_streamline(*m_field, *m_integrator, m_samplingStep);
-            RefreshStreamlineRange();
-        },
-        [&] { ClearPlacement(); }, QStringLiteral("place the next streamline"),
-        QStringLiteral("The placement has been cleared; the field is kept."));
-}
-
-void CcorvaneDoc::OnOneStreamline() {
-    ShowStatus("Placement...");
-    BeginWaitCursor();
-    PlaceOneStreamline();
-    EndWaitCursor();
-    ShowPlacementDone();
-    UpdateAllViews(nullptr);
-}
-
-// N Streamlines and Resume show "Placement..." for all their steps and
-// "Placement...done" once at the end: a pair of texts per step, each put on
-// the screen at once, would cost more than the step itself and flicker too
-// fast to be read.
-void CcorvaneDoc::OnNStreamlines() {
-    ShowStatus("Placement...");
-    BeginWaitCursor();
-    for (int i = 0; i < 10; ++i) PlaceOneStreamline();
-    EndWaitCursor();
-    ShowPlacementDone();
-    UpdateAllViews(nullptr);
-}
-
-void CcorvaneDoc::OnResume() {
-    ShowStatus("Placement...");
-    BeginWaitCursor();
-    // Without a placement nothing could ever finish it.
-    while (!m_placementFinished && m_placement) PlaceOneStreamline();
-    EndWaitCursor();
-    ShowPlacementDone();
-    UpdateAllViews(nullptr);
-}
-
-void CcorvaneDoc::SavePlacement(QString const& pattern, corvane::ExportFormat format) {
-    CFileDialog dialog(false, QString(), pattern, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, {pattern});
-    if (dialog.DoModal() != IDOK || !m_placement) return;
-    QString const path = dialog.GetPathName();
-    // EPS has the domain for its page; the other files take a data field's
-    // own coordinates.
-    bool const page = format == corvane::ExportFormat::eps || format == corvane::ExportFormat::eps_tapered;
-    corvane::SaveResult saved;
-    if (!RunUnlessOutOfMemory(
-            [&] {
-                std::vector<corvane::Streamline> storage;
-                saved =
-                    corvane::save_placement_file(QFile::encodeName(path).toStdString(), format,
-                                                 page ? corvane::geometry_of(*m_placement) : SavedGeometry(storage));
-            },
-            {}, QStringLiteral("save the placement to '%1'").arg(path),
-            QStringLiteral("The file is unchanged; the placement is kept.")))
-        return;
-    if (!saved)
-        AfxMessageBox(QStringLiteral("The placement was not saved: %1.").arg(QString::fromStdString(saved.error)));
-}
-
-corvane::PlacementGeometry CcorvaneDoc::SavedGeometry(std::vector<corvane::Streamline>& storage) const {
-    return corvane::geometry_in_data_coordinates(corvane::geometry_of(*m_placement), *m_field, storage);
-}
-
-void CcorvaneDoc::OnSaveAsStl() { SavePlacement(QStringLiteral("*.stl"), corvane::ExportFormat::ascii); }
-
-void CcorvaneDoc::OnSaveAsEpsWithTapering() {
-    SavePlacement(QStringLiteral("*.eps"), corvane::ExportFormat::eps_tapered);
-}
-
-void CcorvaneDoc::OnSaveAsEpsWithoutTapering() { SavePlacement(QStringLiteral("*.eps"), corvane::ExportFormat::eps); }
-
 void CcorvaneDoc::OnClear() {
     ClearPlacement();
     UpdateAllViews(nullptr);
@@ -282,36 +149,16 @@ void CcorvaneDoc::OnOptions() {
         m_samplingStep = dialog.m_samplingStep;
         m_vectorFrameSize = dialog.m_vectorFrameSize;
         m_separatingDistance = corvane::length_from_percent(dialog.m_separatingDistancePercent);
+        // A ratio typed in, or changed, is the user's, even if it is the
+        // one shown.
+        m_saturationRatioGiven =
+            m_saturationRatioGiven || dialog.m_saturationRatioEdited || dialog.m_saturationRatio != m_saturationRatio;
         m_saturationRatio = dialog.m_saturationRatio;
         m_integrationStep = dialog.m_integrationStep;
     }
     ComputeArrows();
     UpdateAllViews(nullptr);
 }
-
-void CcorvaneDoc::OnUpdatePlacement(CCmdUI* pCmdUI) {
-    pCmdUI->Enable(m_fieldLoaded && !m_placementFinished && !m_placementStarted);
-}
-
-void CcorvaneDoc::OnUpdateFirstStreamline(CCmdUI* pCmdUI) { pCmdUI->Enable(m_fieldLoaded && !m_placementStarted); }
-
-void CcorvaneDoc::OnUpdateOneStreamline(CCmdUI* pCmdUI) {
-    pCmdUI->Enable(m_placementStarted && m_fieldLoaded && !m_placementFinished);
-}
-
-void CcorvaneDoc::OnUpdateNStreamlines(CCmdUI* pCmdUI) {
-    pCmdUI->Enable(m_placementStarted && m_fieldLoaded && !m_placementFinished);
-}
-
-void CcorvaneDoc::OnUpdateResume(CCmdUI* pCmdUI) {
-    pCmdUI->Enable(m_placementStarted && m_fieldLoaded && !m_placementFinished);
-}
-
-void CcorvaneDoc::OnUpdateSaveAsStl(CCmdUI* pCmdUI) { pCmdUI->Enable(CanSave()); }
-
-void CcorvaneDoc::OnUpdateSaveAsEpsWithTapering(CCmdUI* pCmdUI) { pCmdUI->Enable(CanSave()); }
-
-void CcorvaneDoc::OnUpdateSaveAsEpsWithoutTapering(CCmdUI* pCmdUI) { pCmdUI->Enable(CanSave()); }
 
 void CcorvaneDoc::OnUpdateClear(CCmdUI*) {}
 

@@ -4,10 +4,10 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "app/arrow.h"
-#include "display/masked_cells.h"
 #include "export/placement_file.h"
 #include "field/regular_grid_field.h"
 #include "field/streamline_integrator.h"
@@ -15,15 +15,20 @@
 #include "placement/streamline_placement.h"
 
 // The application's one document: the vector field of the last opened file
-// (.vec or any format of formats/read_field.h), its integrator, the current placement, the placement parameters and
-// the arrows grid that shows the field.
+// (.vec or any format of formats/read_field.h), its integrator, the current
+// placement, the placement parameters and the arrows grid that shows the
+// field, with the commands on them. It draws nothing: the view reads it to
+// draw (display/).
 //
 // The placement keeps neither the field nor the integrator: the document
 // passes both to every call that grows streamlines, and clears the placement
 // whenever it replaces them, since a placement belongs to the field it was
 // started in.
-class MagnitudeColouring;
-class StreamlineArrows;
+//
+// The commands live in three files: CcorvaneDoc.cpp (the command map,
+// opening a field, the options, Clear), CcorvaneDocPlacementCommands.cpp
+// (the placement, step by step or at once, in either mode) and
+// CcorvaneDocSaves.cpp (every save).
 namespace corvane::render {
 enum class FigureFormat;
 struct FigureStyle;
@@ -46,18 +51,13 @@ public:
     // printf-style text in pane 0 of the status bar, shown at once.
     void ShowStatus(char const* format, ...) __attribute__((format(printf, 2, 3)));
 
-    // Drawing, in the unit square (display/CcorvaneDocDrawing.cpp).
-    void DrawMaskedCells();
-    void DrawArrows();
-    void DrawTriangulation();
-    void DrawStreamlines(bool tapering, double ratio, double minWidth, double maxWidth);
-    void DrawQueueElements(double& pointSize);
-    void DrawBiggestCavity(double& pointSize);
-    // The figure layers (display/CcorvaneDocFigureLayers.cpp). Widths are
-    // in domain units; `scale` shrinks the arrowheads to keep their pixel
-    // size under zoom.
-    void DrawStreamlinesByMagnitude(bool tapering, double ratio, double minWidth, double maxWidth);
-    void DrawStreamlineArrows(double lineWidth, double scale, bool byMagnitude);
+    // The streamlines placed so far; empty without a placement.
+    bool HasStreamlines() const { return m_streamlinesBegin != m_streamlinesEnd; }
+    std::span<corvane::StreamlineRange const> Streamlines() const {
+        if (!HasStreamlines()) return {};
+        return {m_streamlinesBegin, m_streamlinesEnd};
+    }
+
     // Save as svg, pdf or png: asks for the file, then writes the placement
     // through the figure model in `style`.
     void SaveFigure(QString const& pattern, corvane::render::FigureFormat format,
@@ -86,8 +86,8 @@ public:
     void OnUpdateClear(CCmdUI* pCmdUI);
     void OnUpdateOptions(CCmdUI* pCmdUI);
 
-    // Beyond the classic commands (app/CcorvaneDocExtended.cpp): the
-    // pictures and the VTK file, and the even placement mode.
+    // Beyond the classic commands: the VTK file and the pictures, and the
+    // even placement mode.
     void OnSaveAsVtk();
     void OnEvenPlacement();
     void OnUpdateSaveAsFigure(CCmdUI* pCmdUI);
@@ -105,6 +105,10 @@ public:
     bool m_placementStarted = false;
     double m_separatingDistance = 12.0;
     double m_saturationRatio = 1.6;
+    // Whether the user gave the ratio in the Options dialog: the even mode
+    // runs at a ratio of its own unless one is given, even one equal to the
+    // classic default. Once given, it stays given for the session.
+    bool m_saturationRatioGiven = false;
     std::int32_t m_samplingStep = 1;
     double m_integrationStep = 1.0;
     std::int32_t m_vectorFrameSize = 16;
@@ -113,12 +117,6 @@ public:
     // Used from the next Placement or First streamline on, like the
     // separating distance.
     bool m_evenPlacement = false;
-    // The cells of the field outside the flow, drawn light grey; none for a
-    // .vec field.
-    MaskedCells m_maskedCells;
-    // Made when first drawn, for the field that is open.
-    std::unique_ptr<MagnitudeColouring> m_magnitudeColouring;
-    std::unique_ptr<StreamlineArrows> m_streamlineArrows;
 
 private:
     void RefreshStreamlineRange();
@@ -130,10 +128,8 @@ private:
     // `storage`), in the domain of a .vec field.
     corvane::PlacementGeometry SavedGeometry(std::vector<corvane::Streamline>& storage) const;
     bool CanSave() const { return m_placementStarted || m_placementFinished; }
-    void RegisterExtendedCommands();
     // The engine in the mode of the Even placement item.
     std::unique_ptr<corvane::StreamlinePlacement> MakePlacement(bool firstStreamlineOnly) const;
     // "Placement...done", naming the mode of an even placement.
     void ShowPlacementDone();
-    MagnitudeColouring const& Colouring();
 };

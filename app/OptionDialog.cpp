@@ -26,6 +26,8 @@ OptionDialog::OptionDialog() : CDialog(IDD_OPTION_DIALOG) {
 void OptionDialog::DoDataExchange(CDataExchange* pDX) {
     DDX_Text(pDX, IDC_SEPARATING_DISTANCE, m_separatingDistancePercent);
     DDX_Text(pDX, IDC_SATURATION_RATIO, m_saturationRatio);
+    if (pDX->m_bSaveAndValidate)
+        m_saturationRatioEdited = static_cast<QLineEdit*>(GetDlgItem(IDC_SATURATION_RATIO))->isModified();
     DDX_Text(pDX, IDC_SAMPLING_STEP, m_samplingStep);
     DDX_Text(pDX, IDC_INTEGRATION_STEP, m_integrationStep);
     // The checks come after all four are read, so a range failure leaves the

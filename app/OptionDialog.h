@@ -14,6 +14,9 @@ public:
     int m_samplingStep = 0;
     double m_integrationStep = 0.0;
     int m_vectorFrameSize = 0;
+    // After IDOK: whether the user edited the saturation ratio's field,
+    // whatever its value (typing the ratio that was shown sets it too).
+    bool m_saturationRatioEdited = false;
 
     // The largest vector frame size accepted: the arrows grid holds its
     // square, and beyond this the arrows are smaller than a pixel anyway.

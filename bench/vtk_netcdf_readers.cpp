@@ -153,11 +153,11 @@ std::string vtk_legacy(std::string const& data, bool binary) {
     return file + "\n";
 }
 
-bool write_netcdf(std::string const& path, int mode, bool deflate) {
+bool write_netcdf(std::string const& path, int mode, bool deflate, int side = n) {
     int id = 0, dims[2], x = 0, y = 0, u = 0, v = 0;
     if (nc_create(path.c_str(), mode | NC_CLOBBER, &id) != NC_NOERR) return false;
-    nc_def_dim(id, "y", n, &dims[0]);
-    nc_def_dim(id, "x", n, &dims[1]);
+    nc_def_dim(id, "y", static_cast<std::size_t>(side), &dims[0]);
+    nc_def_dim(id, "x", static_cast<std::size_t>(side), &dims[1]);
     nc_def_var(id, "x", NC_DOUBLE, 1, &dims[1], &x);
     nc_def_var(id, "y", NC_DOUBLE, 1, &dims[0], &y);
     nc_def_var(id, "u", NC_FLOAT, 2, dims, &u);
@@ -167,16 +167,16 @@ bool write_netcdf(std::string const& path, int mode, bool deflate) {
         nc_def_var_deflate(id, v, 1, 1, 4);
     }
     nc_enddef(id);
-    std::vector<double> coordinates(n);
-    for (int k = 0; k < n; ++k) coordinates[static_cast<std::size_t>(k)] = 0.5 * k;
+    std::vector<double> coordinates(static_cast<std::size_t>(side));
+    for (int k = 0; k < side; ++k) coordinates[static_cast<std::size_t>(k)] = 0.5 * k;
     nc_put_var_double(id, x, coordinates.data());
     nc_put_var_double(id, y, coordinates.data());
-    std::vector<float> values(std::size_t{n} * n);
-    for (int j = 0; j < n; ++j)
-        for (int i = 0; i < n; ++i) values[static_cast<std::size_t>(j) * n + i] = u_at(i, j);
+    std::vector<float> values(static_cast<std::size_t>(side) * static_cast<std::size_t>(side));
+    for (int j = 0; j < side; ++j)
+        for (int i = 0; i < side; ++i) values[static_cast<std::size_t>(j * side + i)] = u_at(i, j);
     nc_put_var_float(id, u, values.data());
-    for (int j = 0; j < n; ++j)
-        for (int i = 0; i < n; ++i) values[static_cast<std::size_t>(j) * n + i] = v_at(i, j);
+    for (int j = 0; j < side; ++j)
+        for (int i = 0; i < side; ++i) values[static_cast<std::size_t>(j * side + i)] = v_at(i, j);
     nc_put_var_float(id, v, values.data());
     return nc_close(id) == NC_NOERR;
 }
@@ -202,7 +202,8 @@ private:
         std::ofstream(path("zlib.vti"), std::ios::binary) << vti_zlib(data);
         if (!write_netcdf(path("offset64.nc"), NC_64BIT_OFFSET, false) ||
             !write_netcdf(path("netcdf4.nc"), NC_NETCDF4, false) ||
-            !write_netcdf(path("deflated.nc"), NC_NETCDF4, true))
+            !write_netcdf(path("deflated.nc"), NC_NETCDF4, true) ||
+            !write_netcdf(path("small_deflated.nc"), NC_NETCDF4, true, 64))
             std::fprintf(stderr, "cannot write the NetCDF files in %s\n", folder_.c_str());
     }
     ~Files() {
@@ -285,6 +286,8 @@ void BM_read_vti_zlib_2048(benchmark::State& state) { read_file(state, "zlib.vti
 void BM_read_netcdf_64bit_offset_2048(benchmark::State& state) { read_file(state, "offset64.nc"); }
 void BM_read_netcdf4_2048(benchmark::State& state) { read_file(state, "netcdf4.nc"); }
 void BM_read_netcdf4_deflated_2048(benchmark::State& state) { read_file(state, "deflated.nc"); }
+// A small file, where starting the reader program costs most.
+void BM_read_netcdf4_deflated_64(benchmark::State& state) { read_file(state, "small_deflated.nc"); }
 BENCHMARK(BM_read_vtk_legacy_binary_2048)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_read_vtk_legacy_ascii_2048)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_read_vti_appended_raw_2048)->Unit(benchmark::kMillisecond);
@@ -293,6 +296,7 @@ BENCHMARK(BM_read_vti_zlib_2048)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_read_netcdf_64bit_offset_2048)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_read_netcdf4_2048)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_read_netcdf4_deflated_2048)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_read_netcdf4_deflated_64)->Unit(benchmark::kMillisecond);
 
 void BM_vti_zlib_peak_memory(benchmark::State& state) { peak_memory(state, "zlib.vti"); }
 void BM_vti_binary_peak_memory(benchmark::State& state) { peak_memory(state, "binary.vti"); }

@@ -58,7 +58,19 @@ CcorvaneView::CcorvaneView() {
     ON_UPDATE_COMMAND_UI(ID_VIEW_ARROWS, &CcorvaneView::OnUpdateViewArrows);
     ON_UPDATE_COMMAND_UI(ID_VIEW_TAPERING, &CcorvaneView::OnUpdateViewTapering);
     ON_UPDATE_COMMAND_UI(ID_VIEW_OPTIONS, &CcorvaneView::OnUpdateViewOptions);
-    RegisterExtendedCommands();
+    ON_COMMAND(ID_VIEW_COLOUR_BY_MAGNITUDE, &CcorvaneView::OnViewColourByMagnitude);
+    ON_COMMAND(ID_VIEW_STREAMLINE_ARROWS, &CcorvaneView::OnViewStreamlineArrows);
+    ON_COMMAND(ID_VIEW_ZOOM_IN, &CcorvaneView::OnViewZoomIn);
+    ON_COMMAND(ID_VIEW_ZOOM_OUT, &CcorvaneView::OnViewZoomOut);
+    ON_COMMAND(ID_VIEW_FIT, &CcorvaneView::OnViewFit);
+    ON_COMMAND(ID_SAVE_AS_SVG, &CcorvaneView::OnSaveAsSvg);
+    ON_COMMAND(ID_SAVE_AS_PDF, &CcorvaneView::OnSaveAsPdf);
+    ON_COMMAND(ID_SAVE_AS_PNG, &CcorvaneView::OnSaveAsPng);
+    ON_UPDATE_COMMAND_UI(ID_VIEW_COLOUR_BY_MAGNITUDE, &CcorvaneView::OnUpdateViewColourByMagnitude);
+    ON_UPDATE_COMMAND_UI(ID_VIEW_STREAMLINE_ARROWS, &CcorvaneView::OnUpdateViewStreamlineArrows);
+    ON_UPDATE_COMMAND_UI(ID_VIEW_ZOOM_IN, &CcorvaneView::OnUpdateViewZoomIn);
+    ON_UPDATE_COMMAND_UI(ID_VIEW_ZOOM_OUT, &CcorvaneView::OnUpdateViewZoomOut);
+    ON_UPDATE_COMMAND_UI(ID_VIEW_FIT, &CcorvaneView::OnUpdateViewFit);
 }
 
 CcorvaneView::~CcorvaneView() {
@@ -80,7 +92,10 @@ CcorvaneDoc* CcorvaneView::GetDocument() const { return static_cast<CcorvaneDoc*
 // the view asks for its repaint only once the command has returned to the
 // event loop. A new field has its own domain: it is shown whole.
 void CcorvaneView::OnUpdate(CView*, long hint, void*) {
-    if (hint == HINT_FIELD_OPENED) m_zoomPan.fit();
+    if (hint == HINT_FIELD_OPENED) {
+        m_zoomPan.fit();
+        m_documentDrawing.ForgetField();
+    }
     m_picture.Invalidate();
     if (m_updatePosted) return;
     m_updatePosted = true;
@@ -150,30 +165,33 @@ void CcorvaneView::DrawScene(CcorvaneDoc* doc, QSize client) {
     // unit-square or domain units shrink by the zoom to stay as many pixels.
     double const zoom = m_zoomPan.zoom();
     double pointSize = m_pointSize / zoom;
-    doc->DrawMaskedCells();
+    m_documentDrawing.DrawMaskedCells(*doc);
     glColor3d(0, 0, 0);
-    if (m_showArrows) doc->DrawArrows();
+    if (m_showArrows) m_documentDrawing.DrawArrows(*doc);
     glColor3d(0.5, 0.5, 1);
     if (m_showTriangulation && placement) {
         glLineWidth(static_cast<GLfloat>(m_lineWidth * 0.5));
-        doc->DrawTriangulation();
+        m_documentDrawing.DrawTriangulation(*doc);
         glLineWidth(static_cast<GLfloat>(m_lineWidth));
     }
     glColor3d(0, 0, 0);
     if (m_showStreamlines && m_colourByMagnitude)
-        doc->DrawStreamlinesByMagnitude(m_tapering, m_taperingRatio, m_minLineWidth / zoom, m_maxLineWidth / zoom);
+        m_documentDrawing.DrawStreamlinesByMagnitude(*doc, m_tapering, m_taperingRatio, m_minLineWidth / zoom,
+                                                     m_maxLineWidth / zoom);
     else if (m_showStreamlines)
-        doc->DrawStreamlines(m_tapering, m_taperingRatio, m_minLineWidth / zoom, m_maxLineWidth / zoom);
+        m_documentDrawing.DrawStreamlines(*doc, m_tapering, m_taperingRatio, m_minLineWidth / zoom,
+                                          m_maxLineWidth / zoom);
     // The heads are sized for the widest line at Fit, in domain units: the
     // tapered band's widest part, or the plain line's pixels.
     double const widestLine = m_tapering ? m_maxLineWidth
                                          : m_lineWidth * (ZoomPan::fit_high - ZoomPan::fit_low) * domainWidth /
                                                (viewport.right - viewport.left);
-    if (m_streamlineArrows && placement) doc->DrawStreamlineArrows(widestLine, 1.0 / zoom, m_colourByMagnitude);
+    if (m_streamlineArrows && placement)
+        m_documentDrawing.DrawStreamlineArrows(*doc, widestLine, 1.0 / zoom, m_colourByMagnitude);
     glColor3d(1, 0, 0);
-    if (m_showQueue && placement) doc->DrawQueueElements(pointSize);
+    if (m_showQueue && placement) m_documentDrawing.DrawQueueElements(*doc, pointSize);
     glColor3d(0, 0.5, 0);
-    if (m_showBiggestCavity && placement) doc->DrawBiggestCavity(pointSize);
+    if (m_showBiggestCavity && placement) m_documentDrawing.DrawBiggestCavity(*doc, pointSize);
 }
 
 void CcorvaneView::Toggle(bool& layer) {
@@ -188,6 +206,8 @@ void CcorvaneView::OnViewBiggestCavity() { Toggle(m_showBiggestCavity); }
 void CcorvaneView::OnViewAntialiasing() { Toggle(m_antialiasing); }
 void CcorvaneView::OnViewArrows() { Toggle(m_showArrows); }
 void CcorvaneView::OnViewTapering() { Toggle(m_tapering); }
+void CcorvaneView::OnViewColourByMagnitude() { Toggle(m_colourByMagnitude); }
+void CcorvaneView::OnViewStreamlineArrows() { Toggle(m_streamlineArrows); }
 
 void CcorvaneView::OnUpdateViewStreamlines(CCmdUI* pCmdUI) { pCmdUI->SetCheck(m_showStreamlines); }
 void CcorvaneView::OnUpdateViewTriangulation(CCmdUI* pCmdUI) { pCmdUI->SetCheck(m_showTriangulation); }
@@ -196,6 +216,8 @@ void CcorvaneView::OnUpdateViewBiggestCavity(CCmdUI* pCmdUI) { pCmdUI->SetCheck(
 void CcorvaneView::OnUpdateViewAntialiasing(CCmdUI* pCmdUI) { pCmdUI->SetCheck(m_antialiasing); }
 void CcorvaneView::OnUpdateViewArrows(CCmdUI* pCmdUI) { pCmdUI->SetCheck(m_showArrows); }
 void CcorvaneView::OnUpdateViewTapering(CCmdUI* pCmdUI) { pCmdUI->SetCheck(m_tapering); }
+void CcorvaneView::OnUpdateViewColourByMagnitude(CCmdUI* pCmdUI) { pCmdUI->SetCheck(m_colourByMagnitude); }
+void CcorvaneView::OnUpdateViewStreamlineArrows(CCmdUI* pCmdUI) { pCmdUI->SetCheck(m_streamlineArrows); }
 void CcorvaneView::OnUpdateViewOptions(CCmdUI*) {}
 
 void CcorvaneView::OnViewOptions() {

@@ -3,6 +3,7 @@
 #include <QOpenGLWidget>
 #include <QSurfaceFormat>
 
+#include "display/document_drawing.h"
 #include "display/scene_picture.h"
 #include "display/viewport.h"
 #include "display/zoom_pan.h"
@@ -15,7 +16,9 @@ class QOpenGLContext;
 // (arrows, triangulation, streamlines, queued cavity centres, biggest
 // cavity, bottom to top) in a viewport with the domain's aspect ratio, and
 // keeps the display options. It handles the layer toggles, the view Options
-// and Copy.
+// and Copy (CcorvaneView.cpp), zoom and pan (CcorvaneViewZoom.cpp) and the
+// picture saves in its settings (CcorvaneViewFigureSaves.cpp); what its kept
+// picture depends on is in CcorvaneViewPicture.cpp.
 class CcorvaneView : public QOpenGLWidget, public CView {
 public:
     CcorvaneView();
@@ -44,8 +47,8 @@ public:
     void OnUpdateViewTapering(CCmdUI* pCmdUI);
     void OnUpdateViewOptions(CCmdUI* pCmdUI);
 
-    // Beyond the classic view (display/CcorvaneViewZoom.cpp): the figure
-    // layers, and zoom and pan.
+    // Beyond the classic view: the figure layers, zoom and pan, and the
+    // pictures saved as the view shows them.
     void OnViewColourByMagnitude();
     void OnViewStreamlineArrows();
     void OnViewZoomIn();
@@ -94,11 +97,11 @@ private:
     void DrawScene(CcorvaneDoc* doc, QSize client);
     ScenePicture::Key PictureKey() const;
     void Toggle(bool& layer);
-    void RegisterExtendedCommands();
     // Zoom by `factor` about a point of the client area in device pixels
     // from its top left.
     void ZoomAbout(double factor, double x, double y);
 
+    DocumentDrawing m_documentDrawing;
     bool m_panning = false;
     QPointF m_panFrom;  // device pixels
 };

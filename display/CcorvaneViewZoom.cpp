@@ -1,36 +1,11 @@
-// The view beyond its classic commands: zoom and pan with the mouse and the
-// View menu, and the check items of the figure layers.
+// The view's zoom and pan, with the mouse and the View menu.
 
 #include <QMouseEvent>
 #include <QWheelEvent>
 
-#include "app/CcorvaneDoc.h"
-#include "app/resource.h"
 #include "display/CcorvaneView.h"
 #include "frame/frame_wnd.h"
 #include "frame/win_app.h"
-#include "render/figure.h"
-
-void CcorvaneView::RegisterExtendedCommands() {
-    ON_COMMAND(ID_VIEW_COLOUR_BY_MAGNITUDE, &CcorvaneView::OnViewColourByMagnitude);
-    ON_COMMAND(ID_VIEW_STREAMLINE_ARROWS, &CcorvaneView::OnViewStreamlineArrows);
-    ON_COMMAND(ID_VIEW_ZOOM_IN, &CcorvaneView::OnViewZoomIn);
-    ON_COMMAND(ID_VIEW_ZOOM_OUT, &CcorvaneView::OnViewZoomOut);
-    ON_COMMAND(ID_VIEW_FIT, &CcorvaneView::OnViewFit);
-    ON_COMMAND(ID_SAVE_AS_SVG, &CcorvaneView::OnSaveAsSvg);
-    ON_COMMAND(ID_SAVE_AS_PDF, &CcorvaneView::OnSaveAsPdf);
-    ON_COMMAND(ID_SAVE_AS_PNG, &CcorvaneView::OnSaveAsPng);
-    ON_UPDATE_COMMAND_UI(ID_VIEW_COLOUR_BY_MAGNITUDE, &CcorvaneView::OnUpdateViewColourByMagnitude);
-    ON_UPDATE_COMMAND_UI(ID_VIEW_STREAMLINE_ARROWS, &CcorvaneView::OnUpdateViewStreamlineArrows);
-    ON_UPDATE_COMMAND_UI(ID_VIEW_ZOOM_IN, &CcorvaneView::OnUpdateViewZoomIn);
-    ON_UPDATE_COMMAND_UI(ID_VIEW_ZOOM_OUT, &CcorvaneView::OnUpdateViewZoomOut);
-    ON_UPDATE_COMMAND_UI(ID_VIEW_FIT, &CcorvaneView::OnUpdateViewFit);
-}
-
-void CcorvaneView::OnViewColourByMagnitude() { Toggle(m_colourByMagnitude); }
-void CcorvaneView::OnViewStreamlineArrows() { Toggle(m_streamlineArrows); }
-void CcorvaneView::OnUpdateViewColourByMagnitude(CCmdUI* pCmdUI) { pCmdUI->SetCheck(m_colourByMagnitude); }
-void CcorvaneView::OnUpdateViewStreamlineArrows(CCmdUI* pCmdUI) { pCmdUI->SetCheck(m_streamlineArrows); }
 
 // The keys zoom about the middle of what is shown.
 void CcorvaneView::OnViewZoomIn() {
@@ -97,37 +72,4 @@ void CcorvaneView::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) return QOpenGLWidget::mouseReleaseEvent(event);
     m_panning = false;
     event->accept();
-}
-
-namespace {
-
-// The picture of a saved figure in the view's settings. The view's line
-// width is in pixels of a window a few hundred pixels across; the figure's
-// is in units of which the domain's longer side has 512, for prints and
-// large images, where 0.5 looks as the default 3 pixels do on screen: the
-// one scales with the other.
-corvane::render::FigureStyle FigureStyleOf(CcorvaneView const& view) {
-    corvane::render::FigureStyle style;
-    style.line_width = view.m_lineWidth / 3.0 * 0.5;
-    style.taper = view.m_tapering;
-    style.colour_by_magnitude = view.m_colourByMagnitude;
-    style.arrows = view.m_streamlineArrows;
-    return style;
-}
-
-}  // namespace
-
-void CcorvaneView::OnSaveAsSvg() {
-    if (CcorvaneDoc* doc = GetDocument())
-        doc->SaveFigure(QStringLiteral("*.svg"), corvane::render::FigureFormat::svg, FigureStyleOf(*this));
-}
-
-void CcorvaneView::OnSaveAsPdf() {
-    if (CcorvaneDoc* doc = GetDocument())
-        doc->SaveFigure(QStringLiteral("*.pdf"), corvane::render::FigureFormat::pdf, FigureStyleOf(*this));
-}
-
-void CcorvaneView::OnSaveAsPng() {
-    if (CcorvaneDoc* doc = GetDocument())
-        doc->SaveFigure(QStringLiteral("*.png"), corvane::render::FigureFormat::png, FigureStyleOf(*this));
 }

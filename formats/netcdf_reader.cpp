@@ -13,8 +13,10 @@
 #include <vector>
 
 #include "formats/field_assembly.h"
+#include "formats/netcdf4_process.h"
 #include "formats/netcdf_classic_header.h"
 #include "formats/netcdf_file.h"
+#include "formats/netcdf_grid.h"
 #include "formats/readers.h"
 
 namespace corvane::formats {
@@ -120,8 +122,18 @@ AxisPlacement place_axis(NcFile const& file, NcDimension const& dimension) {
 
 }  // namespace
 
-FieldReadResult parse_netcdf(std::string_view bytes, std::string const& name, ReadOptions const& options) {
-    auto fail = [&](std::string const& what) { return read_failure(name, what); };
+namespace detail {
+
+bool is_classic_netcdf(std::string_view bytes) {
+    return bytes.size() >= 4 && bytes.starts_with("CDF") && (bytes[3] == 1 || bytes[3] == 2 || bytes[3] == 5);
+}
+
+NetcdfGrid read_netcdf_grid(std::string_view bytes, std::string const& name, ReadOptions const& options) {
+    auto fail = [&](std::string const& what) {
+        NetcdfGrid refused;
+        refused.error = read_failure(name, what).error;
+        return refused;
+    };
     if (std::string const problem = detail::check_classic_header(bytes); !problem.empty())
         return fail("not a readable NetCDF file: " + problem);
     NcFile file;
@@ -192,6 +204,12 @@ FieldReadResult parse_netcdf(std::string_view bytes, std::string const& name, Re
     if (!detail::is_numeric(u.type) || !detail::is_numeric(v.type))
         return fail("variables " + u.name + " and " + v.name + " must be numeric");
     Unpacking const unpack_u(file, u), unpack_v(file, v);
+    // A scale of 0 would turn every value into add_offset: a field of one
+    // value everywhere, which no writer means.
+    for (auto [variable, unpack] : {std::pair{&u, &unpack_u}, std::pair{&v, &unpack_v}})
+        if (unpack->packed && unpack->scale == 0.0)
+            return fail("variable " + variable->name + " has a scale_factor of 0, which would make every value " +
+                        number_text(unpack->offset) + "; the file is damaged");
     std::size_t tile_outer = outer, tile_inner = inner;
     for (NcVariable const* variable : {&u, &v}) {
         int storage = NC_CONTIGUOUS;
@@ -254,12 +272,31 @@ FieldReadResult parse_netcdf(std::string_view bytes, std::string const& name, Re
     bool const floats = u.type == NC_FLOAT && v.type == NC_FLOAT;
     if (std::string const problem = floats ? read_tiles(float{}) : read_tiles(double{}); !problem.empty())
         return fail(problem);
+    NetcdfGrid grid;
+    grid.samples = std::move(samples);
+    grid.nx = static_cast<std::int32_t>(nx);
+    grid.ny = static_cast<std::int32_t>(ny);
+    grid.frame = {px.origin, py.origin, px.spacing, py.spacing};
+    return grid;
+}
+
+FieldReadResult finish_netcdf_read(NetcdfGrid grid, std::string const& name) {
     // A node missing in either component is masked in both (assemble_field sees to that).
-    DataFrame const frame{px.origin, py.origin, px.spacing, py.spacing};
-    FieldReadResult result = assemble_field(std::move(samples), static_cast<std::int32_t>(nx),
-                                            static_cast<std::int32_t>(ny), frame, {}, name, "nc");
+    FieldReadResult result = assemble_field(std::move(grid.samples), grid.nx, grid.ny, grid.frame, {}, name, "nc");
     result.format = "nc";
     return result;
+}
+
+}  // namespace detail
+
+FieldReadResult parse_netcdf(std::string_view bytes, std::string const& name, ReadOptions const& options) {
+    // The HDF5 library under NetCDF-4 does not survive every damaged file
+    // (it crashes, or loops for ever): such files are read in a process of
+    // their own. Classic files are walked here before the library reads them.
+    if (!detail::is_classic_netcdf(bytes)) return detail::read_netcdf4_in_child(bytes, name, options);
+    detail::NetcdfGrid grid = detail::read_netcdf_grid(bytes, name, options);
+    if (!grid.error.empty()) return {nullptr, std::move(grid.error), {}};
+    return detail::finish_netcdf_read(std::move(grid), name);
 }
 
 }  // namespace corvane::formats

@@ -1,3 +1,7 @@
+// The main window's services (menus and their states, accelerators,
+// prompts, control bars, dropped files) stay in one file past the usual
+// size: they all work on the frame's one table of actions.
+
 #include "frame/frame_wnd.h"
 
 #include <QAction>
@@ -136,6 +140,7 @@ void CFrameWnd::BuildMenuBar(std::span<MenuResourceItem const> items) {
         case MenuResourceItem::Kind::Popup: {
             QMenu* menu = open.empty() ? bar->addMenu(text) : open.back()->addMenu(text);
             QObject::connect(menu, &QMenu::aboutToShow, this, [this, menu] { UpdateMenu(menu); });
+            m_disabledItemPrompts.Watch(menu);
             open.push_back(menu);
             break;
         }
@@ -152,6 +157,8 @@ void CFrameWnd::BuildMenuBar(std::span<MenuResourceItem const> items) {
                 m_recentFileMenu = open.back();
                 m_recentFilePlaceholder = new QAction(text, this);
                 m_recentFilePlaceholder->setEnabled(false);
+                if (CWinApp* app = AfxGetApp())
+                    m_recentFilePlaceholder->setStatusTip(prompt_of(app->LoadString(item.id)));
                 m_recentFileMenu->addAction(m_recentFilePlaceholder);
                 break;
             }
@@ -272,14 +279,13 @@ UINT CFrameWnd::MatchAccelerator(QKeyEvent const* key) const {
 // Accelerators are translated before anything else sees the key, as a
 // frame does before dispatching: a key in the table wins over the menu
 // bar's mnemonics (Alt+F places the first streamline, it does not open the
-// File menu) and over Qt's own shortcuts. Keys meant for an open menu or a
-// dialog are not the frame's.
+// File menu) and over Qt's own shortcuts, whatever widget of the window has
+// the focus. Keys meant for an open menu or a dialog are not the frame's.
 bool CFrameWnd::eventFilter(QObject* watched, QEvent* e) {
     QEvent::Type const type = e->type();
     if (type != QEvent::ShortcutOverride && type != QEvent::KeyPress && type != QEvent::KeyRelease) return false;
     auto* widget = qobject_cast<QWidget*>(watched);
-    if (!widget || widget->window() != this || QApplication::activePopupWidget() || qobject_cast<QMenuBar*>(widget))
-        return false;
+    if (!widget || widget->window() != this || QApplication::activePopupWidget()) return false;
     if (type == QEvent::KeyRelease) {
         RequestIdleUpdate();  // a lock key may have changed an indicator
         return false;
@@ -287,13 +293,21 @@ bool CFrameWnd::eventFilter(QObject* watched, QEvent* e) {
     UINT const id = MatchAccelerator(static_cast<QKeyEvent*>(e));
     if (id == ID_SEPARATOR) return false;
     e->accept();
-    if (type == QEvent::KeyPress) OnCommand(id);
+    if (type == QEvent::KeyPress) {
+        // A menu closed with Escape leaves the menu bar with the focus and
+        // that menu's title highlighted until the focus goes elsewhere. A
+        // command from the keyboard ends that, as choosing an item would.
+        if (qobject_cast<QMenuBar*>(widget) && m_pActiveView && m_pActiveView->GetWidget())
+            m_pActiveView->GetWidget()->setFocus(Qt::OtherFocusReason);
+        OnCommand(id);
+    }
     return true;
 }
 
 bool CFrameWnd::event(QEvent* e) {
     if (e->type() == QEvent::StatusTip) {
-        SetMessagePrompt(static_cast<QStatusTipEvent*>(e)->tip());
+        QString const tip = static_cast<QStatusTipEvent*>(e)->tip();
+        if (m_disabledItemPrompts.Passes(tip)) SetMessagePrompt(tip);
         return true;
     }
     return QMainWindow::event(e);

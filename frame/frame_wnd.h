@@ -7,6 +7,7 @@
 #include <span>
 
 #include "frame/cmd_target.h"
+#include "frame/disabled_item_prompts.h"
 #include "frame/resources.h"
 
 class CView;
@@ -85,4 +86,5 @@ private:
     QAction* m_recentFilePlaceholder = nullptr;
     std::vector<QAction*> m_recentFileActions;
     QTimer m_idleTimer;
+    DisabledItemPrompts m_disabledItemPrompts{this};
 };

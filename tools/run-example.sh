@@ -6,8 +6,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash tools/install-deps.sh
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DCORVANE_BUILD_GUI=ON -DCORVANE_BUILD_TESTS=ON -DCORVANE_BUILD_BENCH=ON >/dev/null
-cmake -S . -B build -DCORVANE_BUILD_PYTHON=ON >/dev/null  # the Python module too (build/python)
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DCORVANE_BUILD_GUI=ON -DCORVANE_BUILD_TESTS=ON \
+  -DCORVANE_BUILD_BENCH=ON -DCORVANE_BUILD_PYTHON=ON >/dev/null  # the Python module too (build/python)
 cmake --build build -j"$(nproc)"
 
 # Into the user's own prefix, so that neither root nor the system's folders

@@ -14,8 +14,8 @@ run_ctest() { ctest "$@" 2>&1 | tee -a "$summary"; }
 
 bash tools/install-deps.sh
 
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DCORVANE_BUILD_GUI=ON -DCORVANE_BUILD_TESTS=ON -DCORVANE_BUILD_BENCH=ON >/dev/null
-cmake -S . -B build -DCORVANE_BUILD_PYTHON=ON >/dev/null  # the Python module too
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DCORVANE_BUILD_GUI=ON -DCORVANE_BUILD_TESTS=ON \
+  -DCORVANE_BUILD_BENCH=ON -DCORVANE_BUILD_PYTHON=ON >/dev/null
 cmake --build build -j"$jobs"
 xvfb-run -a -s "-screen 0 1280x1024x24" ctest --test-dir build --output-on-failure -j"$jobs" 2>&1 | tee -a "$summary"
 
@@ -53,17 +53,14 @@ LD_PRELOAD="$(gcc -print-file-name=libasan.so):$(gcc -print-file-name=libubsan.s
 
 # The core and command-line tests once more with the whole triangulation
 # checked after every insertion and removal. Each check costs time linear in
-# the size, so the placements of thousands of streamlines or of vertices (the
-# hostile fields, the smallest distance, the examples at distance 6 and below
-# in either mode, the even mode's lines at steps of 0.1 and 0.25 and its
-# densely sampled cellular flow, the large outputs that are interrupted by a
-# signal, the placement that runs out of memory) are left to the runs above;
-# the examples at the default distance and every smaller test stay.
+# the size, so the placements of thousands of streamlines or of vertices, the
+# tests labelled slow (CORVANE_SLOW_TESTS in tests/CMakeLists.txt), are left
+# to the runs above; the examples at the default distance and every smaller
+# test stay.
 cmake -S . -B build-checks -G Ninja -DCMAKE_BUILD_TYPE=Release -DCORVANE_EXPENSIVE_CHECKS=ON \
   -DCORVANE_BUILD_GUI=OFF -DCORVANE_BUILD_BENCH=OFF >/dev/null
 cmake --build build-checks -j"$jobs"
-run_ctest --test-dir build-checks --output-on-failure -j"$jobs" \
-  -E 'HostileField|SmallestDistance|SampleMagnitude[.]Placement|ExamplePlacement[.].*_d6_|EvenModeExample[.].* d [36] |EvenModeBorder[.].*/(vortex3|turbul6)|EvenModeStep[.].*/h[01] |EvenMode[.]StubsAmongDenselySampledOrbits|InterruptedWrite|MemoryExhaustion[.].*placing'
+run_ctest --test-dir build-checks --output-on-failure -j"$jobs" -LE slow
 
 if [[ -f tests/fuzz/CMakeLists.txt ]]; then
   CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCORVANE_FUZZ=ON \

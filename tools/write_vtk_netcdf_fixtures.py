@@ -226,6 +226,20 @@ def write_nonuniform(out):
             nc.createVariable(name, "f4", ("y", "x"))[:] = values
 
 
+def write_zero_scale(out):
+    """A damaged packing: short u, v whose scale_factor is 0."""
+    u, v = field_values()
+    with netCDF4.Dataset(os.path.join(out, "nc_zero_scale.nc"), "w", format="NETCDF3_CLASSIC") as nc:
+        nc.createDimension("y", NY)
+        nc.createDimension("x", NX)
+        for name, values in (("u", u), ("v", v)):
+            variable = nc.createVariable(name, "i2", ("y", "x"))
+            variable.set_auto_maskandscale(False)
+            variable[:] = (4 * values).astype(np.int16)
+            variable.scale_factor = 0.0
+            variable.add_offset = 1.0
+
+
 def write_common(out):
     """The common field of tools/write_format_fixtures.py (21 x 21 on x, y in
     [-3, 3], float64), as VTK legacy binary, VTK XML appended zlib and
@@ -265,6 +279,7 @@ def main():
     write_netcdf4(out)
     write_common_names(out)
     write_nonuniform(out)
+    write_zero_scale(out)
     write_common(out)
 
 

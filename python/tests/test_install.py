@@ -26,9 +26,12 @@ def test_pip_installs_a_working_package(tmp_path):
         "import sys, corvane\n"
         "assert corvane.__file__.startswith(sys.prefix), corvane.__file__\n"
         "corvane.read(sys.argv[1]).place().save(sys.argv[2])\n"
+        # NetCDF-4 goes through the reader program shipped in the package.
+        "assert corvane.read(sys.argv[3]).u.shape == (21, 21)\n"
     )
     out = tmp_path / "installed.vtk"
-    run = subprocess.run([str(python), "-c", script, str(EXAMPLES / "vortex.vec"), str(out)],
+    run = subprocess.run([str(python), "-c", script, str(EXAMPLES / "vortex.vec"), str(out),
+                          str(ROOT / "tests" / "data" / "formats" / "common_field.nc")],
                          capture_output=True, text=True, env=env, cwd=tmp_path)
     assert run.returncode == 0, run.stderr
     status, err = run_place(EXAMPLES / "vortex.vec", "--vtk", tmp_path / "cli.vtk", "--quiet")

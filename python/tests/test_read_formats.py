@@ -3,6 +3,7 @@ the arrays, frame and mask they hold, and the placement corvane-place gives
 for the same file, which is also corvane.place's on the same arrays."""
 
 import os
+from pathlib import Path
 
 import numpy as np
 import pytest
@@ -155,3 +156,24 @@ def test_read_refuses_a_header_that_claims_more_than_its_member_holds(tmp_path):
     assert run.returncode == 0, run.stderr
     assert run.stdout == (f"{path}: the array 'u': it is truncated: the array of shape (30000, 30000) and dtype "
                           "'<f8' needs 7200000000 bytes of data, but only 0 follow the header\n")
+
+
+DAMAGED = Path(__file__).resolve().parents[2] / "tests" / "data" / "formats"
+
+
+@pytest.mark.parametrize("fixture, limit, reason", [
+    ("nc4_damaged_crash.nc", None, "it crashed: segmentation fault"),
+    ("nc4_damaged_loop.nc", "0.5", "it took longer than 0.5 s"),
+])
+def test_a_netcdf4_file_the_library_fails_on_raises_and_the_interpreter_lives(fixture, limit, reason,
+                                                                              monkeypatch):
+    # The library crashes or never ends on these files (written by
+    # tools/write_damaged_netcdf4_fixtures.py); the read raises, and reading
+    # goes on in the same interpreter.
+    if limit:
+        monkeypatch.setenv("CORVANE_NETCDF4_SECONDS", limit)
+    path = DAMAGED / fixture
+    with pytest.raises(OSError) as raised:
+        corvane.read(path)
+    assert str(raised.value) == f"cannot read '{path}': the NetCDF-4 library failed on this file ({reason})"
+    assert corvane.read(DAMAGED / "common_field.nc").u.shape == (21, 21)

@@ -4,7 +4,6 @@
 
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -13,19 +12,11 @@
 #include <gtest/gtest.h>
 
 #include "cli/child_process.h"
+#include "support/data_files.h"
 #include "support/temp_dir.h"
 
 namespace corvane::testing {
 namespace {
-
-std::string data_file(std::string const& name) { return std::string(CORVANE_FORMATS_DATA_DIR) + "/" + name; }
-
-std::string contents(std::string const& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 class DataFieldCli : public ::testing::Test {
 protected:
@@ -44,9 +35,9 @@ protected:
     }
     void expect_same_files(std::string const& a, std::string const& b) {
         for (char const* suffix : {".stl", ".svg", ".t.svg", ".vtk", ".eps", ".t.eps"}) {
-            std::string const first = contents(dir_.file(a + suffix));
+            std::string const first = read_file(dir_.file(a + suffix));
             ASSERT_FALSE(first.empty()) << a << suffix;
-            EXPECT_TRUE(first == contents(dir_.file(b + suffix))) << a << suffix << " differs from " << b << suffix;
+            EXPECT_TRUE(first == read_file(dir_.file(b + suffix))) << a << suffix << " differs from " << b << suffix;
         }
     }
     TempDir dir_;
@@ -98,19 +89,19 @@ TEST_F(DataFieldCli, OutputsAreInTheDataCoordinatesAndEpsKeepsItsFrame) {
     for (std::string const& a : outputs("domain")) domain_args.push_back(a);
     ASSERT_EQ(place(data_args).exit_code, 0);
     ASSERT_EQ(place(domain_args).exit_code, 0);
-    std::vector<double> const data = vtk_coordinates(contents(dir_.file("data.vtk")));
-    std::vector<double> const domain = vtk_coordinates(contents(dir_.file("domain.vtk")));
+    std::vector<double> const data = vtk_coordinates(read_file(dir_.file("data.vtk")));
+    std::vector<double> const domain = vtk_coordinates(read_file(dir_.file("domain.vtk")));
     ASSERT_EQ(data.size(), domain.size());
     ASSERT_GT(data.size(), 300u);
     for (std::size_t k = 0; k < data.size(); k += 3) {
         EXPECT_EQ(data[k], -3.0 + domain[k] * (6.0 / 512.0)) << k;
         EXPECT_EQ(data[k + 1], -3.0 + domain[k + 1] * (6.0 / 512.0)) << k;
     }
-    EXPECT_TRUE(contents(dir_.file("data.stl")).starts_with("6 6\n"));
-    EXPECT_NE(contents(dir_.file("data.svg")).find("width=\"512\" height=\"512\" viewBox=\"-3 -3 6 6\""),
+    EXPECT_TRUE(read_file(dir_.file("data.stl")).starts_with("6 6\n"));
+    EXPECT_NE(read_file(dir_.file("data.svg")).find("width=\"512\" height=\"512\" viewBox=\"-3 -3 6 6\""),
               std::string::npos);
-    EXPECT_EQ(contents(dir_.file("data.eps")), contents(dir_.file("domain.eps")));
-    EXPECT_EQ(contents(dir_.file("data.t.eps")), contents(dir_.file("domain.t.eps")));
+    EXPECT_EQ(read_file(dir_.file("data.eps")), read_file(dir_.file("domain.eps")));
+    EXPECT_EQ(read_file(dir_.file("data.t.eps")), read_file(dir_.file("domain.t.eps")));
 }
 
 // --separating-distance is in the field's units: 0.1171875 of the 6 units
@@ -123,7 +114,7 @@ TEST_F(DataFieldCli, TheSeparatingDistanceIsInTheFieldsUnits) {
     ASSERT_EQ(
         place({data_file("common_field.vec"), "--separating-distance", "10", "--stl", dir_.file("vec.stl")}).exit_code,
         0);
-    EXPECT_EQ(contents(dir_.file("data.stl")), contents(dir_.file("vec.stl")));
+    EXPECT_EQ(read_file(dir_.file("data.stl")), read_file(dir_.file("vec.stl")));
 
     ChildResult const far =
         place({data_file("common_field.npz"), "--separating-distance", "1", "--stl", dir_.file("x.stl")});
@@ -146,7 +137,7 @@ TEST_F(DataFieldCli, StandardInputWithAFormat) {
     ASSERT_EQ(place({"-", "--format", "npz", "--stl", dir_.file("in.stl")}, data_file("common_field.npz")).exit_code,
               0);
     ASSERT_EQ(place({data_file("common_field.npz"), "--stl", dir_.file("file.stl")}).exit_code, 0);
-    EXPECT_EQ(contents(dir_.file("in.stl")), contents(dir_.file("file.stl")));
+    EXPECT_EQ(read_file(dir_.file("in.stl")), read_file(dir_.file("file.stl")));
 }
 
 // The colours of the lines and arrows of an SVG, in order, and its arrows.
@@ -179,16 +170,16 @@ TEST_F(DataFieldCli, FiguresInDataCoordinatesMatchThoseInTheDomain) {
     domain_args.insert(domain_args.end(), style.begin(), style.end());
     ASSERT_EQ(place(data_args).exit_code, 0);
     ASSERT_EQ(place(domain_args).exit_code, 0);
-    std::string const data = contents(dir_.file("data.svg"));
-    std::string const domain = contents(dir_.file("domain.svg"));
+    std::string const data = read_file(dir_.file("data.svg"));
+    std::string const domain = read_file(dir_.file("domain.svg"));
     EXPECT_NE(data.find("viewBox=\"-3.11719 -3.11719 "), std::string::npos) << data.substr(0, 300);
     EXPECT_GT(count_of(data, "<polygon"), 20u);
     EXPECT_EQ(count_of(data, "<polygon"), count_of(domain, "<polygon"));
     std::vector<std::string> const colours = colours_of(data);
     EXPECT_GT(colours.size(), 100u);
     EXPECT_EQ(colours, colours_of(domain));
-    EXPECT_TRUE(contents(dir_.file("data.png")).starts_with("\x89PNG"));
-    EXPECT_TRUE(contents(dir_.file("data.pdf")).starts_with("%PDF"));
+    EXPECT_TRUE(read_file(dir_.file("data.png")).starts_with("\x89PNG"));
+    EXPECT_TRUE(read_file(dir_.file("data.pdf")).starts_with("%PDF"));
 }
 
 // masked_obstacle.npz masks the disk x^2 + y^2 < 1 on the grid of 21 x 21
@@ -221,15 +212,15 @@ TEST_F(DataFieldCli, NoOutputHasAPointInAMaskedCell) {
                                       "--arrows"};
         if (domain) args.insert(args.end(), {"--coordinates", "domain"});
         ASSERT_EQ(place(args).exit_code, 0);
-        std::vector<double> const points = vtk_coordinates(contents(dir_.file("m.vtk")));
+        std::vector<double> const points = vtk_coordinates(read_file(dir_.file("m.vtk")));
         ASSERT_GT(points.size(), 300u);
         double const low = domain ? 0.0 : -3.0, step = domain ? 512.0 / 20.0 : 0.3;
         std::size_t inside = 0;
         for (std::size_t k = 0; k < points.size(); k += 3)
             inside += in_masked_cell(points[k], points[k + 1], low, step);
         EXPECT_EQ(inside, 0u);
-        EXPECT_TRUE(contents(dir_.file("m.stl")).starts_with(domain ? "512 512\n" : "6 6\n"));
-        EXPECT_GT(count_of(contents(dir_.file("m.svg")), "<polygon"), 10u);
+        EXPECT_TRUE(read_file(dir_.file("m.stl")).starts_with(domain ? "512 512\n" : "6 6\n"));
+        EXPECT_GT(count_of(read_file(dir_.file("m.svg")), "<polygon"), 10u);
     }
 }
 

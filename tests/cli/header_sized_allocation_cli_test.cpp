@@ -9,28 +9,19 @@
 #include <gtest/gtest.h>
 
 #include "cli/child_process.h"
+#include "support/data_files.h"
+#include "support/sanitizer_build.h"
 
 namespace corvane {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::built_with_address_sanitizer;
 using testing::ChildOptions;
 using testing::ChildResult;
+using testing::data_file;
 using testing::run_child;
 using testing::TempDir;
-
-// The build of the test is the build of the program it runs.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool built_with_address_sanitizer = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool built_with_address_sanitizer = true;
-#else
-constexpr bool built_with_address_sanitizer = false;
-#endif
-#else
-constexpr bool built_with_address_sanitizer = false;
-#endif
 
 std::string fixture(char const* name) { return std::string(CORVANE_FORMATS_DATA_DIR) + "/" + name; }
 
@@ -78,12 +69,12 @@ INSTANTIATE_TEST_SUITE_P(
     Table, HeaderSizedAllocation,
     ::testing::Values(
         ClaimCase{"npz_member_of_a_header_alone",
-                  {fixture("bad_header_only.npz")},
+                  {data_file("bad_header_only.npz")},
                   1,
-                  fixture("bad_header_only.npz") +
+                  data_file("bad_header_only.npz") +
                       ": the array 'u': it is truncated: the array of shape (30000, 30000) and dtype '<f8' needs "
                       "7200000000 bytes of data, but only 0 follow the header"},
-        ClaimCase{"vti_block_size_beyond_the_array", {fixture("vti_zlib_huge_block.vti")}, 0, ""},
+        ClaimCase{"vti_block_size_beyond_the_array", {data_file("vti_zlib_huge_block.vti")}, 0, ""},
         ClaimCase{"csv_rows_far_fewer_than_nodes",
                   {"@sparse"},
                   1,

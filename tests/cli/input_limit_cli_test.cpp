@@ -9,30 +9,19 @@
 #include <gtest/gtest.h>
 
 #include "cli/child_process.h"
+#include "support/sanitizer_build.h"
 
 namespace corvane {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::built_with_address_sanitizer;
 using testing::ChildOptions;
 using testing::ChildResult;
 using testing::run_child;
 using testing::TempDir;
 
 std::string const advice = "; CORVANE_MAX_INPUT_BYTES raises the limit";
-
-// The build of the test is the build of the program it runs.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool built_with_address_sanitizer = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool built_with_address_sanitizer = true;
-#else
-constexpr bool built_with_address_sanitizer = false;
-#endif
-#else
-constexpr bool built_with_address_sanitizer = false;
-#endif
 
 // A 2 x 2 field of 20 bytes.
 std::string const small_field = "2 2\n1 0\n1 0\n1 0\n1 0\n";

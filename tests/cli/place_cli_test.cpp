@@ -10,6 +10,7 @@
 #include "cli/child_process.h"
 #include "support/examples.h"
 #include "support/temp_dir.h"
+#include "support/text_lines.h"
 
 namespace corvane {
 namespace {
@@ -19,6 +20,7 @@ using testing::ChildOptions;
 using testing::ChildResult;
 using testing::example_names;
 using testing::example_path;
+using testing::lines_of;
 using testing::read_file;
 using testing::run_child;
 using testing::TempDir;
@@ -41,13 +43,6 @@ std::vector<std::string> files_in(fs::path const& dir) {
     for (auto const& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
-}
-
-std::vector<std::string> lines_of(std::string const& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
 }
 
 struct Summary {

@@ -1,27 +1,17 @@
 // corvane-place over VTK and NetCDF files: --array and --index reach the
 // readers, and the common field gives the .npz's files in every output.
 
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "cli/child_process.h"
+#include "support/data_files.h"
 #include "support/temp_dir.h"
 
 namespace corvane::testing {
 namespace {
-
-std::string data_file(std::string const& name) { return std::string(CORVANE_FORMATS_DATA_DIR) + "/" + name; }
-
-std::string contents(std::string const& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 ChildResult place(TempDir const& dir, std::vector<std::string> args) {
     ChildOptions options;
@@ -41,10 +31,10 @@ TEST(VtkNetCdfCli, TheCommonFieldGivesTheFilesOfTheNpz) {
             << file;
     }
     for (char const* suffix : {".stl", ".svg", ".vtk"}) {
-        std::string const expected = contents(dir.file("common_field.npz") + suffix);
+        std::string const expected = read_file(dir.file("common_field.npz") + suffix);
         ASSERT_FALSE(expected.empty());
         for (char const* file : {"common_field.vtk", "common_field.vti", "common_field.nc"})
-            EXPECT_TRUE(contents(dir.file(file) + suffix) == expected) << file << suffix;
+            EXPECT_TRUE(read_file(dir.file(file) + suffix) == expected) << file << suffix;
     }
 }
 

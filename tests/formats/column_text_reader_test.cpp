@@ -21,7 +21,7 @@ class ColumnFixtures : public ::testing::TestWithParam<ColumnCase> {};
 // Comma, tab and blank separated; with and without a header; rows in order
 // or shuffled; columns named in another order.
 TEST_P(ColumnFixtures, ReadTheGridAndItsFrame) {
-    formats::FieldReadResult const read = formats::read_field(fixture(GetParam().file));
+    formats::FieldReadResult const read = formats::read_field(data_file(GetParam().file));
     ASSERT_TRUE(read) << read.error;
     EXPECT_EQ(read.format, "csv");
     expect_small_samples(*read.field);
@@ -42,7 +42,7 @@ INSTANTIATE_TEST_SUITE_P(Layouts, ColumnFixtures,
                          [](auto const& info) { return fixture_test_name(info.param.file); });
 
 TEST(ColumnText, AnEmptyCellOrNanMasksTheNode) {
-    formats::FieldReadResult const read = formats::read_field(fixture("small_masked.csv"));
+    formats::FieldReadResult const read = formats::read_field(data_file("small_masked.csv"));
     ASSERT_TRUE(read) << read.error;
     RegularGridField const& field = *read.field;
     for (int j = 0; j < 3; ++j)

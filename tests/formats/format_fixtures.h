@@ -7,6 +7,7 @@
 
 #include "field/regular_grid_field.h"
 #include "formats/read_field.h"
+#include "support/data_files.h"
 
 namespace corvane::testing {
 
@@ -15,8 +16,6 @@ namespace corvane::testing {
 inline std::string in_cli_words(std::string const& error) {
     return formats::read_error_text(error, {"--format", "--u", "--v", "--array", "--index"});
 }
-
-inline std::string fixture(std::string const& name) { return std::string(CORVANE_FORMATS_DATA_DIR) + "/" + name; }
 
 // A fixture's file name as a test name: "small_f8.npy" gives "small_f8_npy".
 inline std::string fixture_test_name(std::string name) {

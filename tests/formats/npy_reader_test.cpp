@@ -20,7 +20,7 @@ class NpyFixtures : public ::testing::TestWithParam<NpyCase> {};
 
 // Every layout NumPy writes: dtypes, byte orders, Fortran order, header versions.
 TEST_P(NpyFixtures, ReadTheValuesNumPyWrote) {
-    formats::FieldReadResult const read = read_field(fixture(GetParam().file));
+    formats::FieldReadResult const read = read_field(data_file(GetParam().file));
     ASSERT_TRUE(read) << read.error;
     EXPECT_EQ(read.format, "npy");
     expect_small_samples(*read.field, GetParam().scale);
@@ -40,7 +40,7 @@ INSTANTIATE_TEST_SUITE_P(Layouts, NpyFixtures,
                          [](auto const& info) { return fixture_test_name(info.param.file); });
 
 TEST(NpyReader, NanMasksTheNodeEvenInOneComponent) {
-    formats::FieldReadResult const read = read_field(fixture("small_nan.npy"));
+    formats::FieldReadResult const read = read_field(data_file("small_nan.npy"));
     ASSERT_TRUE(read) << read.error;
     RegularGridField const& field = *read.field;
     ASSERT_TRUE(field.has_mask());

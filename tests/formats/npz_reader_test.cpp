@@ -20,7 +20,7 @@ class NpzFixtures : public ::testing::TestWithParam<NpzCase> {};
 
 TEST_P(NpzFixtures, ReadTheValuesAndCoordinatesNumPyWrote) {
     NpzCase const& c = GetParam();
-    formats::FieldReadResult const read = formats::read_field(fixture(c.file), {{}, c.u_name, c.v_name, {}, {}});
+    formats::FieldReadResult const read = formats::read_field(data_file(c.file), {{}, c.u_name, c.v_name, {}, {}});
     ASSERT_TRUE(read) << read.error;
     EXPECT_EQ(read.format, "npz");
     expect_small_samples(*read.field);
@@ -42,7 +42,7 @@ class NpzMasks : public ::testing::TestWithParam<char const*> {};
 
 // Deflated, in C order and in Fortran order (with a big-endian v).
 TEST_P(NpzMasks, TheMaskArrayMasksItsTrueNodes) {
-    formats::FieldReadResult const read = formats::read_field(fixture(GetParam()));
+    formats::FieldReadResult const read = formats::read_field(data_file(GetParam()));
     ASSERT_TRUE(read) << read.error;
     RegularGridField const& field = *read.field;
     ASSERT_TRUE(field.has_mask());

@@ -14,11 +14,6 @@
 namespace corvane::testing {
 namespace {
 
-std::string file_bytes(std::string const& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 struct RefusedFile {
     char const* file;
     char const* message;  // a part of the message after "PATH: "
@@ -28,7 +23,7 @@ class RefusedFixture : public ::testing::TestWithParam<RefusedFile> {};
 
 // Files that the formats' own tools write, but that are no field.
 TEST_P(RefusedFixture, NamesTheFileAndTheProblem) {
-    std::string const path = fixture(GetParam().file);
+    std::string const path = data_file(GetParam().file);
     formats::FieldReadResult const read = formats::read_field(path);
     ASSERT_FALSE(read);
     std::string const error = in_cli_words(read.error);
@@ -91,7 +86,7 @@ class RefusedContent : public ::testing::TestWithParam<RefusedBytes> {};
 // holds (checked before anything is allocated), headers that lie.
 TEST_P(RefusedContent, NamesTheFileAndTheProblem) {
     RefusedBytes const& c = GetParam();
-    std::string bytes = file_bytes(fixture(c.fixture));
+    std::string bytes = read_file(data_file(c.fixture));
     ASSERT_FALSE(bytes.empty());
     if (c.keep) bytes.resize(c.keep);
     std::string const replacement(c.replacement);
@@ -152,7 +147,7 @@ TEST(GridCounts, AreCheckedBeforeAllocating) {
 
 TEST(ReadField, TheFormatComesFromTheExtensionOrIsNamed) {
     formats::FieldReadResult const unknown =
-        formats::read_field(fixture("small_f8.npy"), formats::ReadOptions{"xyz", {}, {}, {}, {}});
+        formats::read_field(data_file("small_f8.npy"), formats::ReadOptions{"xyz", {}, {}, {}, {}});
     EXPECT_EQ(unknown.error, "unknown format 'xyz' (known: " + formats::known_formats() + ")");
     // Any other name is a .vec, as it always was.
     EXPECT_EQ(formats::format_for("field.bin", {}), "vec");
@@ -162,19 +157,19 @@ TEST(ReadField, TheFormatComesFromTheExtensionOrIsNamed) {
     EXPECT_EQ(formats::format_for("field.txt", {}), "csv");
     // The content decides, not the name: an .npy read as .vec is refused by the .vec reader.
     formats::FieldReadResult const as_vec =
-        formats::read_field(fixture("small_f8.npy"), formats::ReadOptions{"vec", {}, {}, {}, {}});
+        formats::read_field(data_file("small_f8.npy"), formats::ReadOptions{"vec", {}, {}, {}, {}});
     EXPECT_FALSE(as_vec);
-    EXPECT_EQ(as_vec.error.rfind(fixture("small_f8.npy") + ": ", 0), 0u) << as_vec.error;
-    formats::FieldReadResult const missing = formats::read_field(fixture("no_such_file.npy"));
+    EXPECT_EQ(as_vec.error.rfind(data_file("small_f8.npy") + ": ", 0), 0u) << as_vec.error;
+    formats::FieldReadResult const missing = formats::read_field(data_file("no_such_file.npy"));
     EXPECT_NE(missing.error.find("no_such_file.npy"), std::string::npos) << missing.error;
 }
 
 TEST(ReadField, AVecFileIsTheClassicField) {
-    formats::FieldReadResult const read = formats::read_field(fixture("common_field.vec"));
+    formats::FieldReadResult const read = formats::read_field(data_file("common_field.vec"));
     ASSERT_TRUE(read) << read.error;
     EXPECT_EQ(read.format, "vec");
     EXPECT_FALSE(read.field->has_frame());
-    VecReadResult const classic = read_vec_file(fixture("common_field.vec"));
+    VecReadResult const classic = read_vec_file(data_file("common_field.vec"));
     ASSERT_TRUE(classic);
     EXPECT_EQ(read.field->width(), classic.field->width());
     for (std::size_t k = 0; k < classic.field->samples().size(); ++k) {

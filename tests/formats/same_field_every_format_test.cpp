@@ -25,9 +25,9 @@ struct SameField {
 class SameFieldEveryFormat : public ::testing::TestWithParam<SameField> {};
 
 TEST_P(SameFieldEveryFormat, GivesTheStreamlinesOfTheVec) {
-    formats::FieldReadResult const vec = formats::read_field(fixture("common_field.vec"));
+    formats::FieldReadResult const vec = formats::read_field(data_file("common_field.vec"));
     ASSERT_TRUE(vec) << vec.error;
-    formats::FieldReadResult const read = formats::read_field(fixture(GetParam().file));
+    formats::FieldReadResult const read = formats::read_field(data_file(GetParam().file));
     ASSERT_TRUE(read) << read.error;
     RegularGridField const& field = *read.field;
     EXPECT_EQ(field.width(), vec.field->width());

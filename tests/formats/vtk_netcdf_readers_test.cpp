@@ -40,7 +40,7 @@ TEST_P(WrittenFields, ReadTheValuesTheToolWrote) {
     formats::ReadOptions options;
     options.array_name = f.array;
     options.indices = f.indices;
-    formats::FieldReadResult const read = formats::read_field(fixture(f.file), options);
+    formats::FieldReadResult const read = formats::read_field(data_file(f.file), options);
     ASSERT_TRUE(read) << read.error;
     EXPECT_EQ(read.format, f.format);
     RegularGridField const& field = *read.field;
@@ -96,7 +96,7 @@ INSTANTIATE_TEST_SUITE_P(
 // Without --array, a .vti's PointData Vectors attribute picks the array; when
 // it names none there is, the first array of 2 or 3 components is read.
 TEST(VtiReader, ThePointDataVectorsAttributeChoosesTheArray) {
-    std::ifstream in(fixture("vti_arrays.vti"), std::ios::binary);
+    std::ifstream in(data_file("vti_arrays.vti"), std::ios::binary);
     std::string const bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     ASSERT_NE(bytes.find("Vectors=\"velocity\""), std::string::npos);
     for (auto [marked, scale] : {std::pair{"Vectors=\"wind\"    ", 2.0}, std::pair{"Vectors=\"gone\"    ", 1.0}}) {
@@ -112,7 +112,7 @@ TEST(VtiReader, ThePointDataVectorsAttributeChoosesTheArray) {
 // fixture holds zeros, the NetCDF-4 one's zeros packed as -4.
 TEST(NetCdfReader, OtherDimensionsDefaultToTheFirstIndex) {
     for (char const* file : {"nc_classic.nc", "nc_netcdf4.nc"}) {
-        formats::FieldReadResult const read = formats::read_field(fixture(file));
+        formats::FieldReadResult const read = formats::read_field(data_file(file));
         ASSERT_TRUE(read) << read.error;
         EXPECT_FALSE(read.field->has_mask()) << file;
         for (Vector2 s : read.field->samples()) {
@@ -127,10 +127,10 @@ TEST(NetCdfReader, OtherDimensionsDefaultToTheFirstIndex) {
 TEST(NetCdfReader, NamedVariablesOverrideTheStandardNames) {
     formats::ReadOptions options;
     options.indices = {{"time", 1}};
-    formats::FieldReadResult const found = formats::read_field(fixture("nc_classic.nc"), options);
+    formats::FieldReadResult const found = formats::read_field(data_file("nc_classic.nc"), options);
     options.u_name = "water_north";
     options.v_name = "water_east";
-    formats::FieldReadResult const swapped = formats::read_field(fixture("nc_classic.nc"), options);
+    formats::FieldReadResult const swapped = formats::read_field(data_file("nc_classic.nc"), options);
     ASSERT_TRUE(found) << found.error;
     ASSERT_TRUE(swapped) << swapped.error;
     for (int j = 0; j < 3; ++j)
@@ -145,10 +145,10 @@ TEST(NetCdfReader, NamedVariablesOverrideTheStandardNames) {
 // NumPy file: the same samples bit for bit and the same frame, so the same
 // placement follows.
 TEST(VtkNetCdfReaders, GiveTheCommonFieldAsNumPyDoes) {
-    formats::FieldReadResult const numpy = formats::read_field(fixture("common_field.npy"));
+    formats::FieldReadResult const numpy = formats::read_field(data_file("common_field.npy"));
     ASSERT_TRUE(numpy) << numpy.error;
     for (char const* file : {"common_field.vtk", "common_field.vti", "common_field.nc"}) {
-        formats::FieldReadResult const read = formats::read_field(fixture(file));
+        formats::FieldReadResult const read = formats::read_field(data_file(file));
         ASSERT_TRUE(read) << read.error;
         RegularGridField const& a = *read.field;
         RegularGridField const& b = *numpy.field;

@@ -27,7 +27,7 @@ struct Damage {
 };
 
 std::string damaged_bytes(Damage const& d) {
-    std::ifstream in(fixture(d.fixture), std::ios::binary);
+    std::ifstream in(data_file(d.fixture), std::ios::binary);
     std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     EXPECT_FALSE(bytes.empty()) << d.fixture;
     if (!d.find.empty()) {
@@ -360,7 +360,14 @@ INSTANTIATE_TEST_SUITE_P(
         Damage{"IndexOfNoDimension", "nc_classic.nc", "", "", 0, index("depth", 0),
                "--index depth: variable water_east has no such dimension; its dimensions: time, lat, lon"},
         Damage{"IndexOfASpatialDimension", "nc_classic.nc", "", "", 0, index("lat", 0),
-               "--index lat: lat is a spatial dimension of the grid"}),
+               "--index lat: lat is a spatial dimension of the grid"},
+        Damage{"ZeroScaleFactor",
+               "nc_zero_scale.nc",
+               "",
+               "",
+               0,
+               {},
+               "variable u has a scale_factor of 0, which would make every value 1; the file is damaged"}),
     [](auto const& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -33,7 +33,10 @@ inline void check_direction(RegularGridField const& field, Point2 p) {
 
 inline void check_read(formats::FieldReadResult const& read, std::string const& name) {
     if (!read) {
-        CORVANE_FUZZ_CHECK(read.error.rfind(name + ": ", 0) == 0 && read.error.size() > name.size() + 2,
+        // "NAME: what is wrong", or the NetCDF-4 reader's "cannot read 'NAME': why".
+        std::string const quoted = "cannot read '" + name + "': ";
+        CORVANE_FUZZ_CHECK((read.error.rfind(name + ": ", 0) == 0 && read.error.size() > name.size() + 2) ||
+                               (read.error.rfind(quoted, 0) == 0 && read.error.size() > quoted.size()),
                            "the refusal does not name the file: %s", read.error.c_str());
         return;
     }

@@ -1,28 +1,37 @@
-// Arbitrary bytes as a classic NetCDF file, read with the
-// velocity found by the reader's own rules and with --index time=1 (the
-// seeds have a time dimension). The reader must never crash; what it
-// returns must be whole and consistent.
+// Arbitrary bytes as a NetCDF file, read with the velocity found by the
+// reader's own rules and with --index time=1 (the seeds have a time
+// dimension). The reader must never crash; what it returns must be whole and
+// consistent.
+//
+// Classic files are read here, by the reader's own header walk and then the
+// NetCDF library. Everything else (NetCDF-4, that is HDF5, and whatever the
+// library might take for it) goes to the reader program in a child process,
+// as in the programs: the HDF5 library's crashes and endless loops on
+// damaged files end there as refusals, and this target searches the
+// exchange with the child and the checks of what comes back.
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <string_view>
 
 #include "data_field_check.h"
+#include "formats/netcdf4_process.h"
 #include "formats/readers.h"
 
-// NetCDF-4 files are HDF5 files, parsed by the HDF5 library, which does not
-// survive hostile bytes (it leaks, and loops for ever on some damaged
-// heaps); that is outside this program, so inputs HDF5 would take (its
-// signature anywhere, as it also looks past a user block) are skipped.
-// Classic files are read by the NetCDF library after the reader's own
-// header walk, and that is what this target searches.
-namespace {
-bool hdf5_signature(std::string_view bytes) { return bytes.find("\x89HDF\r\n\x1a\n") != std::string_view::npos; }
-}  // namespace
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    if (corvane::formats::detail::netcdf4_reader_path().empty()) {
+        std::fprintf(stderr, "netcdf_fuzzer: the NetCDF-4 reader program is not built\n");
+        std::abort();
+    }
+    // A damaged file on which the library loops costs this long per input.
+    setenv("CORVANE_NETCDF4_SECONDS", "1", 0);
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size) {
     std::string_view const bytes(reinterpret_cast<char const*>(data), size);
-    if (hdf5_signature(bytes)) return 0;
     std::string const name = "fuzz.nc";
     corvane::formats::ReadOptions options;
     corvane::fuzzing::check_read(corvane::formats::parse_netcdf(bytes, name, options), name);

@@ -6,18 +6,12 @@
 #include <QProcess>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include "app_fixture.h"
+#include "support/data_files.h"
 
 namespace corvane::testing {
 namespace {
-
-std::string Contents(std::string const& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 class DataFields : public AppTest {
 protected:
@@ -35,7 +29,7 @@ protected:
 // with arrows (their colours looked up and their arrows spaced through the
 // conversion back to the domain).
 TEST_F(DataFields, SavesAreTheFilesOfTheCommandLine) {
-    std::string const npz = std::string(CORVANE_FORMATS_DATA_DIR) + "/common_field.npz";
+    std::string const npz = data_file("common_field.npz");
     StartWith(npz);
     Run(ID_PLACEMENT);
     Run(ID_VIEW_COLOUR_BY_MAGNITUDE);
@@ -66,13 +60,13 @@ TEST_F(DataFields, SavesAreTheFilesOfTheCommandLine) {
     ASSERT_EQ(place.exitCode(), 0) << place.readAllStandardError().toStdString();
     for (SaveCase const& c : cases) {
         SCOPED_TRACE(c.name);
-        std::string const desktop = Contents(dir.file(std::string("desktop ") + c.name));
+        std::string const desktop = read_file(dir.file(std::string("desktop ") + c.name));
         ASSERT_FALSE(desktop.empty());
-        EXPECT_TRUE(desktop == Contents(dir.file(std::string("cli ") + c.name)));
+        EXPECT_TRUE(desktop == read_file(dir.file(std::string("cli ") + c.name)));
     }
     // The placement file starts with the size of the domain: 6 × 6 in the
     // data's units, where the .vec of the same field has 512 × 512.
-    EXPECT_EQ(Contents(dir.file("desktop placement.stl")).rfind("6 6\n", 0), 0u);
+    EXPECT_EQ(read_file(dir.file("desktop placement.stl")).rfind("6 6\n", 0), 0u);
 }
 
 // As the classic program read every file: a name that tells no format, and

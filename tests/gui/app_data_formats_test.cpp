@@ -6,11 +6,10 @@
 #include <tuple>
 
 #include "app_fixture.h"
+#include "support/data_files.h"
 
 namespace corvane::testing {
 namespace {
-
-std::string data_file(std::string const& name) { return std::string(CORVANE_FORMATS_DATA_DIR) + "/" + name; }
 
 class DataFormats : public AppTest {};
 
@@ -76,6 +75,18 @@ TEST_F(DataFormats, ARefusedDataFileKeepsTheOpenField) {
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0], data_file("bad_missing_v.npz") +
                                ": there is no array 'v' (--v NAME names another); the arrays present: 'u', 'w'");
+    EXPECT_EQ(Caption(), "field.vec - QUORIX - Streamline placement");
+    EXPECT_EQ(Status(), "Vector field loaded.. 8 x 8  grid ");
+}
+
+// A NetCDF-4 file that crashes the NetCDF library (it is read in a process
+// of its own) is a message too, and the open field stays.
+TEST_F(DataFormats, ANetCdf4FileThatCrashesTheLibraryKeepsTheOpenField) {
+    StartWith(field);
+    EXPECT_FALSE(Open(data_file("nc4_damaged_crash.nc")));
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], "cannot read '" + data_file("nc4_damaged_crash.nc") +
+                               "': the NetCDF-4 library failed on this file (it crashed: segmentation fault)");
     EXPECT_EQ(Caption(), "field.vec - QUORIX - Streamline placement");
     EXPECT_EQ(Status(), "Vector field loaded.. 8 x 8  grid ");
 }

@@ -13,9 +13,12 @@
 #include <QDropEvent>
 #include <QFileDialog>
 #include <QKeyEvent>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QSettings>
+#include <QTest>
 #include <QTimer>
 #include <QUrl>
 
@@ -134,6 +137,47 @@ protected:
         QCoreApplication::sendEvent(target, &press);
         QKeyEvent release(QEvent::KeyRelease, key, modifiers);
         QCoreApplication::sendEvent(target, &release);
+        QCoreApplication::processEvents();
+    }
+
+    // The window made active, so that keys go where the focus is, as when
+    // a user works in it.
+    void Activate() {
+        Frame()->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(Frame()));
+    }
+    // Clicks the title of a menu in the menu bar; the menu that opens, if any.
+    QMenu* ClickMenu(QString const& title) {
+        QMenuBar* bar = Frame()->menuBar();
+        for (QAction* action : bar->actions()) {
+            if (action->text() == title)
+                QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(action).center());
+        }
+        return qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    }
+    // Moves the pointer to `pos` in `widget`, and waits until the motion
+    // the X server sends for it, as for a user's mouse, has been delivered.
+    bool MoveMouse(QWidget* widget, QPoint pos) {
+        struct Arrival : QObject {
+            QPoint where;
+            bool seen = false;
+            bool eventFilter(QObject*, QEvent* e) override {
+                if (e->type() == QEvent::MouseMove && static_cast<QMouseEvent*>(e)->globalPosition().toPoint() == where)
+                    seen = true;
+                return false;
+            }
+        } arrival;
+        arrival.where = widget->mapToGlobal(pos);
+        qApp->installEventFilter(&arrival);
+        QTest::mouseMove(widget, pos);
+        bool const arrived = QTest::qWaitFor([&] { return arrival.seen; });
+        qApp->removeEventFilter(&arrival);
+        return arrived;
+    }
+    // A key typed on the keyboard: it goes to the open menu, or else to
+    // whatever widget has the focus, shortcuts first.
+    void TypeKey(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QTest::keyClick(static_cast<QWidget*>(nullptr), key, modifiers);
         QCoreApplication::processEvents();
     }
 

@@ -73,6 +73,34 @@ TEST_F(Accelerators, AltFStartsAPlacementAndAltPRunsOne) {
     EXPECT_TRUE(Doc()->m_placementFinished);
 }
 
+// A menu opened with the mouse and closed with one Escape leaves the menu
+// bar with the focus. The keys of the table still run their commands (none
+// opens a menu), and the menu bar lets the focus go.
+TEST_F(Accelerators, WorkAfterAMenuIsClosedWithEscape) {
+    StartWith(field);
+    Activate();
+    ASSERT_NE(ClickMenu(QStringLiteral("&File")), nullptr);
+    TypeKey(Qt::Key_Escape);
+    ASSERT_EQ(QApplication::activePopupWidget(), nullptr);
+    ASSERT_EQ(QApplication::focusWidget(), Frame()->menuBar());
+
+    TypeKey(Qt::Key_F, Qt::AltModifier);
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    EXPECT_EQ(Streamlines(), 1u);
+    EXPECT_EQ(QApplication::focusWidget(), View());
+    EXPECT_EQ(Frame()->menuBar()->activeAction(), nullptr);
+    TypeKey(Qt::Key_R, Qt::AltModifier);
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    EXPECT_TRUE(Doc()->m_placementFinished);
+
+    // S is also the Streamlines menu's letter: the layer key wins there too.
+    ASSERT_NE(ClickMenu(QStringLiteral("&View")), nullptr);
+    TypeKey(Qt::Key_Escape);
+    TypeKey(Qt::Key_S);
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    EXPECT_FALSE(View()->m_showStreamlines);
+}
+
 TEST_F(Accelerators, LayerKeysToggleTheirLayers) {
     StartWith(field);
     struct Layer {

@@ -59,6 +59,55 @@ TEST_F(Shell, HoverShowsThePromptAndButtonsTheirTooltip) {
     }
 }
 
+// The mouse moving over the menus: a greyed item shows its prompt as an
+// enabled one does, whether it comes after an enabled or a greyed item; a
+// separator and a closed menu show the pane's own text.
+TEST_F(Shell, GreyedMenuItemsShowTheirPromptToo) {
+    ASSERT_TRUE(Start());
+    Activate();
+    struct Step {
+        QAction* item;
+        std::string status;
+    };
+    auto hover = [&](QMenu* menu, std::initializer_list<Step> path) {
+        for (Step const& step : path) {
+            ASSERT_TRUE(MoveMouse(menu, menu->actionGeometry(step.item).center()));
+            EXPECT_EQ(Status(), step.status) << step.item->text().toStdString();
+        }
+        TypeKey(Qt::Key_Escape);
+        TypeKey(Qt::Key_Escape);
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    };
+
+    // The placeholder of the recent files, before there are any.
+    QMenu* menu = ClickMenu(QStringLiteral("&File"));
+    ASSERT_NE(menu, nullptr);
+    QAction* recent = menu->actions().at(2);
+    ASSERT_FALSE(recent->isEnabled());
+    hover(menu, {{recent, "Open this document"}});
+    EXPECT_EQ(Status(), "Ready");
+
+    ASSERT_TRUE(Open(field));
+    std::string const idle = "Vector field loaded.. 8 x 8  grid ";
+    menu = ClickMenu(QStringLiteral("&Streamlines"));
+    ASSERT_NE(menu, nullptr);
+    ASSERT_FALSE(Action(ID_ONE_STREAMLINE)->isEnabled());
+    ASSERT_FALSE(Action(ID_N_STREAMLINES)->isEnabled());
+    ASSERT_FALSE(Action(ID_RESUME)->isEnabled());
+    QAction* separator = menu->actions().at(1);
+    ASSERT_TRUE(separator->isSeparator());
+    hover(menu, {
+                    {Action(ID_PLACEMENT), "Generate the whole placement"},
+                    {Action(ID_ONE_STREAMLINE), "Place the next streamline"},
+                    {Action(ID_RESUME), "Saturate the domain"},
+                    {separator, idle},
+                    {Action(ID_N_STREAMLINES), "Place the next 10 streamlines"},
+                    {Action(ID_FIRST_STREAMLINE), "Place the first streamline"},
+                    {Action(ID_RESUME), "Saturate the domain"},
+                });
+    EXPECT_EQ(Status(), idle);
+}
+
 TEST_F(Shell, AboutShowsDialog100) {
     ASSERT_TRUE(Start());
     UINT shown = 0;

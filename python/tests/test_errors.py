@@ -7,7 +7,7 @@ import numpy as np
 import pytest
 
 import corvane
-from conftest import EXAMPLES, cli_message, swirl, write_vec
+from conftest import EXAMPLES, ROOT, cli_message, swirl, write_vec
 
 U, V = swirl(8, 6)
 
@@ -184,7 +184,25 @@ def test_the_input_limit_variable_is_read_as_the_cli_reads_it(monkeypatch, limit
     assert str(raised.value) == expected
 
 
-def test_reading_names_the_options_as_keywords(tmp_path):
+FORMATS = ROOT / "tests" / "data" / "formats"
+
+
+@pytest.mark.parametrize("name, options, error, message", [
+    ("nc_classic.nc", {"index": {"zz": 1}}, OSError,
+     "index= zz: variable water_east has no such dimension; its dimensions: time, lat, lon"),
+    ("nc_netcdf4.nc", {"u": "a"}, OSError, "name both components (u= and v=), not just one"),
+    ("vtk_arrays_ascii.vtk", {"u": "a", "v": "b"}, ValueError,
+     "u= does not apply to '{path}', read as legacy VTK (it is for npz nc csv)"),
+])
+def test_reading_names_the_options_as_keywords(name, options, error, message):
+    path = FORMATS / name
+    with pytest.raises(error) as raised:
+        corvane.read(path, **options)
+    expected = message.format(path=path)
+    assert str(raised.value) == (expected if error is ValueError else f"{path}: {expected}")
+
+
+def test_a_missing_array_is_named_by_its_keyword(tmp_path):
     path = tmp_path / "f.npz"
     np.savez(path, u=U, w=V)
     with pytest.raises(OSError) as raised:

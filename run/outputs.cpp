@@ -100,13 +100,26 @@ render::PictureToField OutputGeometries::to_field() const {
     return {1.0 / scale_, -origin_.x / scale_, 1.0 / scale_, -origin_.y / scale_};
 }
 
-render::FigureResult figure_of(OutputFormat format, OutputContext const& context) {
+render::FigureResult figure_in_style(OutputGeometries const& geometries, RegularGridField const& field,
+                                     double separating_distance, render::FigureStyle const& style) {
     render::FigureInput input;
-    input.geometry = context.geometries.outputs();
-    input.field = &context.field;
-    input.to_field = context.geometries.to_field();
-    input.separating_distance = context.geometries.in_output_units(context.separating_distance);
-    return render::make_figure(input, style_for(format, context.figure));
+    input.geometry = geometries.outputs();
+    input.field = &field;
+    input.to_field = geometries.to_field();
+    input.separating_distance = geometries.in_output_units(separating_distance);
+    return render::make_figure(input, style);
+}
+
+render::FigureResult figure_of(OutputFormat format, OutputContext const& context) {
+    return figure_in_style(context.geometries, context.field, context.separating_distance,
+                           style_for(format, context.figure));
+}
+
+SaveResult save_figure(std::string const& path, render::FigureFormat format, OutputGeometries const& geometries,
+                       RegularGridField const& field, double separating_distance, render::FigureStyle const& style) {
+    render::FigureResult const built = figure_in_style(geometries, field, separating_distance, style);
+    if (!built) return {false, "cannot draw '" + path + "': " + built.error};
+    return render::save_figure(path, format, *built.figure);
 }
 
 SaveResult stage_output(std::string const& path, OutputFormat format, OutputContext const& context,

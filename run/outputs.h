@@ -73,6 +73,14 @@ struct OutputContext {
 // that draw it themselves; `error` says why it cannot be drawn.
 render::FigureResult figure_of(OutputFormat format, OutputContext const& context);
 
+// The same in a style of the caller's own (the desktop program's view gives
+// one): drawn in the outputs' coordinates, the magnitude looked up in the
+// field's domain, the arrows spaced by the separating distance (domain units).
+render::FigureResult figure_in_style(OutputGeometries const& geometries, RegularGridField const& field,
+                                     double separating_distance, render::FigureStyle const& style);
+SaveResult save_figure(std::string const& path, render::FigureFormat format, OutputGeometries const& geometries,
+                       RegularGridField const& field, double separating_distance, render::FigureStyle const& style);
+
 // One output, staged (see StagedFile), saved in place, or written to a stream.
 SaveResult stage_output(std::string const& path, OutputFormat format, OutputContext const& context, StagedFile& staged);
 SaveResult save_output(std::string const& path, OutputFormat format, OutputContext const& context);

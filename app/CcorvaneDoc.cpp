@@ -19,6 +19,14 @@
 #include "frame/message_box.h"
 #include "frame/win_app.h"
 
+namespace {
+
+// The desktop program has no fields for the reading options: a reader's
+// message names them as corvane-place takes them, where they can be given.
+constexpr corvane::formats::ReadOptionNames reading_option_names = {"--format", "--u", "--v", "--array", "--index"};
+
+}  // namespace
+
 CcorvaneDoc::CcorvaneDoc() {
     ON_COMMAND(ID_PLACEMENT, &CcorvaneDoc::OnPlacement);
     ON_COMMAND(ID_FIRST_STREAMLINE, &CcorvaneDoc::OnFirstStreamline);
@@ -67,7 +75,7 @@ bool CcorvaneDoc::OnOpenDocument(QString const& path) {
                               QStringLiteral("The document is unchanged.")))
         return false;
     if (!read) {
-        AfxMessageBox(QString::fromStdString(read.error));
+        AfxMessageBox(QString::fromStdString(corvane::formats::read_error_text(read.error, reading_option_names)));
         return false;
     }
 

@@ -13,6 +13,7 @@
 #include "field/streamline_integrator.h"
 #include "frame/document.h"
 #include "placement/streamline_placement.h"
+#include "run/outputs.h"
 
 // The application's one document: the vector field of the last opened file
 // (.vec or any format of formats/read_field.h), its integrator, the current
@@ -122,11 +123,7 @@ private:
     void RefreshStreamlineRange();
     // One step of a started placement, without the status texts of a command.
     void PlaceOneStreamline();
-    void SavePlacement(QString const& pattern, corvane::ExportFormat format);
-    // The placement as the saves give it, as corvane-place writes them: in
-    // the data coordinates of a field read from data (converted into
-    // `storage`), in the domain of a .vec field.
-    corvane::PlacementGeometry SavedGeometry(std::vector<corvane::Streamline>& storage) const;
+    void SavePlacement(QString const& pattern, corvane::run::OutputFormat format);
     bool CanSave() const { return m_placementStarted || m_placementFinished; }
     // The engine in the mode of the Even placement item.
     std::unique_ptr<corvane::StreamlinePlacement> MakePlacement(bool firstStreamlineOnly) const;

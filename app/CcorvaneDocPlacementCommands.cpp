@@ -8,6 +8,7 @@
 
 #include "app/CcorvaneDoc.h"
 #include "app/out_of_memory.h"
+#include "run/placement_parameters.h"
 
 void CcorvaneDoc::RefreshStreamlineRange() {
     auto const& ranges = m_placement->streamline_ranges();
@@ -109,20 +110,18 @@ void CcorvaneDoc::OnResume() {
 
 std::unique_ptr<corvane::StreamlinePlacement> CcorvaneDoc::MakePlacement(bool firstStreamlineOnly) const {
     using corvane::PlacementMode;
-    PlacementMode const mode = m_evenPlacement ? PlacementMode::even : PlacementMode::classic;
-    // The even mode is meant to run at a ratio of its own; a ratio the user
-    // gave in the Options dialog is kept. The classic mode runs at the
-    // document's ratio, whose default is its own.
-    std::optional<double> ratio;
-    if (mode == PlacementMode::classic || m_saturationRatioGiven) ratio = m_saturationRatio;
-    return std::make_unique<corvane::StreamlinePlacement>(
-        *m_field, *m_integrator,
-        corvane::PlacementSettings{.separating_distance = m_separatingDistance,
-                                   .saturation_ratio = ratio,
-                                   .sampling_step = m_samplingStep,
-                                   .mode = mode,
-                                   .first_streamline_only = firstStreamlineOnly,
-                                   .log = &std::cout});
+    // Each mode runs at its own ratio unless the user gave one in the Options
+    // dialog, as in every door (run/placement_parameters.h).
+    corvane::run::PlacementParameters parameters;
+    parameters.separating_distance = m_separatingDistance;
+    if (m_saturationRatioGiven) parameters.saturation_ratio = m_saturationRatio;
+    parameters.sampling_step = m_samplingStep;
+    parameters.integration_step = m_integrationStep;
+    parameters.mode = m_evenPlacement ? PlacementMode::even : PlacementMode::classic;
+    corvane::PlacementSettings settings = parameters.settings();
+    settings.first_streamline_only = firstStreamlineOnly;
+    settings.log = &std::cout;
+    return std::make_unique<corvane::StreamlinePlacement>(*m_field, *m_integrator, settings);
 }
 
 void CcorvaneDoc::ShowPlacementDone() {

@@ -5,7 +5,8 @@
 // on examples/turbulence.vec at the default distance. The binding's cost is
 // to stay within 10 % of the placement time: the counter binding_share of
 // BM_PlaceCall is (whole call - engine) / engine; the call includes the
-// checks for Ctrl+C between streamlines.
+// checks for Ctrl+C between streamlines. BM_SaveStyled and BM_FigureOptions
+// measure Placement.save with figure keywords and the style value alone.
 
 #include <benchmark/benchmark.h>
 
@@ -37,8 +38,7 @@ struct Turbulence {
         u = field.attr("u");
         v = field.attr("v");
         py::tuple const made = core.attr("field_from_arrays")(u, v);
-        py::object const parameters =
-            core.attr("checked_parameters")(made[0], py::none(), py::none(), 1.6, 1.0, 1.0, "classic");
+        py::object const parameters = core.attr("Parameters")(made[0]);
         run = core.attr("PlacementRun")(made[0], parameters, false);
     }
 };
@@ -87,6 +87,32 @@ void BM_PlaceCall(benchmark::State& state) {
     state.counters["binding_share"] = (whole - engine) / engine;
 }
 BENCHMARK(BM_PlaceCall)->Unit(benchmark::kMillisecond);
+
+// Placement.save with figure keywords: the style made as the bound
+// FigureOptions value, then the styled SVG written through the staged save.
+// BM_FigureOptions is the style alone, what the keywords cost before any
+// drawing.
+void BM_SaveStyled(benchmark::State& state) {
+    Turbulence& t = turbulence();
+    py::object const placement = t.corvane.attr("place")(t.u, t.v);
+    py::object const path = py::module_::import("os").attr("path").attr("join")(
+        py::module_::import("tempfile").attr("gettempdir")(), "corvane_bench_save_styled.svg");
+    using namespace py::literals;
+    for (auto _ : state)
+        placement.attr("save")(path, "width"_a = 400, "color"_a = "navy", "line_width"_a = 1.5, "arrows"_a = true);
+    py::module_::import("os").attr("remove")(path);
+}
+BENCHMARK(BM_SaveStyled)->Unit(benchmark::kMillisecond);
+
+void BM_FigureOptions(benchmark::State& state) {
+    Turbulence& t = turbulence();
+    using namespace py::literals;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(
+            t.core.attr("FigureOptions")("width"_a = 400, "color"_a = "navy", "line_width"_a = 1.5, "arrows"_a = true)
+                .ptr());
+}
+BENCHMARK(BM_FigureOptions)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -71,14 +71,14 @@ std::string output_clash(PlaceArguments const& arguments) {
     Identity const field = identity_of(arguments.field_path, 0);
     std::vector<Identity> outputs;
     outputs.reserve(arguments.outputs.size());
-    for (OutputRequest const& output : arguments.outputs) {
+    for (NamedOutput const& output : arguments.outputs) {
         Identity const identity = identity_of(output.path, 1);
         if (field.regular_file && same_file(identity, field))
             return output.option + " " + quoted(output.path) + " names the field file " + quoted(arguments.field_path) +
                    ", which it would replace";
         for (std::size_t k = 0; k < outputs.size(); ++k) {
             if (!same_file(identity, outputs[k])) continue;
-            OutputRequest const& earlier = arguments.outputs[k];
+            NamedOutput const& earlier = arguments.outputs[k];
             bool const both_standard_output = identity.standard_output && outputs[k].standard_output;
             return earlier.option + " and " + output.option + " both write to " +
                    (both_standard_output ? "standard output: " : "the same file: ") + quoted(earlier.path) + " and " +

@@ -245,8 +245,9 @@ private:
         }
         std::string present;
         for (std::size_t k = 0; k < fields.count; ++k) present += (k ? ", " : "") + shown(fields.field[k]);
-        return "the header on line " + std::to_string(line_number) +
-               " does not name the columns x, y, u and v (--u and --v name others); the columns present: " + present;
+        return "the header on line " + std::to_string(line_number) + " does not name the columns x, y, u and v (" +
+               read_option_mark(ReadOption::u) + " and " + read_option_mark(ReadOption::v) +
+               " name others); the columns present: " + present;
     }
 
     // The distinct values of one coordinate, increasing. Stops (empty) once

@@ -6,6 +6,8 @@
 
 #include <netcdf_mem.h>
 
+#include "formats/read_field.h"
+
 namespace corvane::formats::detail {
 
 bool is_numeric(nc_type type) {
@@ -145,7 +147,8 @@ VelocityPair find_velocity(NcFile const& file, std::string const& u_name, std::s
     VelocityPair pair;
     if (!u_name.empty() || !v_name.empty()) {
         if (u_name.empty() || v_name.empty()) {
-            pair.error = "name both components (--u and --v), not just one";
+            pair.error = "name both components (" + read_option_mark(ReadOption::u) + " and " +
+                         read_option_mark(ReadOption::v) + "), not just one";
             return pair;
         }
         pair.u = file.variable(u_name);
@@ -185,8 +188,9 @@ VelocityPair find_velocity(NcFile const& file, std::string const& u_name, std::s
     }
     pair.error =
         "no velocity variables found (by standard_name, or named u/v, uo/vo, U/V, u10/v10, uas/vas, "
-        "water_u/water_v); name them with --u and --v; variables present: " +
-        file.variable_list();
+        "water_u/water_v); name them with " +
+        read_option_mark(ReadOption::u) + " and " + read_option_mark(ReadOption::v) +
+        "; variables present: " + file.variable_list();
     return pair;
 }
 

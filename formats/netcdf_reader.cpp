@@ -164,14 +164,16 @@ NetcdfGrid read_netcdf_grid(std::string_view bytes, std::string const& name, Rea
         auto const it = std::find_if(dimensions.begin(), dimensions.end(),
                                      [&](NcDimension const& d) { return d.name == dimension; });
         if (it == dimensions.end())
-            return fail("--index " + dimension + ": variable " + u.name +
+            return fail(read_option_mark(ReadOption::index) + " " + dimension + ": variable " + u.name +
                         " has no such dimension; its dimensions: " + dimension_list);
         std::size_t const k = static_cast<std::size_t>(it - dimensions.begin());
         if (k == spatial.x || k == spatial.y)
-            return fail("--index " + dimension + ": " + dimension + " is a spatial dimension of the grid");
+            return fail(read_option_mark(ReadOption::index) + " " + dimension + ": " + dimension +
+                        " is a spatial dimension of the grid");
         if (index < 0 || static_cast<std::size_t>(index) >= it->length)
-            return fail("--index " + dimension + "=" + std::to_string(index) + ": dimension " + dimension + " has " +
-                        std::to_string(it->length) + (it->length == 1 ? " entry" : " entries"));
+            return fail(read_option_mark(ReadOption::index) + " " + dimension + "=" + std::to_string(index) +
+                        ": dimension " + dimension + " has " + std::to_string(it->length) +
+                        (it->length == 1 ? " entry" : " entries"));
         start[k] = static_cast<std::size_t>(index);
     }
     for (std::size_t k = 0; k < dimensions.size(); ++k)

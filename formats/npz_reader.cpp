@@ -95,9 +95,10 @@ FieldReadResult parse_npz(std::string_view bytes, std::string const& name, ReadO
     std::string const v_name = options.v_name.empty() ? "v" : options.v_name;
     ZipMember const* const u_member = archive.find(u_name);
     ZipMember const* const v_member = archive.find(v_name);
-    for (auto [member, array, option] : {std::tuple{u_member, &u_name, "--u"}, std::tuple{v_member, &v_name, "--v"}})
+    for (auto [member, array, option] :
+         {std::tuple{u_member, &u_name, ReadOption::u}, std::tuple{v_member, &v_name, ReadOption::v}})
         if (!member)
-            return read_failure(name, "there is no array '" + *array + "' (" + option +
+            return read_failure(name, "there is no array '" + *array + "' (" + read_option_mark(option) +
                                           " NAME names another); the arrays present: " + array_list(directory));
 
     // u decides the grid: its header gives the counts, checked before the

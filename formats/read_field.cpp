@@ -7,6 +7,7 @@
 #include "field/bounded_read.h"
 #include "formats/field_assembly.h"
 #include "formats/input_bytes.h"
+#include "formats/option_marks.h"
 #include "formats/readers.h"
 
 namespace corvane::formats {
@@ -34,6 +35,11 @@ struct Extension {
     std::string_view suffix;
     std::string_view format;
 };
+
+// The options as the table of readers names them, in the order of ReadOption.
+constexpr std::string_view option_words[read_option_count] = {"format", "u", "v", "array", "index"};
+
+constexpr char read_option_family = 'R';
 
 constexpr Extension extensions[] = {
     {".vec", "vec"}, {".npy", "npy"}, {".npz", "npz"}, {".vtk", "vtk"}, {".vti", "vti"}, {".nc", "nc"},
@@ -104,12 +110,18 @@ std::string_view format_description(std::string_view format) {
     return reader ? reader->description : std::string_view();
 }
 
-bool format_takes_option(std::string_view format, std::string_view option) {
-    Reader const* reader = reader_of(format);
-    return reader != nullptr && !option.empty() && is_word_of(option, reader->options);
+std::string read_option_mark(ReadOption option) { return option_mark(read_option_family, static_cast<int>(option)); }
+
+std::string read_error_text(std::string_view error, ReadOptionNames const& names) {
+    return with_option_names(error, read_option_family, names);
 }
 
-std::string formats_taking_option(std::string_view option) {
+bool format_takes_option(std::string_view format, ReadOption option) {
+    Reader const* reader = reader_of(format);
+    return reader != nullptr && is_word_of(option_words[static_cast<std::size_t>(option)], reader->options);
+}
+
+std::string formats_taking_option(ReadOption option) {
     std::string names;
     for (Reader const& reader : readers) {
         if (!format_takes_option(reader.format, option)) continue;
@@ -119,14 +131,14 @@ std::string formats_taking_option(std::string_view option) {
     return names;
 }
 
-std::string_view option_not_taken(ReadOptions const& options, std::string_view format) {
-    std::pair<std::string_view, bool> const given[] = {{"u", !options.u_name.empty()},
-                                                       {"v", !options.v_name.empty()},
-                                                       {"array", !options.array_name.empty()},
-                                                       {"index", !options.indices.empty()}};
+std::optional<ReadOption> option_not_taken(ReadOptions const& options, std::string_view format) {
+    std::pair<ReadOption, bool> const given[] = {{ReadOption::u, !options.u_name.empty()},
+                                                 {ReadOption::v, !options.v_name.empty()},
+                                                 {ReadOption::array, !options.array_name.empty()},
+                                                 {ReadOption::index, !options.indices.empty()}};
     for (auto const& [option, is_given] : given)
         if (is_given && !format_takes_option(format, option)) return option;
-    return {};
+    return std::nullopt;
 }
 
 std::string format_for(std::string const& path, ReadOptions const& options) {
@@ -156,8 +168,8 @@ FieldReadResult read_field(std::string const& path, ReadOptions const& options) 
         // Standard input has no extension to go by: what does not even begin
         // as a .vec is some other format, to be named rather than quoted.
         if (!read && path == "-" && options.format.empty() && !begins_like_vec(input.bytes))
-            read.error =
-                "standard input is not a .vec field: name its format with --format NAME (" + known_formats() + ")";
+            read.error = "standard input is not a .vec field: name its format with " +
+                         read_option_mark(ReadOption::format) + " NAME (" + known_formats() + ")";
         return read;
     }
     InputBytes const input(path, options.interrupted);

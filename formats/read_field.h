@@ -1,7 +1,9 @@
 #pragma once
 
+#include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -26,9 +28,21 @@ struct ReadOptions {
     std::function<bool()> interrupted;
 };
 
+// The reading options by identity. A reader's message that names one holds
+// its read_option_mark where the name goes (formats/option_marks.h); the
+// door that shows the message words it with its own names, by
+// read_error_text.
+enum class ReadOption { format, u, v, array, index };
+inline constexpr std::size_t read_option_count = 5;
+// The name of each option, in the order of ReadOption.
+using ReadOptionNames = std::array<std::string_view, read_option_count>;
+
+std::string read_option_mark(ReadOption option);
+std::string read_error_text(std::string_view error, ReadOptionNames const& names);
+
 struct FieldReadResult {
     std::unique_ptr<RegularGridField> field;
-    std::string error;   // names the file and what is wrong
+    std::string error;   // names the file and what is wrong; options by their marks
     std::string format;  // the format that was read, e.g. "npy"
     explicit operator bool() const { return field != nullptr; }
 };
@@ -42,18 +56,16 @@ FieldReadResult read_field(std::string const& path, ReadOptions const& options =
 // alone: a name of known_formats(), or "" for an unknown options.format.
 std::string format_for(std::string const& path, ReadOptions const& options);
 
-// Which reading options apply to which format, for the command line and the
-// Python package alike. An option is named without its "--", as corvane.read
-// names it: "u" and "v" (ReadOptions::u_name, v_name), "array" (array_name),
-// "index" (indices). Whether `format` (a name of known_formats()) reads it:
-bool format_takes_option(std::string_view format, std::string_view option);
+// Which reading options apply to which format, for every door alike.
+// Whether `format` (a name of known_formats()) reads `option`:
+bool format_takes_option(std::string_view format, ReadOption option);
 
-// The formats that read `option`, e.g. "npz nc csv" for "u".
-std::string formats_taking_option(std::string_view option);
+// The formats that read `option`, e.g. "npz nc csv" for ReadOption::u.
+std::string formats_taking_option(ReadOption option);
 
-// The first option given in `options` that `format` does not read, or "":
-// one that would be ignored without a word.
-std::string_view option_not_taken(ReadOptions const& options, std::string_view format);
+// The first option given in `options` that `format` does not read: one that
+// would be ignored without a word.
+std::optional<ReadOption> option_not_taken(ReadOptions const& options, std::string_view format);
 
 // "vec npy npz vtk vti nc csv", for messages and help texts.
 std::string known_formats();

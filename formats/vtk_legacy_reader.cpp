@@ -307,7 +307,8 @@ FieldReadResult LegacyReader::read() {
     if (!structured) return read_failure(name_, "no DATASET STRUCTURED_POINTS");
     if (!options_.array_name.empty())
         return read_failure(name_, "no point array named \"" + options_.array_name + "\"; " + arrays_present());
-    return read_failure(name_, "no VECTORS in the point data (name another array with --array); " + arrays_present());
+    return read_failure(name_, "no VECTORS in the point data (name another array with " +
+                                   read_option_mark(ReadOption::array) + "); " + arrays_present());
 }
 
 }  // namespace

@@ -35,10 +35,10 @@
 //
 // The field is looked up in its own domain: FigureInput::to_field maps the
 // picture's coordinates there (the identity for a placement in domain units).
-// For a placement drawn in the data's coordinates, where a data point is
-// origin + k * domain point (k the data units per domain unit, origin the
-// data coordinates of node (0, 0)), it is {1/k, -origin.x/k, 1/k, -origin.y/k},
-// and the separating distance is given in data units (k times the engine's).
+// For a placement drawn in the data's coordinates, the mapping and the
+// separating distance in data units come from the outputs' coordinates of
+// the doors' library (run::OutputGeometries, run/outputs.h), which every
+// door draws its figures through.
 // Cells with a non-finite sample at a corner have no magnitude: the
 // magnitude background leaves them white and lines there keep `colour`.
 //

@@ -12,6 +12,7 @@ arguments. The placement runs in C++ without the GIL, and fields and
 placements pickle, so threads, multiprocessing and Dask run many at once.
 """
 
+from ._corvane import __version__
 from ._field import Field, read
 from ._placement import Placement, place
 from ._plot import plot
@@ -19,4 +20,3 @@ from ._streamplot import streamplot
 from ._report import QualityReport
 
 __all__ = ["Field", "Placement", "QualityReport", "place", "plot", "read", "streamplot"]
-__version__ = "1.0.0"

@@ -110,8 +110,9 @@ def read(path, *, format=None, u=None, v=None, array=None, index=None):
     none (its coordinates are the 512-unit domain's). ``path`` is a str,
     bytes or os.PathLike, as for open(). Raises OSError with the reader's
     message, which names the file and what is wrong with it; ValueError for
-    a path holding a NUL and for a CORVANE_MAX_INPUT_BYTES that is not a
-    size (the variable sets the input limit, as for corvane-place).
+    an option the format does not take (``u=`` for a .vtk file), for a path
+    holding a NUL and for a CORVANE_MAX_INPUT_BYTES that is not a size (the
+    variable sets the input limit, as for corvane-place).
     Ctrl+C stops a long read with KeyboardInterrupt.
     """
     indices = sorted((str(k), int(i)) for k, i in _index_items(index))

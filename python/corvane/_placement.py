@@ -9,9 +9,6 @@ from ._paths import fs_path
 from ._progress import placed_with_progress
 from ._report import QualityReport
 
-_UNSET = object()
-
-
 def _number(name, value, optional=False):
     """A parameter as a float, for the core's range checks; TypeError for
     anything that is not a real number (booleans included)."""
@@ -25,24 +22,46 @@ def _number(name, value, optional=False):
         return float("inf") if value > 0 else float("-inf")
 
 
-def _number_text(name, value):
-    """A number as the CLI's parser reads it back exactly."""
-    number = _number(name, value)
-    return str(int(number)) if number.is_integer() else repr(number)
-
-
 def _checked_parameters(field, separating_distance=None, separating_percent=None, saturation_ratio=None,
                         sampling_step=1, integration_step=1.0, mode="classic"):
     if not isinstance(mode, str):
         raise TypeError(f"mode must be a string, got {mode!r}")
-    return _corvane.checked_parameters(
+    return _corvane.Parameters(
         field._core,
-        _number("separating_distance", separating_distance, optional=True),
-        _number("separating_percent", separating_percent, optional=True),
-        _number("saturation_ratio", saturation_ratio, optional=True),
-        _number("sampling_step", sampling_step),
-        _number("integration_step", integration_step),
-        mode,
+        separating_distance=_number("separating_distance", separating_distance, optional=True),
+        separating_percent=_number("separating_percent", separating_percent, optional=True),
+        saturation_ratio=_number("saturation_ratio", saturation_ratio, optional=True),
+        sampling_step=_number("sampling_step", sampling_step),
+        integration_step=_number("integration_step", integration_step),
+        mode=mode,
+    )
+
+
+def _figure_options(taper, width, background, line_width, color, color_by, colormap, range, colorbar, arrows,
+                    arrow_spacing):
+    """The figure keywords of `Placement.save` as the bound value, after the
+    checks of their types."""
+    numbers = {name: _number(name, value, optional=True)
+               for name, value in (("width", width), ("line_width", line_width), ("arrow_spacing", arrow_spacing))}
+    for name, value in (("background", background), ("color", color), ("color_by", color_by),
+                        ("colormap", colormap)):
+        if value is not None and not isinstance(value, str):
+            raise TypeError(f"{name} must be a string, got {value!r}")
+    if range is not None:
+        low, high = range
+        range = (_number("range", low), _number("range", high))
+    return _corvane.FigureOptions(
+        taper=bool(taper),
+        width=numbers["width"],
+        background=background,
+        line_width=numbers["line_width"],
+        color=color,
+        color_by=color_by,
+        colormap=colormap,
+        range=range,
+        colorbar=bool(colorbar),
+        arrows=bool(arrows),
+        arrow_spacing=numbers["arrow_spacing"],
     )
 
 
@@ -134,14 +153,14 @@ class Placement:
     def parameters(self):
         """The parameters the placement ran with: lengths in the field's own
         units, the separating distance also in per cent of the longer side."""
-        distance, ratio, sampling_step, integration_step, mode = self._run.parameters
+        parameters = self._run.parameters
         return {
-            "separating_distance": distance * self.field._core.data_units_per_domain_unit,
-            "separating_percent": distance / 512.0 * 100.0,
-            "saturation_ratio": ratio,
-            "sampling_step": sampling_step,
-            "integration_step": integration_step,
-            "mode": mode,
+            "separating_distance": parameters.separating_distance * self.field._core.data_units_per_domain_unit,
+            "separating_percent": parameters.separating_percent,
+            "saturation_ratio": parameters.saturation_ratio,
+            "sampling_step": parameters.sampling_step,
+            "integration_step": parameters.integration_step,
+            "mode": parameters.mode,
         }
 
     def report(self):
@@ -168,29 +187,15 @@ class Placement:
         its data coordinates, or with ``coordinates="domain"`` in the 512-unit
         domain; EPS always keeps the domain's page. The file is written whole
         or not at all. ``path`` is a str, bytes or os.PathLike, as for open().
-        Raises ValueError with the CLI's message for an unknown extension or a
-        bad style value (and for a path holding a NUL, as open() does), and
-        OSError with its message when the file cannot be written.
+        Raises ValueError naming the keyword of a bad style value, or the
+        file of an unknown extension (and for a path holding a NUL, as open()
+        does), and OSError with its message when the file cannot be written.
         """
-        style = []
-        for name, flag in (("taper", taper), ("colorbar", colorbar), ("arrows", arrows)):
-            if flag:
-                style.append((name, []))
-        for name, value in (("width", width), ("line_width", line_width), ("arrow_spacing", arrow_spacing)):
-            if value is not None:
-                style.append((name, [_number_text(name, value)]))
-        for name, value in (("background", background), ("color", color), ("color_by", color_by),
-                            ("colormap", colormap)):
-            if value is not None:
-                if not isinstance(value, str):
-                    raise TypeError(f"{name} must be a string, got {value!r}")
-                style.append((name, [value]))
-        if range is not None:
-            low, high = range
-            style.append(("range", [_number_text("range", low), _number_text("range", high)]))
+        figure = _figure_options(taper, width, background, line_width, color, color_by, colormap, range, colorbar,
+                                 arrows, arrow_spacing)
         if not isinstance(coordinates, str):
             raise TypeError(f"coordinates must be a string, got {coordinates!r}")
-        self._run.save(fs_path(path), style, coordinates)
+        self._run.save(fs_path(path), figure, coordinates)
 
     def __repr__(self):
         state = "finished" if self.finished else "started"

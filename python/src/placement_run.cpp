@@ -13,24 +13,20 @@ double seconds_since(Clock::time_point start) { return std::chrono::duration<dou
 
 }  // namespace
 
-PlacementRun::PlacementRun(std::shared_ptr<RegularGridField> field, PlacementParameters parameters,
+PlacementRun::PlacementRun(std::shared_ptr<RegularGridField> field, run::PlacementParameters parameters,
                            bool first_streamline_only, std::function<bool()> const& interrupted)
     : field_(std::move(field)), parameters_(std::move(parameters)), integrator_(parameters_.integration_step) {
     auto const start = Clock::now();
     // No log: a library call prints nothing.
-    engine_ =
-        std::make_unique<StreamlinePlacement>(*field_, integrator_,
-                                              PlacementSettings{.separating_distance = parameters_.separating_distance,
-                                                                .saturation_ratio = parameters_.saturation_ratio,
-                                                                .sampling_step = parameters_.sampling_step,
-                                                                .mode = parameters_.mode,
-                                                                .first_streamline_only = first_streamline_only,
-                                                                .interrupted = interrupted});
+    PlacementSettings settings = parameters_.settings();
+    settings.first_streamline_only = first_streamline_only;
+    settings.interrupted = interrupted;
+    engine_ = std::make_unique<StreamlinePlacement>(*field_, integrator_, settings);
     finished_ = engine_->finished();
     placement_seconds_ = seconds_since(start);
 }
 
-PlacementRun::PlacementRun(std::shared_ptr<RegularGridField> field, PlacementParameters parameters,
+PlacementRun::PlacementRun(std::shared_ptr<RegularGridField> field, run::PlacementParameters parameters,
                            std::vector<Streamline> streamlines)
     : field_(std::move(field)),
       parameters_(std::move(parameters)),

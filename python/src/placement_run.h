@@ -10,7 +10,7 @@
 #include "field/streamline_integrator.h"
 #include "placement/quality_report.h"
 #include "placement/streamline_placement.h"
-#include "python/src/parameters.h"
+#include "run/placement_parameters.h"
 
 namespace corvane::python {
 
@@ -23,10 +23,10 @@ public:
     // Runs the whole placement, or only its first streamline. Call without
     // the GIL: this is where the time goes. `interrupted` is asked between
     // streamlines; true leaves the placement unfinished there.
-    PlacementRun(std::shared_ptr<RegularGridField> field, PlacementParameters parameters, bool first_streamline_only,
-                 std::function<bool()> const& interrupted = {});
+    PlacementRun(std::shared_ptr<RegularGridField> field, run::PlacementParameters parameters,
+                 bool first_streamline_only, std::function<bool()> const& interrupted = {});
     // A finished placement of these streamlines (domain units).
-    PlacementRun(std::shared_ptr<RegularGridField> field, PlacementParameters parameters,
+    PlacementRun(std::shared_ptr<RegularGridField> field, run::PlacementParameters parameters,
                  std::vector<Streamline> streamlines);
 
     // Adds one streamline; false, adding none, once the placement is finished.
@@ -41,7 +41,7 @@ public:
     PlacementGeometry domain_geometry() const;
     RegularGridField const& field() const { return *field_; }
     std::shared_ptr<RegularGridField> const& shared_field() const { return field_; }
-    PlacementParameters const& parameters() const { return parameters_; }
+    run::PlacementParameters const& parameters() const { return parameters_; }
     // The quality figures of the streamlines placed so far (domain units).
     QualityReport report() const { return quality_report(streamlines(), *field_, parameters_.separating_distance); }
     // The engine's own time so far, for measuring what the binding adds.
@@ -53,7 +53,7 @@ public:
 
 private:
     std::shared_ptr<RegularGridField> field_;
-    PlacementParameters parameters_;
+    run::PlacementParameters parameters_;
     StreamlineIntegrator integrator_;
     std::unique_ptr<StreamlinePlacement> engine_;
     std::vector<Streamline> restored_;

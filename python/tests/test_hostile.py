@@ -103,6 +103,14 @@ def test_hostile_pickled_placements_are_refused(state):
         placement.__setstate__(state)
 
 
+@pytest.mark.parametrize("state", [(1e9, 1.6, 1, 1.0, "classic"), (12.0, 1.6), (12.0, None, 9, 1.0, "classic"),
+                                   (12.0, 1.6, 1, 1.0, "fast"), (12.0, "x", 1, 1.0, "classic")])
+def test_hostile_pickled_parameters_are_refused(state):
+    parameters = corvane._corvane.Parameters.__new__(corvane._corvane.Parameters)
+    with pytest.raises((ValueError, TypeError)):
+        parameters.__setstate__(state)
+
+
 @pytest.mark.parametrize("state", [
     {"u": np.ones((3, 3)), "v": np.ones((3, 2)), "mask": None, "frame": None, "format": None},
     {"u": np.ones((3, 3)), "v": np.ones((3, 3)), "mask": np.ones(3), "frame": None, "format": None},

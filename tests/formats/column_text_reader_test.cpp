@@ -71,7 +71,7 @@ TEST_P(RefusedColumnText, NamesTheLineAndTheProblem) {
     formats::FieldReadResult const read =
         formats::parse_column_text(c.text, "f.csv", formats::ReadOptions{{}, c.u_name, {}, {}, {}});
     ASSERT_FALSE(read);
-    EXPECT_EQ(read.error, std::string("f.csv: ") + c.message);
+    EXPECT_EQ(in_cli_words(read.error), std::string("f.csv: ") + c.message);
 }
 
 INSTANTIATE_TEST_SUITE_P(

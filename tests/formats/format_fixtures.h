@@ -11,6 +11,12 @@
 
 namespace corvane::testing {
 
+// A reader's message in corvane-place's words: its options named as the
+// command line names them.
+inline std::string in_cli_words(std::string const& error) {
+    return formats::read_error_text(error, {"--format", "--u", "--v", "--array", "--index"});
+}
+
 // A fixture's file name as a test name: "small_f8.npy" gives "small_f8_npy".
 inline std::string fixture_test_name(std::string name) {
     for (char& c : name)

@@ -26,8 +26,9 @@ TEST_P(RefusedFixture, NamesTheFileAndTheProblem) {
     std::string const path = data_file(GetParam().file);
     formats::FieldReadResult const read = formats::read_field(path);
     ASSERT_FALSE(read);
-    EXPECT_EQ(read.error.rfind(path + ": ", 0), 0u) << read.error;
-    EXPECT_NE(read.error.find(GetParam().message), std::string::npos) << read.error;
+    std::string const error = in_cli_words(read.error);
+    EXPECT_EQ(error.rfind(path + ": ", 0), 0u) << error;
+    EXPECT_NE(error.find(GetParam().message), std::string::npos) << error;
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -50,7 +50,7 @@ TEST_P(DamagedFile, IsRefusedNamingTheFileAndThePlace) {
     std::ofstream(path, std::ios::binary) << damaged_bytes(d);
     formats::FieldReadResult const read = formats::read_field(path, d.options);
     ASSERT_FALSE(read);
-    EXPECT_EQ(read.error, path + ": " + d.message);
+    EXPECT_EQ(in_cli_words(read.error), path + ": " + d.message);
 }
 
 formats::ReadOptions array(char const* name) {

@@ -51,7 +51,9 @@ TEST_P(OutOfMemory, IsReportedAndTheFieldIsKept) {
     StartWith(field);
     CcorvaneDoc* doc = Doc();
     doc->m_separatingDistance = 0.512;
+    // As the Options dialog gives a ratio.
     doc->m_saturationRatio = 1.0;
+    doc->m_saturationRatioGiven = true;
     doc->m_integrator = std::make_unique<StreamlineIntegrator>(0.1);
     if (GetParam() == ID_RESUME) Run(ID_FIRST_STREAMLINE);
     RegularGridField const* const fieldBefore = doc->m_field.get();

@@ -1,0 +1,239 @@
+// corvane-place's options: one descriptor each, with the handler that
+// stores its values into PlaceArguments through the library's checks.
+
+#include "cli/option_table.h"
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <optional>
+
+#include "field/bounded_read.h"
+
+namespace corvane::cli {
+
+namespace {
+
+using Values = OptionValues;
+
+// The command line's names of the options the library names by identity,
+// in the order of their enums.
+constexpr formats::ReadOptionNames read_option_names = {"--format", "--u", "--v", "--array", "--index"};
+constexpr run::ParameterNames parameter_names = {"--separating-distance", "--separating-percent", "--saturation-ratio",
+                                                 "--sampling-step",       "--integration-step",   "--mode"};
+constexpr run::FigureOptionNames figure_names = {"--width",    "--background", "--line-width",   "--color",
+                                                 "--taper",    "--color-by",   "--colormap",     "--range",
+                                                 "--colorbar", "--arrows",     "--arrow-spacing"};
+
+constexpr std::string_view name_of(run::Parameter p) { return parameter_names[static_cast<std::size_t>(p)]; }
+constexpr std::string_view name_of(run::FigureOption o) { return figure_names[static_cast<std::size_t>(o)]; }
+constexpr std::string_view name_of(formats::ReadOption o) { return read_option_names[static_cast<std::size_t>(o)]; }
+
+std::string in_quotes(std::string_view s) { return "'" + std::string(s) + "'"; }
+
+// The whole text must be the number: "1.5x" or "" is not 1.5. A text that
+// is no number is NaN, which every range refuses with the text as given.
+run::GivenNumber given_number(std::string_view text, bool whole = false) {
+    std::string_view digits = text;
+    if (digits.starts_with('+')) digits.remove_prefix(1);
+    double value = 0.0;
+    std::from_chars_result result{};
+    if (whole) {
+        int n = 0;
+        result = std::from_chars(digits.data(), digits.data() + digits.size(), n);
+        value = n;
+    } else {
+        result = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+    }
+    if (digits.empty() || result.ec != std::errc() || result.ptr != digits.data() + digits.size())
+        value = std::numeric_limits<double>::quiet_NaN();
+    return {value, std::string(text)};
+}
+
+// A figure option's number: finite only.
+run::GivenNumber figure_number(std::string_view text) {
+    run::GivenNumber number = given_number(text);
+    if (!std::isfinite(number.value)) number.value = std::numeric_limits<double>::quiet_NaN();
+    return number;
+}
+
+std::string number_parameter(run::Parameter parameter, std::optional<run::GivenNumber>& slot, std::string_view text) {
+    run::GivenNumber number = given_number(text, run::range_of(parameter).whole);
+    if (std::string error = run::range_error(parameter, number); !error.empty()) return error;
+    slot = std::move(number);
+    return {};
+}
+
+template <run::Parameter parameter>
+std::string store_number(PlaceArguments& arguments, std::string_view, Values values) {
+    run::ParameterRequest& request = arguments.parameters;
+    std::optional<run::GivenNumber>& slot = parameter == run::Parameter::separating_percent ? request.separating_percent
+                                            : parameter == run::Parameter::saturation_ratio ? request.saturation_ratio
+                                            : parameter == run::Parameter::sampling_step    ? request.sampling_step
+                                                                                            : request.integration_step;
+    return number_parameter(parameter, slot, values[0]);
+}
+
+// A data field's distance is in its own units: its range is known only once
+// the field is read, except for a .vec field named so (finish()).
+std::string store_distance(PlaceArguments& arguments, std::string_view, Values values) {
+    run::GivenNumber distance = given_number(values[0]);
+    if (!(distance.value > 0.0 && std::isfinite(distance.value)))
+        return run::range_error(run::Parameter::separating_distance, distance);
+    arguments.parameters.separating_distance = std::move(distance);
+    return {};
+}
+
+std::string store_mode(PlaceArguments& arguments, std::string_view, Values values) {
+    if (!run::mode_named(values[0])) return run::mode_error(values[0]);
+    arguments.parameters.mode = values[0];
+    return {};
+}
+
+template <run::OutputFormat format>
+std::string store_output(PlaceArguments& arguments, std::string_view name, Values values) {
+    arguments.outputs.push_back({{format, std::string(values[0])}, std::string(name)});
+    return {};
+}
+
+// -o FILE, as often as wanted, in the format of its extension.
+std::string store_named_output(PlaceArguments& arguments, std::string_view name, Values values) {
+    std::optional<run::OutputFormat> const format = run::format_of_path(values[0]);
+    if (!format)
+        return "-o " + in_quotes(values[0]) + ": unknown file type; the known extensions are " +
+               std::string(run::known_extensions);
+    arguments.outputs.push_back({{*format, std::string(values[0])}, std::string(name)});
+    return {};
+}
+
+std::string store_format(PlaceArguments& arguments, std::string_view name, Values values) {
+    formats::ReadOptions named;
+    named.format = values[0];
+    if (formats::format_for("", named).empty())
+        return std::string(name) + " must be one of " + formats::known_formats() + ", got " + in_quotes(values[0]);
+    arguments.read_options.format = values[0];
+    return {};
+}
+
+template <std::string formats::ReadOptions::*member>
+std::string store_name(PlaceArguments& arguments, std::string_view, Values values) {
+    arguments.read_options.*member = values[0];
+    return {};
+}
+
+// --index DIMENSION=K, once per dimension.
+std::string store_index(PlaceArguments& arguments, std::string_view name, Values values) {
+    std::string_view const text = values[0];
+    std::size_t const equals = text.find('=');
+    long index = -1;
+    std::string_view const number = equals == std::string_view::npos ? std::string_view() : text.substr(equals + 1);
+    auto const [ptr, ec] = std::from_chars(number.data(), number.data() + number.size(), index);
+    if (equals == 0 || equals == std::string_view::npos || ec != std::errc() || ptr != number.data() + number.size() ||
+        index < 0)
+        return std::string(name) + " must be DIMENSION=INDEX with a whole INDEX of 0 or more, got " + in_quotes(text);
+    std::string const dimension(text.substr(0, equals));
+    auto& indices = arguments.read_options.indices;
+    for (auto const& earlier : indices)
+        if (earlier.first == dimension) return std::string(name) + " gives " + in_quotes(dimension) + " more than once";
+    indices.emplace_back(dimension, index);
+    return {};
+}
+
+std::string store_coordinates(PlaceArguments& arguments, std::string_view name, Values values) {
+    if (values[0] != "domain" && values[0] != "data")
+        return std::string(name) + " must be domain or data, got " + in_quotes(values[0]);
+    arguments.domain_coordinates = values[0] == "domain";
+    return {};
+}
+
+std::string store_input_limit(PlaceArguments& arguments, std::string_view name, Values values) {
+    std::optional<std::uint64_t> const bytes = parse_byte_size(values[0]);
+    if (!bytes)
+        return std::string(name) + " must be a size in bytes such as 8589934592 or 8G, got " + in_quotes(values[0]);
+    arguments.max_input_bytes = *bytes;
+    return {};
+}
+
+std::string store_quiet(PlaceArguments& arguments, std::string_view, Values) {
+    arguments.quiet = true;
+    return {};
+}
+
+std::string store_report(PlaceArguments& arguments, std::string_view, Values) {
+    arguments.report = true;
+    return {};
+}
+
+// The figure options, checked by the library as they are given.
+template <std::string (run::FigureOptions::*set)(run::GivenNumber const&)>
+std::string figure_number_option(PlaceArguments& arguments, std::string_view, Values values) {
+    return (arguments.figure.*set)(figure_number(values[0]));
+}
+
+template <std::string (run::FigureOptions::*set)(std::string_view)>
+std::string figure_text_option(PlaceArguments& arguments, std::string_view, Values values) {
+    return (arguments.figure.*set)(values[0]);
+}
+
+template <void (run::FigureOptions::*set)()>
+std::string figure_flag(PlaceArguments& arguments, std::string_view, Values) {
+    (arguments.figure.*set)();
+    return {};
+}
+
+std::string figure_range(PlaceArguments& arguments, std::string_view, Values values) {
+    return arguments.figure.set_range(figure_number(values[0]), figure_number(values[1]));
+}
+
+using P = run::Parameter;
+using F = run::FigureOption;
+using R = formats::ReadOption;
+using O = run::OutputFormat;
+using Figures = run::FigureOptions;
+
+constexpr OptionDescriptor options[] = {
+    {"--quiet", Takes::nothing, "", false, store_quiet},
+    {"--report", Takes::nothing, "", false, store_report},
+    {name_of(P::mode), Takes::value, "a value", true, store_mode},
+    {"--max-input-bytes", Takes::value, "a size", true, store_input_limit},
+    {"-o", Takes::value, "a file name", false, store_named_output},
+    {name_of(F::width), Takes::value, "a value", true, figure_number_option<&Figures::set_width>},
+    {name_of(F::background), Takes::value, "a value", true, figure_text_option<&Figures::set_background>},
+    {name_of(F::line_width), Takes::value, "a value", true, figure_number_option<&Figures::set_line_width>},
+    {name_of(F::colour), Takes::value, "a value", true, figure_text_option<&Figures::set_colour>},
+    {name_of(F::taper), Takes::nothing, "", true, figure_flag<&Figures::set_taper>},
+    {name_of(F::colour_by), Takes::value, "a value", true, figure_text_option<&Figures::set_colour_by>},
+    {name_of(F::colormap), Takes::value, "a value", true, figure_text_option<&Figures::set_colormap>},
+    {name_of(F::range), Takes::two_values, "two numbers MIN MAX", true, figure_range},
+    {name_of(F::colorbar), Takes::nothing, "", true, figure_flag<&Figures::set_colorbar>},
+    {name_of(F::arrows), Takes::nothing, "", true, figure_flag<&Figures::set_arrows>},
+    {name_of(F::arrow_spacing), Takes::value, "a value", true, figure_number_option<&Figures::set_arrow_spacing>},
+    {"--stl", Takes::value, "a file name", true, store_output<O::ascii>},
+    {"--eps", Takes::value, "a file name", true, store_output<O::eps>},
+    {"--eps-tapered", Takes::value, "a file name", true, store_output<O::eps_tapered>},
+    {"--svg", Takes::value, "a file name", true, store_output<O::svg>},
+    {"--svg-tapered", Takes::value, "a file name", true, store_output<O::svg_tapered>},
+    {"--vtk", Takes::value, "a file name", true, store_output<O::vtk>},
+    {name_of(R::format), Takes::value, "a format name", true, store_format},
+    {name_of(R::u), Takes::value, "an array or column name", true, store_name<&formats::ReadOptions::u_name>},
+    {name_of(R::v), Takes::value, "an array or column name", true, store_name<&formats::ReadOptions::v_name>},
+    {name_of(R::array), Takes::value, "an array name", true, store_name<&formats::ReadOptions::array_name>},
+    {name_of(R::index), Takes::value, "DIMENSION=INDEX", false, store_index},
+    {"--coordinates", Takes::value, "domain or data", true, store_coordinates},
+    {name_of(P::separating_distance), Takes::value, "a value", true, store_distance},
+    {name_of(P::separating_percent), Takes::value, "a value", true, store_number<P::separating_percent>},
+    {name_of(P::saturation_ratio), Takes::value, "a value", true, store_number<P::saturation_ratio>},
+    {name_of(P::sampling_step), Takes::value, "a value", true, store_number<P::sampling_step>},
+    {name_of(P::integration_step), Takes::value, "a value", true, store_number<P::integration_step>},
+};
+
+}  // namespace
+
+std::span<OptionDescriptor const> option_descriptors() { return options; }
+
+std::string in_cli_words(std::string_view message) {
+    return run::figure_error_text(
+        run::parameter_error_text(formats::read_error_text(message, read_option_names), parameter_names), figure_names);
+}
+
+}  // namespace corvane::cli

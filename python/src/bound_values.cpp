@@ -1,0 +1,124 @@
+#include "python/src/bound_values.h"
+
+#include <optional>
+#include <string>
+#include <utility>
+
+#include <pybind11/stl.h>
+
+#include "field/regular_grid_field.h"
+#include "python/src/door_words.h"
+#include "run/figure_options.h"
+#include "run/placement_parameters.h"
+
+namespace corvane::python {
+
+namespace py = pybind11;
+using namespace py::literals;
+
+namespace {
+
+std::optional<run::GivenNumber> given_if(std::optional<double> value) {
+    if (!value) return std::nullopt;
+    return run::given(*value);
+}
+
+run::PlacementParameters checked(run::ParameterRequest const& request, RegularGridField const* field) {
+    run::CheckedParameters checked = run::checked_parameters(request, field);
+    if (!checked) throw py::value_error(in_python_words(checked.error));
+    return checked.parameters;
+}
+
+// The state a pickle keeps: (distance in domain units, ratio or None for the
+// mode's own, sampling step, integration step, mode).
+py::tuple state_of(run::PlacementParameters const& p) {
+    py::object const ratio = p.saturation_ratio ? py::object(py::float_(*p.saturation_ratio)) : py::object(py::none());
+    return py::make_tuple(p.separating_distance, ratio, p.sampling_step, p.integration_step, run::mode_name(p.mode));
+}
+
+// A state handed back from a pickle, checked as if it were new. The
+// conversions raise TypeError for what is not a number or a string.
+run::PlacementParameters from_state(py::tuple const& t) {
+    if (t.size() != 5) throw py::value_error("placement parameters are a tuple of 5 values");
+    if (!py::isinstance<py::int_>(t[2]) || !py::isinstance<py::str>(t[4]))
+        throw py::type_error("placement parameters are (distance, ratio, sampling step, integration step, mode)");
+    run::ParameterRequest request;
+    request.separating_distance = run::given(py::float_(t[0]).cast<double>());
+    if (!t[1].is_none()) request.saturation_ratio = run::given(py::float_(t[1]).cast<double>());
+    request.sampling_step = run::given(py::float_(t[2]).cast<double>());
+    request.integration_step = run::given(py::float_(t[3]).cast<double>());
+    request.mode = t[4].cast<std::string>();
+    return checked(request, nullptr);
+}
+
+void take(std::string const& error) {
+    if (!error.empty()) throw py::value_error(in_python_words(error));
+}
+
+}  // namespace
+
+void bind_parameters(py::module_& m) {
+    py::class_<run::PlacementParameters>(m, "Parameters",
+                                         "Checked placement parameters, lengths in the engine's domain units.")
+        .def(py::init([](RegularGridField const* field, std::optional<double> separating_distance,
+                         std::optional<double> separating_percent, std::optional<double> saturation_ratio,
+                         double sampling_step, double integration_step, std::string mode) {
+                 run::ParameterRequest request;
+                 request.separating_distance = given_if(separating_distance);
+                 request.separating_percent = given_if(separating_percent);
+                 request.saturation_ratio = given_if(saturation_ratio);
+                 request.sampling_step = run::given(sampling_step);
+                 request.integration_step = run::given(integration_step);
+                 request.mode = std::move(mode);
+                 return checked(request, field);
+             }),
+             "field"_a = py::none(), py::kw_only(), "separating_distance"_a = py::none(),
+             "separating_percent"_a = py::none(), "saturation_ratio"_a = py::none(), "sampling_step"_a = 1.0,
+             "integration_step"_a = 1.0, "mode"_a = "classic",
+             "Checks the values against corvane-place's ranges; the distance is in the field's own units (domain "
+             "units without a field or for one without a frame). ValueError names the argument.")
+        .def_property_readonly(
+            "separating_distance", [](run::PlacementParameters const& p) { return p.separating_distance; },
+            "In domain units.")
+        .def_property_readonly("separating_percent", &run::PlacementParameters::separating_percent,
+                               "In per cent of the domain's longer side.")
+        .def_property_readonly("saturation_ratio", &run::PlacementParameters::ratio,
+                               "The ratio the placement runs at: the one given, or the mode's own.")
+        .def_property_readonly("sampling_step", [](run::PlacementParameters const& p) { return p.sampling_step; })
+        .def_property_readonly("integration_step", [](run::PlacementParameters const& p) { return p.integration_step; })
+        .def_property_readonly("mode", [](run::PlacementParameters const& p) { return run::mode_name(p.mode); })
+        .def("__eq__", [](run::PlacementParameters const& a, run::PlacementParameters const& b) { return a == b; })
+        .def(py::pickle(&state_of, &from_state));
+}
+
+void bind_figure_options(py::module_& m) {
+    py::class_<run::FigureOptions>(m, "FigureOptions", "The style of the figures, checked as it is made.")
+        .def(py::init([](bool taper, std::optional<double> width, std::optional<std::string> const& background,
+                         std::optional<double> line_width, std::optional<std::string> const& color,
+                         std::optional<std::string> const& color_by, std::optional<std::string> const& colormap,
+                         std::optional<std::pair<double, double>> range, bool colorbar, bool arrows,
+                         std::optional<double> arrow_spacing) {
+                 run::FigureOptions options;
+                 if (taper) options.set_taper();
+                 if (colorbar) options.set_colorbar();
+                 if (arrows) options.set_arrows();
+                 if (width) take(options.set_width(run::given(*width)));
+                 if (line_width) take(options.set_line_width(run::given(*line_width)));
+                 if (arrow_spacing) take(options.set_arrow_spacing(run::given(*arrow_spacing)));
+                 if (background) take(options.set_background(*background));
+                 if (color) take(options.set_colour(*color));
+                 if (color_by) take(options.set_colour_by(*color_by));
+                 if (colormap) take(options.set_colormap(*colormap));
+                 if (range) take(options.set_range(run::given(range->first), run::given(range->second)));
+                 take(options.check());
+                 return options;
+             }),
+             py::kw_only(), "taper"_a = false, "width"_a = py::none(), "background"_a = py::none(),
+             "line_width"_a = py::none(), "color"_a = py::none(), "color_by"_a = py::none(), "colormap"_a = py::none(),
+             "range"_a = py::none(), "colorbar"_a = false, "arrows"_a = false, "arrow_spacing"_a = py::none(),
+             "corvane-place's figure options by their keywords; ValueError names the keyword of a bad value.")
+        .def_property_readonly("styled", &run::FigureOptions::styled,
+                               "Whether an option other than taper asks for a style.");
+}
+
+}  // namespace corvane::python

@@ -1,0 +1,26 @@
+#include "python/src/door_words.h"
+
+#include "formats/read_field.h"
+#include "run/figure_options.h"
+#include "run/placement_parameters.h"
+
+namespace corvane::python {
+
+namespace {
+
+// In the order of the library's enums.
+constexpr formats::ReadOptionNames read_option_names = {"format=", "u=", "v=", "array=", "index="};
+constexpr run::ParameterNames parameter_names = {"separating_distance", "separating_percent", "saturation_ratio",
+                                                 "sampling_step",       "integration_step",   "mode"};
+constexpr run::FigureOptionNames figure_names = {"width",    "background", "line_width",   "color",
+                                                 "taper",    "color_by",   "colormap",     "range",
+                                                 "colorbar", "arrows",     "arrow_spacing"};
+
+}  // namespace
+
+std::string in_python_words(std::string_view message) {
+    return run::figure_error_text(
+        run::parameter_error_text(formats::read_error_text(message, read_option_names), parameter_names), figure_names);
+}
+
+}  // namespace corvane::python

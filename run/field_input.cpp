@@ -1,0 +1,33 @@
+#include "run/field_input.h"
+
+namespace corvane::run {
+
+FieldInput read_field_input(std::string const& path, formats::ReadOptions const& options) {
+    FieldInput input;
+    formats::FieldReadResult read = formats::read_field(path, options);
+    if (!read) {
+        input.error = std::move(read.error);
+        input.failure = FieldInput::Failure::unreadable;
+        return input;
+    }
+    if (std::string error = option_not_read_error(path, options, read.format); !error.empty()) {
+        input.error = std::move(error);
+        input.failure = FieldInput::Failure::option_not_read;
+        return input;
+    }
+    input.field = std::move(read.field);
+    input.format = std::move(read.format);
+    return input;
+}
+
+std::string option_not_read_error(std::string const& path, formats::ReadOptions const& options,
+                                  std::string const& format) {
+    std::optional<formats::ReadOption> const option = formats::option_not_taken(options, format);
+    if (!option) return {};
+    std::string const field = path == "-" ? "standard input" : "'" + path + "'";
+    return formats::read_option_mark(*option) + " does not apply to " + field + ", read as " +
+           std::string(formats::format_description(format)) + " (it is for " + formats::formats_taking_option(*option) +
+           ")";
+}
+
+}  // namespace corvane::run

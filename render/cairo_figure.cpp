@@ -6,6 +6,9 @@
 // filled) as one path: far fewer calls than one per streamline, and where
 // lines of one colour touch, their antialiased edges merge instead of
 // darkening each other.
+//
+// One file: the painter is one class over one cairo context, and the two
+// surfaces it paints on are a few lines each.
 
 #include <cairo-pdf.h>
 #include <cairo.h>

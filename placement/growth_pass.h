@@ -1,0 +1,304 @@
+#pragma once
+
+// One pass of a growing streamline, for placement/streamline_growth.cpp only.
+//
+// Only key samples (every sampling step + 1-th sample) enter the
+// triangulation. While a streamline is far from everything, key samples are
+// held back and inserted later without computing their clearance; a checked
+// insertion that comes too close falls back to the last held sample.
+
+#include <algorithm>
+#include <cstddef>
+#include <deque>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "placement/even_mode.h"
+#include "placement/growing_end.h"
+#include "placement/pass_rules.h"
+#include "placement/streamline_placement.h"
+
+namespace corvane {
+
+namespace growth {
+
+inline int pending_budget_for(double clearance, double min_cavity_radius, int sampling_step) {
+    double const budget = (clearance - min_cavity_radius) / static_cast<double>(std::max(1, sampling_step));
+    return std::max(0, static_cast<int>(budget));
+}
+
+}  // namespace growth
+
+// Everything one pass needs besides the engine itself.
+// `Even` selects the even mode's rules at compile time, so that the classic
+// passes run the very code they always ran.
+template <bool Forward, bool Even>
+struct StreamlinePlacement::Pass {
+    StreamlinePlacement& engine;
+    RegularGridField const& field;
+    StreamlineIntegrator const& integrator;
+    std::deque<Point2>& points;
+    std::deque<VertexHandle>& vertices;
+    int sampling_step;
+    int pending_budget;
+
+    // Where the pass stands after its last accepted sample.
+    struct Trail {
+        Point2 current;
+        Point2 previous_start;  // the start of the step that led to `current`
+        bool has_previous = false;
+        long accepted = 0;
+        // Even mode: the step direction at the last checked insertion. Held
+        // samples are not in the triangulation, so nothing sees a line that
+        // curls back onto them: round a centre, a line far from everything
+        // otherwise winds many times through its held samples. A key sample
+        // whose step has turned by more than a right angle since the last
+        // check is checked, so a line sees itself at least once per turn.
+        Vector2 checked_direction{0.0, 0.0};
+    };
+
+    // The samples since the last key sample and the key samples held back
+    // since the last checked insertion.
+    struct KeySampleCounts {
+        int plain = 0;
+        int held = 0;
+    };
+
+    DelaunayTriangulation& triangulation() { return engine.triangulation_; }
+    std::deque<Point2>& pending() { return engine.pending_samples_; }
+    std::vector<VertexHandle>& new_vertices() { return engine.new_vertices_; }
+
+    void run() {
+        engine.pending_samples_.clear();
+        engine.new_vertices_.clear();
+        Trail trail = start();
+        KeySampleCounts counts;
+        for (;;) {
+            Point2 const p = integrator.step(trail.current, field, Forward);
+            if (rejects(trail, p)) {
+                end_procedure();
+                if constexpr (Even)
+                    if (pass_rules::leaves_domain(field, p)) reach_the_border(trail.current, p);
+                return;
+            }
+            Vector2 const direction = accept(trail, p);
+            if (key_sample_ends_pass(counts, trail, direction)) return;
+        }
+    }
+
+    Trail start() const {
+        Trail trail;
+        trail.current = growth::growing_end<Forward>(points);
+        // Even mode: the backward pass continues the line through the seed,
+        // so its first step is judged against the forward pass's first one.
+        if constexpr (Even && !Forward)
+            if (points.size() >= 2) {
+                trail.previous_start = points[points.size() - 2];
+                trail.has_previous = true;
+                trail.checked_direction = trail.current - trail.previous_start;
+            }
+        return trail;
+    }
+
+    // Whether the step from the trail's current sample to p ends the pass.
+    bool rejects(Trail const& trail, Point2 p) const {
+        using namespace pass_rules;
+        // The first step of a line has no step before it to turn back on.
+        return leaves_domain(field, p) || enters_masked_cell(field, p) || stalls(trail.current, p) ||
+               closes_on_itself(engine.sample_count_, points,
+                                Even ? engine.even_->closing_samples : classic_closing_samples,
+                                Even ? engine.even_->closing_gap : classic_closing_gap) ||
+               (trail.has_previous &&
+                turns_back(trail.previous_start, p,
+                           Even ? engine.even_->turn_back_distance : classic_turn_back_distance)) ||
+               (Even && trail.has_previous && turns_sharply(trail.current - trail.previous_start, p - trail.current)) ||
+               at_sample_cap(trail.accepted, engine.max_pass_samples_);
+    }
+
+    // p joins the line and becomes the trail's current sample; returns the
+    // step that led to it.
+    Vector2 accept(Trail& trail, Point2 p) {
+        ++trail.accepted;
+        growth::push_growing<Forward>(points, p);
+        ++engine.sample_count_;
+        Vector2 const direction = p - trail.current;
+        if constexpr (Even)
+            if (!trail.has_previous) trail.checked_direction = direction;
+        trail.previous_start = trail.current;
+        trail.has_previous = true;
+        trail.current = p;
+        return direction;
+    }
+
+    // The key-sample bookkeeping after the sample just accepted: a sample
+    // between key samples only joins the line; a key sample is held back
+    // while the budget allows (and, in even mode, the line has not curled),
+    // else it goes in with a check. Returns true when the pass ends there
+    // (too close).
+    bool key_sample_ends_pass(KeySampleCounts& counts, Trail& trail, Vector2 direction) {
+        bool const curled =
+            Even && direction.x * trail.checked_direction.x + direction.y * trail.checked_direction.y < 0.0;
+        if (counts.plain != sampling_step) {
+            ++counts.plain;
+            return false;
+        }
+        if (counts.held != pending_budget && !curled) {
+            growth::push_growing<Forward>(pending(), trail.current);
+            ++counts.held;
+            counts.plain = 0;
+            return false;
+        }
+        if constexpr (Even) trail.checked_direction = direction;
+        bool const too_close = checked_insertion(trail.current);
+        counts.plain = 0;
+        counts.held = 0;
+        return too_close;
+    }
+
+    // The smallest circle around v measures how close v came to something
+    // only while the vertices along lines lie closer together than the stop
+    // distance: a point half-way between two vertices of a neighbouring line
+    // sits on no circle smaller than their spacing. The even mode stops lines
+    // at half the separating distance, often less than that spacing, so it
+    // also takes the distance to the nearest neighbouring vertex that is not
+    // one of the line's own last few (which lie one spacing apart by nature).
+    double clearance(VertexHandle v) const {
+        double const circles = engine.vertex_clearance(v);
+        if constexpr (!Even) return circles;
+        double const spacing = static_cast<double>(sampling_step + 1) * integrator.step_length();
+        std::size_t const own =
+            std::min(vertices.size(), static_cast<std::size_t>(engine.stop_distance_ / spacing) + 2);
+        // Sorted on first need: a small step makes the last few hundreds and
+        // a vertex among densely sampled lines has thousands of neighbours,
+        // and a search along the list for each of them took most of the time.
+        std::vector<VertexHandle>& recent = engine.even_->recent_vertices;
+        recent.clear();
+        auto is_recent = [&](VertexHandle u) {
+            if (recent.empty()) {
+                for (std::size_t k = 0; k < own; ++k)
+                    recent.push_back(Forward ? vertices[k] : vertices[vertices.size() - 1 - k]);
+                std::sort(recent.begin(), recent.end(), std::less<VertexHandle>());
+            }
+            return std::binary_search(recent.begin(), recent.end(), u, std::less<VertexHandle>());
+        };
+        double nearest = circles;
+        FaceCirculator c = engine.triangulation_.faces_around(v);
+        if (c.empty()) return nearest;
+        FaceCirculator const start = c;
+        do {
+            FaceHandle const f = *c;
+            for (int i = 0; i < 3; ++i) {
+                VertexHandle const u = f->vertex(i);
+                if (u == v || engine.triangulation_.is_infinite(u)) continue;
+                double const d = pass_rules::distance(u->point, v->point);
+                if (d < nearest && !is_recent(u)) nearest = d;
+            }
+            ++c;
+        } while (!(c == start));
+        return nearest;
+    }
+
+    double stop_distance() const {
+        if constexpr (Even) return engine.stop_distance_;
+        else return engine.separating_distance_;
+    }
+
+    // Read afresh before every insertion: a removal may have deleted the face
+    // that was the hint before it.
+    FaceHandle hint() { return growth::growing_end<Forward>(vertices)->face(); }
+
+    // `created` tells whether the vertex is new. An existing vertex at the
+    // same point belongs to something already placed and is never removed.
+    VertexHandle insert(Point2 p, FaceHandle hint, bool& created) {
+        std::size_t const before = triangulation().number_of_vertices();
+        VertexHandle const v = triangulation().insert(p, hint);
+        created = triangulation().number_of_vertices() != before;
+        if constexpr (Even)
+            if (created) engine.even_->created_vertices.push_back(v);
+        return v;
+    }
+
+    // Takes back the last sampling period: the vertex v, when it is new (it
+    // was the last vertex inserted), and the points since the vertex before,
+    // keeping at least `keep` points.
+    void take_back_period(VertexHandle v, bool created, std::size_t keep) {
+        if (created) {
+            triangulation().remove(v);
+            if constexpr (Even) engine.even_->created_vertices.pop_back();
+        }
+        for (int k = 0; k <= sampling_step && points.size() > keep; ++k) growth::pop_growing<Forward>(points);
+        engine.sample_count_ -= sampling_step + 1;
+    }
+
+    // Falls back to held samples while the vertex v is too close; leaves the
+    // growing end of `points` on the sample finally tried, which it returns
+    // through `tried`.
+    double fall_back(VertexHandle& v, bool& created, double clearance, Point2& tried) {
+        while (clearance <= stop_distance() && !pending().empty()) {
+            take_back_period(v, created, 0);
+            tried = growth::growing_end<Forward>(pending());
+            growth::pop_growing<Forward>(pending());
+            v = insert(tried, hint(), created);
+            clearance = this->clearance(v);
+        }
+        return clearance;
+    }
+
+    // The held samples go in without a check, most recent first; then the new
+    // vertices join the streamline's list in curve order, outermost last.
+    void flush_pending() {
+        while (!pending().empty()) {
+            bool created;
+            new_vertices().push_back(insert(growth::growing_end<Forward>(pending()), hint(), created));
+            growth::pop_growing<Forward>(pending());
+        }
+        for (auto it = new_vertices().rbegin(); it != new_vertices().rend(); ++it)
+            growth::push_growing<Forward>(vertices, *it);
+        new_vertices().clear();
+    }
+
+    // Returns true when the pass ends after this insertion (too close).
+    bool checked_insertion(Point2& current) {
+        bool created;
+        VertexHandle v = insert(current, hint(), created);
+        double clearance = fall_back(v, created, this->clearance(v), current);
+        pending_budget = growth::pending_budget_for(clearance, engine.min_cavity_radius_, sampling_step);
+        bool const too_close = clearance < stop_distance();
+        // Even mode: with no held sample left to fall back on, a line that
+        // came too close ends at its last vertex that did not, rather than up
+        // to a sampling period nearer its neighbour.
+        if (Even && too_close && vertices.size() > 1) {
+            take_back_period(v, created, 1);
+            return true;
+        }
+        new_vertices().push_back(v);
+        flush_pending();
+        return too_close;
+    }
+
+    // A rejected step: the most recent held sample is tried as the end; it
+    // stays in the triangulation but is not recorded with the streamline.
+    void end_procedure() {
+        if (pending().empty()) return;
+        Point2 tried = growth::growing_end<Forward>(pending());
+        growth::pop_growing<Forward>(pending());
+        bool created;
+        VertexHandle v = insert(tried, Forward ? nullptr : hint(), created);
+        fall_back(v, created, this->clearance(v), tried);
+        flush_pending();
+    }
+
+    // A line that leaves the domain ends on its border (see border_end), not
+    // when a fallback moved the end away from `current`. The point is drawn
+    // but not inserted: it lies within a step of the last vertex.
+    void reach_the_border(Point2 current, Point2 outside) {
+        if (points.empty()) return;
+        Point2 const end = growth::growing_end<Forward>(points);
+        if (end.x != current.x || end.y != current.y) return;
+        if (std::optional<Point2> const q = pass_rules::border_end(field, current, outside))
+            growth::push_growing<Forward>(points, *q);
+    }
+};
+
+}  // namespace corvane

@@ -8,6 +8,7 @@
 
 #include "export/tapered_width.h"
 #include "field/domain_units.h"
+#include "render/axes_layout.h"
 #include "render/backends.h"
 
 namespace corvane::render {
@@ -102,15 +103,37 @@ FigureResult make_figure(FigureInput const& input, FigureStyle const& style) {
 
     double const unit = figure.unit_;
     double const margin = style.margin * unit;
-    double const panel = style.colorbar ? (bar_gap + bar_width + tick_length + label_room) * unit : 0.0;
-    figure.canvas_ = {{domain.min_corner.x - margin, domain.min_corner.y - margin},
-                      {domain.max_corner.x + margin + panel, domain.max_corner.y + margin}};
-    figure.pixels_per_unit_ = style.width / std::max(width + 2.0 * margin, height + 2.0 * margin);
+    // With axes the colour bar's labels match the tick labels, and their room
+    // grows with them.
+    double const bar_label_size = style.axes.shown ? detail::axes_text_size() : label_size;
+    double const panel =
+        style.colorbar ? (bar_gap + bar_width + tick_length + label_room * bar_label_size / label_size) * unit : 0.0;
+    if (style.axes.shown) {
+        detail::AxesLayout layout = detail::lay_out_axes(domain, style.axes, unit);
+        double const left = margin + layout.left, right = margin + layout.right;
+        double const bottom = margin + layout.bottom, top = margin + layout.top;
+        figure.canvas_ = {
+            {domain.min_corner.x - left, domain.min_corner.y - bottom},
+            {std::max(domain.max_corner.x + right, domain.max_corner.x + margin + panel), domain.max_corner.y + top}};
+        figure.pixels_per_unit_ = style.width / std::max(width + left + right, height + bottom + top);
+        figure.axes_ = std::move(layout.axes);
+    } else {
+        figure.canvas_ = {{domain.min_corner.x - margin, domain.min_corner.y - margin},
+                          {domain.max_corner.x + margin + panel, domain.max_corner.y + margin}};
+        figure.pixels_per_unit_ = style.width / std::max(width + 2.0 * margin, height + 2.0 * margin);
+    }
     auto const pixels = [&](double extent) {
         return std::max(1, static_cast<int>(std::lround(extent * figure.pixels_per_unit_)));
     };
     figure.pixel_width_ = pixels(figure.canvas_.max_corner.x - figure.canvas_.min_corner.x);
     figure.pixel_height_ = pixels(figure.canvas_.max_corner.y - figure.canvas_.min_corner.y);
+    if (style.axes.shown) {
+        // The canvas made whole pixels, by at most half a pixel of margin
+        // right and below, so that the paper reaches the PNG's last column
+        // and row.
+        figure.canvas_.max_corner.x = figure.canvas_.min_corner.x + figure.pixel_width_ / figure.pixels_per_unit_;
+        figure.canvas_.min_corner.y = figure.canvas_.max_corner.y - figure.pixel_height_ / figure.pixels_per_unit_;
+    }
     // Cairo's image surfaces end there.
     constexpr int largest_side = 32767;
     if (figure.pixel_width_ > largest_side || figure.pixel_height_ > largest_side) {
@@ -131,7 +154,7 @@ FigureResult make_figure(FigureInput const& input, FigureStyle const& style) {
         Figure::ColourBar bar;
         double const left = domain.max_corner.x + margin + bar_gap * unit;
         bar.bar = {{left, domain.min_corner.y}, {left + bar_width * unit, domain.max_corner.y}};
-        bar.text_size = label_size * unit;
+        bar.text_size = bar_label_size * unit;
         bar.constant = !(figure.range_high_ > figure.range_low_);
         if (bar.constant) {
             bar.labels.push_back(

@@ -37,6 +37,31 @@ std::string label_text(double value) {
     return text;
 }
 
+// One line of UTF-8 text: what every backend can show as it is.
+bool one_line_of_utf8(std::string const& text) {
+    for (std::size_t k = 0; k < text.size();) {
+        auto const byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+        unsigned const lead = byte(k);
+        if (lead < 0x20 || lead == 0x7f) return false;
+        std::size_t const length = lead < 0x80           ? 1
+                                   : (lead >> 5) == 0x6  ? 2
+                                   : (lead >> 4) == 0xe  ? 3
+                                   : (lead >> 3) == 0x1e ? 4
+                                                         : 0;
+        if (length == 0 || k + length > text.size()) return false;
+        unsigned code = length == 1 ? lead : lead & (0x7fu >> length);
+        for (std::size_t i = k + 1; i < k + length; ++i) {
+            if ((byte(i) & 0xc0) != 0x80) return false;
+            code = (code << 6) | (byte(i) & 0x3f);
+        }
+        // Overlong forms, surrogates and beyond Unicode's end are not text.
+        unsigned const least[] = {0, 0, 0x80, 0x800, 0x10000};
+        if (code < least[length] || (code >= 0xd800 && code <= 0xdfff) || code > 0x10ffff) return false;
+        k += length;
+    }
+    return true;
+}
+
 }  // namespace
 
 double Figure::magnitude_at(Point2 p) const {
@@ -79,6 +104,15 @@ FigureResult make_figure(FigureInput const& input, FigureStyle const& style) {
     if (!(style.width >= 1) || !(style.line_width > 0.0) || !(style.margin >= 0.0)) {
         result.error = "the width, line width and margin must be positive";
         return result;
+    }
+
+    for (auto const& [text, what] :
+         {std::pair{&style.axes.x_label, "x label"}, std::pair{&style.axes.y_label, "y label"},
+          std::pair{&style.axes.title, "title"}}) {
+        if (style.axes.shown && !one_line_of_utf8(*text)) {
+            result.error = std::string("the ") + what + " must be one line of UTF-8 text";
+            return result;
+        }
     }
 
     Figure figure;

@@ -50,7 +50,8 @@
 //
 // Axes. A door turns them on with `style.axes.shown = true` and fills in the
 // texts it has (an option's value, or the field's coordinate names and
-// units, such as "longitude (degrees_east)"); empty texts are left out:
+// units, such as "longitude (degrees_east)"); empty texts are left out,
+// and a text that is not one line of UTF-8 is refused by make_figure:
 //
 //     style.axes.shown = true;
 //     style.axes.x_label = "x (m)";
@@ -59,7 +60,8 @@
 // The ticks are at round values of the geometry's coordinates (render/ticks.h):
 // the field's data units for a geometry in data coordinates, domain units
 // otherwise. The frame is the domain's edge; the margins grow by what the
-// ticks and texts need, so that `margin` stays the paper round them. The look
+// ticks and texts need, so that `margin` stays the paper round them (and a
+// PNG's `width` spans that room too, the colour bar's panel aside). The look
 // is matplotlib's default one, scaled so that the domain's longer side
 // measures what its axes' width does (357 points of a 6.4-inch figure):
 // DejaVu Sans at 10 points for the tick and axis labels and 12 for the title,
@@ -225,7 +227,8 @@ private:
 };
 
 // A figure, or `error`: a style that cannot be drawn for this input (a
-// magnitude style without a field, an empty range), stated in one line.
+// magnitude style without a field, an empty range, an axis label of two
+// lines), stated in one line.
 struct FigureResult {
     std::optional<Figure> figure;
     std::string error;

@@ -279,7 +279,6 @@ private:
             if (c == '<') out_.text("&lt;");
             else if (c == '>') out_.text("&gt;");
             else if (c == '&') out_.text("&amp;");
-            else if (static_cast<unsigned char>(c) < 0x20) out_.text(' ');  // not allowed in XML
             else out_.text(c);
         }
     }

@@ -1,5 +1,6 @@
 // The figure backends on their two sizing cases: about a million points
-// drawn into a 4000-pixel PNG (target: at most 1 s), and the tapered SVG of
+// drawn into a 4000-pixel PNG (target: at most 1 s; with axes, labels and a
+// title, a few milliseconds more at most), and the tapered SVG of
 // the turbulence example at the default separating distance (target: at
 // most 1 MB, reported as file_MB).
 
@@ -79,7 +80,7 @@ void run(benchmark::State& state, render::FigureFormat format, render::FigureInp
     state.counters["file_MB"] = static_cast<double>(bytes) / static_cast<double>(state.iterations()) / 1e6;
 }
 
-enum class Look { plain, magnitude, arrows, magnitude_and_arrows, tapered };
+enum class Look { plain, magnitude, arrows, magnitude_and_arrows, tapered, axes };
 
 void BM_png_million_points(benchmark::State& state, Look look) {
     render::FigureInput input;
@@ -91,6 +92,7 @@ void BM_png_million_points(benchmark::State& state, Look look) {
     style.colour_by_magnitude = look == Look::magnitude || look == Look::magnitude_and_arrows;
     style.arrows = look == Look::arrows || look == Look::magnitude_and_arrows;
     style.taper = look == Look::tapered;
+    if (look == Look::axes) style.axes = {true, "x (m)", "y (m)", "A million points"};
     run(state, render::FigureFormat::png, input, style);
 }
 BENCHMARK_CAPTURE(BM_png_million_points, plain_4000px, Look::plain)->Unit(benchmark::kMillisecond);
@@ -99,6 +101,7 @@ BENCHMARK_CAPTURE(BM_png_million_points, arrows_4000px, Look::arrows)->Unit(benc
 BENCHMARK_CAPTURE(BM_png_million_points, magnitude_arrows_4000px, Look::magnitude_and_arrows)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_png_million_points, tapered_4000px, Look::tapered)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_png_million_points, axes_4000px, Look::axes)->Unit(benchmark::kMillisecond);
 
 void BM_pdf_million_points(benchmark::State& state) {
     render::FigureInput input;

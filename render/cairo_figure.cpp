@@ -68,6 +68,7 @@ public:
         lines();
         arrows();
         colour_bar();
+        if (figure_.axes()) detail::paint_axes(cr_, figure_, scale_);
     }
 
 private:

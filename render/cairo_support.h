@@ -27,4 +27,8 @@ std::pair<int, int> raster_size(Figure const& figure);
 // cell, sampled at the pixels' centres; masked cells stay transparent.
 Surface magnitude_raster(Figure const& figure, int columns, int rows);
 
+// The figure's axes, on a context whose user space is the picture's
+// coordinates at `scale` device units per picture unit.
+void paint_axes(cairo_t* cr, Figure const& figure, double scale);
+
 }  // namespace corvane::render::detail

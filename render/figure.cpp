@@ -8,6 +8,7 @@
 
 #include "export/tapered_width.h"
 #include "field/domain_units.h"
+#include "render/axes_layout.h"
 #include "render/backends.h"
 
 namespace corvane::render {
@@ -34,6 +35,31 @@ std::string label_text(double value) {
     char text[32];
     std::snprintf(text, sizeof text, "%.3g", value);
     return text;
+}
+
+// One line of UTF-8 text: what every backend can show as it is.
+bool one_line_of_utf8(std::string const& text) {
+    for (std::size_t k = 0; k < text.size();) {
+        auto const byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+        unsigned const lead = byte(k);
+        if (lead < 0x20 || lead == 0x7f) return false;
+        std::size_t const length = lead < 0x80           ? 1
+                                   : (lead >> 5) == 0x6  ? 2
+                                   : (lead >> 4) == 0xe  ? 3
+                                   : (lead >> 3) == 0x1e ? 4
+                                                         : 0;
+        if (length == 0 || k + length > text.size()) return false;
+        unsigned code = length == 1 ? lead : lead & (0x7fu >> length);
+        for (std::size_t i = k + 1; i < k + length; ++i) {
+            if ((byte(i) & 0xc0) != 0x80) return false;
+            code = (code << 6) | (byte(i) & 0x3f);
+        }
+        // Overlong forms, surrogates and beyond Unicode's end are not text.
+        unsigned const least[] = {0, 0, 0x80, 0x800, 0x10000};
+        if (code < least[length] || (code >= 0xd800 && code <= 0xdfff) || code > 0x10ffff) return false;
+        k += length;
+    }
+    return true;
 }
 
 }  // namespace
@@ -80,6 +106,15 @@ FigureResult make_figure(FigureInput const& input, FigureStyle const& style) {
         return result;
     }
 
+    for (auto const& [text, what] :
+         {std::pair{&style.axes.x_label, "x label"}, std::pair{&style.axes.y_label, "y label"},
+          std::pair{&style.axes.title, "title"}}) {
+        if (style.axes.shown && !one_line_of_utf8(*text)) {
+            result.error = std::string("the ") + what + " must be one line of UTF-8 text";
+            return result;
+        }
+    }
+
     Figure figure;
     figure.geometry_ = input.geometry;
     figure.style_ = style;
@@ -102,15 +137,37 @@ FigureResult make_figure(FigureInput const& input, FigureStyle const& style) {
 
     double const unit = figure.unit_;
     double const margin = style.margin * unit;
-    double const panel = style.colorbar ? (bar_gap + bar_width + tick_length + label_room) * unit : 0.0;
-    figure.canvas_ = {{domain.min_corner.x - margin, domain.min_corner.y - margin},
-                      {domain.max_corner.x + margin + panel, domain.max_corner.y + margin}};
-    figure.pixels_per_unit_ = style.width / std::max(width + 2.0 * margin, height + 2.0 * margin);
+    // With axes the colour bar's labels match the tick labels, and their room
+    // grows with them.
+    double const bar_label_size = style.axes.shown ? detail::axes_text_size() : label_size;
+    double const panel =
+        style.colorbar ? (bar_gap + bar_width + tick_length + label_room * bar_label_size / label_size) * unit : 0.0;
+    if (style.axes.shown) {
+        detail::AxesLayout layout = detail::lay_out_axes(domain, style.axes, unit);
+        double const left = margin + layout.left, right = margin + layout.right;
+        double const bottom = margin + layout.bottom, top = margin + layout.top;
+        figure.canvas_ = {
+            {domain.min_corner.x - left, domain.min_corner.y - bottom},
+            {std::max(domain.max_corner.x + right, domain.max_corner.x + margin + panel), domain.max_corner.y + top}};
+        figure.pixels_per_unit_ = style.width / std::max(width + left + right, height + bottom + top);
+        figure.axes_ = std::move(layout.axes);
+    } else {
+        figure.canvas_ = {{domain.min_corner.x - margin, domain.min_corner.y - margin},
+                          {domain.max_corner.x + margin + panel, domain.max_corner.y + margin}};
+        figure.pixels_per_unit_ = style.width / std::max(width + 2.0 * margin, height + 2.0 * margin);
+    }
     auto const pixels = [&](double extent) {
         return std::max(1, static_cast<int>(std::lround(extent * figure.pixels_per_unit_)));
     };
     figure.pixel_width_ = pixels(figure.canvas_.max_corner.x - figure.canvas_.min_corner.x);
     figure.pixel_height_ = pixels(figure.canvas_.max_corner.y - figure.canvas_.min_corner.y);
+    if (style.axes.shown) {
+        // The canvas made whole pixels, by at most half a pixel of margin
+        // right and below, so that the paper reaches the PNG's last column
+        // and row.
+        figure.canvas_.max_corner.x = figure.canvas_.min_corner.x + figure.pixel_width_ / figure.pixels_per_unit_;
+        figure.canvas_.min_corner.y = figure.canvas_.max_corner.y - figure.pixel_height_ / figure.pixels_per_unit_;
+    }
     // Cairo's image surfaces end there.
     constexpr int largest_side = 32767;
     if (figure.pixel_width_ > largest_side || figure.pixel_height_ > largest_side) {
@@ -131,7 +188,7 @@ FigureResult make_figure(FigureInput const& input, FigureStyle const& style) {
         Figure::ColourBar bar;
         double const left = domain.max_corner.x + margin + bar_gap * unit;
         bar.bar = {{left, domain.min_corner.y}, {left + bar_width * unit, domain.max_corner.y}};
-        bar.text_size = label_size * unit;
+        bar.text_size = bar_label_size * unit;
         bar.constant = !(figure.range_high_ > figure.range_low_);
         if (bar.constant) {
             bar.labels.push_back(

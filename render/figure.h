@@ -47,6 +47,27 @@
 // colormap_colour (render/colormap.h) the colours of a map, FieldMagnitude
 // (render/field_magnitude.h) the magnitude, and a built Figure its arrows()
 // with colour_at() each arrow's centre, exactly as the backends draw them.
+//
+// Axes. A door turns them on with `style.axes.shown = true` and fills in the
+// texts it has (an option's value, or the field's coordinate names and
+// units, such as "longitude (degrees_east)"); empty texts are left out,
+// and a text that is not one line of UTF-8 is refused by make_figure:
+//
+//     style.axes.shown = true;
+//     style.axes.x_label = "x (m)";
+//     style.axes.title = "Cylinder wake";
+//
+// The ticks are at round values of the geometry's coordinates (render/ticks.h):
+// the field's data units for a geometry in data coordinates, domain units
+// otherwise. The frame is the domain's edge; the margins grow by what the
+// ticks and texts need, so that `margin` stays the paper round them (and a
+// PNG's `width` spans that room too, the colour bar's panel aside). The look
+// is matplotlib's default one, scaled so that the domain's longer side
+// measures what its axes' width does (357 points of a 6.4-inch figure):
+// DejaVu Sans at 10 points for the tick and axis labels and 12 for the title,
+// outward ticks 3.5 points long, frame and ticks 0.8 points wide. With a
+// colour bar, its labels take the tick labels' size. Without axes every file
+// is the same as before they existed.
 
 #include <iosfwd>
 #include <memory>
@@ -64,6 +85,14 @@
 namespace corvane::render {
 
 enum class FigureFormat { svg, pdf, png };
+
+// A frame round the domain with ticks, their labels, axis labels and a title.
+struct AxesStyle {
+    bool shown = false;
+    std::string x_label;  // under the x axis; empty: none
+    std::string y_label;  // left of the y axis, reading upwards; empty: none
+    std::string title;    // above the frame; empty: none
+};
 
 struct FigureStyle {
     int width = 1600;                   // PNG pixels on the longer side (domain and margins)
@@ -85,6 +114,8 @@ struct FigureStyle {
 
     bool arrows = false;
     double arrow_spacing = 0.0;  // picture units of arc length; 0: four separating distances
+
+    AxesStyle axes;
 
     // Today's SVG file, exactly: no margin, no background, square ends.
     static FigureStyle plain_svg();
@@ -157,6 +188,26 @@ public:
     };
     std::optional<ColourBar> const& colour_bar() const { return colour_bar_; }
 
+    // A line of text, black, as every backend places it.
+    struct Text {
+        std::string text;
+        Point2 at;             // on the baseline, picture coordinates
+        double size = 0.0;     // picture units
+        double align = 0.0;    // the part of its advance left of (below) `at`: 0, 0.5 or 1
+        bool upwards = false;  // turned a quarter anticlockwise, as a y axis's label
+    };
+    // The axes: the frame round the domain, the ticks below its bottom edge
+    // and left of its left edge, and every text (tick labels, the offset of
+    // the tick labels where they have one, axis labels, title).
+    struct Axes {
+        DomainRectangle frame;
+        double line_width = 0.0;               // picture units, of frame and ticks
+        double tick_length = 0.0;              // picture units, outwards from the frame's centre line
+        std::vector<double> x_ticks, y_ticks;  // picture coordinates along each axis
+        std::vector<Text> texts;
+    };
+    std::optional<Axes> const& axes() const { return axes_; }
+
 private:
     friend FigureResult make_figure(FigureInput const& input, FigureStyle const& style);
     Figure() = default;
@@ -172,10 +223,12 @@ private:
     PictureToField to_field_;
     double range_low_ = 0.0, range_high_ = 1.0;
     std::optional<ColourBar> colour_bar_;
+    std::optional<Axes> axes_;
 };
 
 // A figure, or `error`: a style that cannot be drawn for this input (a
-// magnitude style without a field, an empty range), stated in one line.
+// magnitude style without a field, an empty range, an axis label of two
+// lines), stated in one line.
 struct FigureResult {
     std::optional<Figure> figure;
     std::string error;

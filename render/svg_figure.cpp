@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "export/text_output.h"
+#include "render/axes_layout.h"
 #include "render/backends.h"
 #include "render/line_runs.h"
 #include "render/taper_outline.h"
@@ -63,12 +64,17 @@ public:
         lines();
         if (!figure_.arrows().empty()) arrows();
         if (figure_.colour_bar()) colour_bar();
+        if (figure_.axes()) axes();
         out_.text("</svg>\n");
         return out_.finish();
     }
 
 private:
     TextOutput& point(Point2 p) { return out_.number(p.x - origin_.x).text(',').number(p.y - origin_.y); }
+    TextOutput& point_after(char command, Point2 p) {
+        out_.text(command);
+        return point(p);
+    }
 
     void open_document() {
         DomainRectangle const& canvas = figure_.canvas();
@@ -235,6 +241,46 @@ private:
             out_.text("\" dy=\"0.35em\">").text(label.text).text("</text>\n");
         }
         out_.text("</g>\n");
+    }
+
+    // Frame and ticks in the mirrored layer, the texts upright with their
+    // baselines at the model's points.
+    void axes() {
+        Figure::Axes const& axes = *figure_.axes();
+        DomainRectangle const& frame = axes.frame;
+        open_mirrored_group();
+        out_.text(" fill=\"none\" stroke=\"black\" stroke-width=\"").number(axes.line_width).text("\">\n");
+        out_.text("<rect x=\"").number(tidy(frame.min_corner.x - origin_.x));
+        out_.text("\" y=\"").number(tidy(frame.min_corner.y - origin_.y));
+        out_.text("\" width=\"").number(frame.max_corner.x - frame.min_corner.x);
+        out_.text("\" height=\"").number(frame.max_corner.y - frame.min_corner.y).text("\"/>\n<path d=\"");
+        for (double const x : axes.x_ticks)
+            point_after('M', {x, frame.min_corner.y}).text('v').number(-axes.tick_length);
+        for (double const y : axes.y_ticks)
+            point_after('M', {frame.min_corner.x, y}).text('h').number(-axes.tick_length);
+        out_.text("\"/>\n</g>\n");
+        out_.text("<g font-family=\"").text(detail::font_family).text("\" fill=\"black\">\n");
+        for (Figure::Text const& text : axes.texts) {
+            double const x = text.at.x - origin_.x, y = svg_y(text.at.y);
+            out_.text("<text x=\"").number(x).text("\" y=\"").number(y);
+            out_.text("\" font-size=\"").number(text.size).text('"');
+            if (text.align == 0.5) out_.text(" text-anchor=\"middle\"");
+            if (text.align == 1.0) out_.text(" text-anchor=\"end\"");
+            if (text.upwards) out_.text(" transform=\"rotate(-90,").number(x).text(',').number(y).text(")\"");
+            out_.text('>');
+            escaped(text.text);
+            out_.text("</text>\n");
+        }
+        out_.text("</g>\n");
+    }
+
+    void escaped(std::string const& text) {
+        for (char const c : text) {
+            if (c == '<') out_.text("&lt;");
+            else if (c == '>') out_.text("&gt;");
+            else if (c == '&') out_.text("&amp;");
+            else out_.text(c);
+        }
     }
 
     TextOutput out_;

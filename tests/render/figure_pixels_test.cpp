@@ -180,6 +180,40 @@ Scene constant_magnitude_is_one_colour() {
     return scene;
 }
 
+// Axes over a domain in data units, x in [-3.7, 12.2], y in [100, 115.9]:
+// the frame on the domain's edges, ticks 5 figure units long (3.5 points at
+// 512 / 357.12 units per point) at round data values, nothing between them.
+// A probe 3 figure units outside the frame is on a tick, clear of the frame.
+Scene axes_frame_and_ticks_in_data_units() {
+    Scene scene = base_scene();
+    scene.input.geometry.domain = {{-3.7, 100.0}, {12.2, 115.9}};
+    scene.style.width = 2000;
+    scene.style.axes.shown = true;
+    double const out = 3.0 * 15.9 / 512.0;
+    render::Colour const white = render::white, black = render::black;
+    scene.probes = {{{4.0, 100.0}, black, "bottom edge"},
+                    {{4.0, 115.9}, black, "top edge"},
+                    {{-3.7, 108.0}, black, "left edge"},
+                    {{12.2, 108.0}, black, "right edge"},
+                    {{4.0, 108.0}, white, "inside"},
+                    {{0.0, 100.0 - out}, black, "tick at x = 0"},
+                    {{10.0, 100.0 - out}, black, "tick at x = 10"},
+                    {{1.0, 100.0 - out}, white, "between x ticks"},
+                    {{-3.7 - out, 104.0}, black, "tick at y = 104"},
+                    {{-3.7 - out, 114.0}, black, "tick at y = 114"},
+                    {{-3.7 - out, 105.0}, white, "between y ticks"},
+                    {{4.0, 115.9 + out}, white, "no ticks above"}};
+    return scene;
+}
+
+// The colour bar keeps its place beside the domain when axes and all their
+// texts are on.
+Scene colour_bar_beside_axes() {
+    Scene scene = colour_bar_ends();
+    scene.style.axes = {true, "x", "y", "Title"};
+    return scene;
+}
+
 struct SceneCase {
     char const* name;
     Scene (*make)();
@@ -208,7 +242,9 @@ SceneCase const scenes[] = {{"colour_at_known_points", colour_at_known_points},
                             {"magnitude_background", magnitude_background},
                             {"colour_bar_ends", colour_bar_ends},
                             {"constant_magnitude_is_one_colour", constant_magnitude_is_one_colour},
-                            {"taper_is_widest_in_the_middle", taper_is_widest_in_the_middle}};
+                            {"taper_is_widest_in_the_middle", taper_is_widest_in_the_middle},
+                            {"axes_frame_and_ticks_in_data_units", axes_frame_and_ticks_in_data_units},
+                            {"colour_bar_beside_axes", colour_bar_beside_axes}};
 
 char const* name_of(FigureFormat format) {
     return format == FigureFormat::png ? "png" : format == FigureFormat::pdf ? "pdf" : "svg";

@@ -144,12 +144,18 @@ TEST(MakeFigure, RefusesWhatItCannotDraw) {
     by_magnitude.colour_by_magnitude = true;
     render::FigureStyle empty_range;
     empty_range.range = {{2.0, 2.0}};
+    render::FigureStyle two_lines;
+    two_lines.axes = {true, "", "", "Basin\nnorth"};
+    render::FigureStyle latin1;
+    latin1.axes = {true, "l\xe4nge", "", ""};
     render::FigureStyle huge;
     huge.width = 40000;
     huge.margin = 0.0;
     for (RefusedStyle const& c :
          {RefusedStyle{"no field", by_magnitude, "colouring by magnitude needs the field"},
           RefusedStyle{"empty range", empty_range, "the magnitude range must have its low end below its high end"},
+          RefusedStyle{"a title of two lines", two_lines, "the title must be one line of UTF-8 text"},
+          RefusedStyle{"a label not in UTF-8", latin1, "the x label must be one line of UTF-8 text"},
           RefusedStyle{"too many pixels", huge,
                        "the picture would be 40000 by 40000 pixels; at most 32767 on a side"}}) {
         render::FigureResult const built = render::make_figure(input, c.style);

@@ -54,6 +54,7 @@ RegularGridField::RegularGridField(std::vector<Vector2> samples, std::int32_t x_
         height_ = domain_long_side;
         width_ = xs / ys * domain_long_side;
     }
+    set_reciprocals();
 }
 
 RegularGridField::RegularGridField(std::vector<Vector2> samples, std::int32_t x_samples, std::int32_t y_samples,
@@ -78,6 +79,25 @@ RegularGridField::RegularGridField(std::vector<Vector2> samples, std::int32_t x_
         width_ = extent_x / extent_y * domain_long_side;
         data_per_domain_ = extent_y / domain_long_side;
     }
+    set_reciprocals();
+}
+
+namespace {
+
+// 1 / side when side is a power of two whose reciprocal is a normal double
+// (so that g / side and g * (1 / side) are the same double for every g), else 0.
+double exact_reciprocal(double side) {
+    int exponent = 0;
+    if (!std::isfinite(side) || std::frexp(side, &exponent) != 0.5) return 0.0;
+    double const reciprocal = 1.0 / side;
+    return reciprocal >= DBL_MIN && reciprocal <= DBL_MAX ? reciprocal : 0.0;
+}
+
+}  // namespace
+
+void RegularGridField::set_reciprocals() {
+    width_reciprocal_ = exact_reciprocal(width_);
+    height_reciprocal_ = exact_reciprocal(height_);
 }
 
 namespace {
@@ -94,14 +114,35 @@ std::int32_t cell_index(double g, std::int32_t n) {
 
 bool RegularGridField::cell_has_masked_corner(Point2 p) const {
     if (!is_in_domain(p)) return false;
-    std::int32_t const i = cell_index(p.x / width_ * static_cast<double>(x_samples_ - 1), x_samples_);
-    std::int32_t const j = cell_index(p.y / height_ * static_cast<double>(y_samples_ - 1), y_samples_);
+    std::int32_t const i = cell_index(grid_coordinate(p.x, width_, width_reciprocal_, x_samples_), x_samples_);
+    std::int32_t const j = cell_index(grid_coordinate(p.y, height_, height_reciprocal_, y_samples_), y_samples_);
     return is_masked_node(i, j) || is_masked_node(i + 1, j) || is_masked_node(i, j + 1) || is_masked_node(i + 1, j + 1);
 }
 
+// The slow path reads the cell's samples again rather than being handed them:
+// a value passed on would have to outlive the fast path's arithmetic, and the
+// compiler then keeps all four samples on the stack, putting a store and a
+// reload on the lookup's chain of dependent operations at every call.
+Vector2 RegularGridField::direction_off_scale(std::size_t k, double tx, double ty) const {
+    std::size_t const row = static_cast<std::size_t>(x_samples_);
+    Vector2 const s00 = samples_[k];
+    Vector2 const s10 = samples_[k + 1];
+    Vector2 const s01 = samples_[k + row];
+    Vector2 const s11 = samples_[k + row + 1];
+    double vx = blend(s00.x, s10.x, s01.x, s11.x, tx, ty);
+    double vy = blend(s00.y, s10.y, s01.y, s11.y, tx, ty);
+    if (!std::isfinite(vx) || !std::isfinite(vy)) {
+        // Samples beyond half the largest double overflow the differences of
+        // the blend; a quarter of them cannot, and the direction is the same.
+        vx = blend(s00.x * 0.25, s10.x * 0.25, s01.x * 0.25, s11.x * 0.25, tx, ty);
+        vy = blend(s00.y * 0.25, s10.y * 0.25, s01.y * 0.25, s11.y * 0.25, tx, ty);
+    }
+    return rescaled_direction(vx, vy);
+}
+
 Vector2 RegularGridField::direction_at(Point2 p) const {
-    double const gx = p.x / width_ * static_cast<double>(x_samples_ - 1);
-    double const gy = p.y / height_ * static_cast<double>(y_samples_ - 1);
+    double const gx = grid_coordinate(p.x, width_, width_reciprocal_, x_samples_);
+    double const gy = grid_coordinate(p.y, height_, height_reciprocal_, y_samples_);
     std::int32_t const i = cell_index(gx, x_samples_);
     std::int32_t const j = cell_index(gy, y_samples_);
     double const tx = gx - static_cast<double>(i);
@@ -114,20 +155,14 @@ Vector2 RegularGridField::direction_at(Point2 p) const {
     Vector2 const s01 = samples_[k + row];
     Vector2 const s11 = samples_[k + row + 1];
 
-    double vx = blend(s00.x, s10.x, s01.x, s11.x, tx, ty);
-    double vy = blend(s00.y, s10.y, s01.y, s11.y, tx, ty);
+    double const vx = blend(s00.x, s10.x, s01.x, s11.x, tx, ty);
+    double const vy = blend(s00.y, s10.y, s01.y, s11.y, tx, ty);
     double const squared = vx * vx + vy * vy;
-    if (squared >= DBL_MIN && squared <= DBL_MAX) {
+    if (squared >= DBL_MIN && squared <= DBL_MAX) [[likely]] {
         double const k_inv = 1.0 / std::sqrt(squared);
         return {vx * k_inv, vy * k_inv};
     }
-    if (!std::isfinite(vx) || !std::isfinite(vy)) {
-        // Samples beyond half the largest double overflow the differences of
-        // the blend; a quarter of them cannot, and the direction is the same.
-        vx = blend(s00.x * 0.25, s10.x * 0.25, s01.x * 0.25, s11.x * 0.25, tx, ty);
-        vy = blend(s00.y * 0.25, s10.y * 0.25, s01.y * 0.25, s11.y * 0.25, tx, ty);
-    }
-    return rescaled_direction(vx, vy);
+    return direction_off_scale(k, tx, ty);
 }
 
 }  // namespace corvane

@@ -93,12 +93,30 @@ public:
 
 private:
     bool cell_has_masked_corner(Point2 p) const;
+    // Set once the sides are known; see grid_coordinate.
+    void set_reciprocals();
+    // p's coordinate g / side * (samples - 1) in grid steps. Dividing by a
+    // power of two and multiplying by its reciprocal round the same real
+    // number, so they give the same double for every coordinate; the
+    // multiplication takes a fraction of the division's latency, which lies
+    // on the integrator's chain of dependent operations. A side of 512 (the
+    // longer side of every field) is such a power.
+    static double grid_coordinate(double g, double side, double reciprocal, std::int32_t samples) {
+        double const fraction = reciprocal != 0.0 ? g * reciprocal : g / side;
+        return fraction * static_cast<double>(samples - 1);
+    }
+    // direction_at where the blend's squared length is not a normal double
+    // (zero, tiny, huge or not finite), in the cell from sample k.
+    [[gnu::noinline]] Vector2 direction_off_scale(std::size_t k, double tx, double ty) const;
 
     std::vector<Vector2> samples_;
     std::int32_t x_samples_;
     std::int32_t y_samples_;
     double width_;
     double height_;
+    // 1 / width_ and 1 / height_ where they are powers of two, else 0.
+    double width_reciprocal_ = 0.0;
+    double height_reciprocal_ = 0.0;
     DataFrame frame_;
     double data_per_domain_ = 1.0;
     bool has_frame_ = false;

@@ -1,6 +1,8 @@
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -144,6 +146,55 @@ TEST(DirectionAt, OppositeSamplesAveragedGiveNoDirection) {
     Vector2 const d = field.direction_at({256, 100});
     EXPECT_TRUE(std::isnan(d.x));
     EXPECT_TRUE(std::isnan(d.y));
+}
+
+// The lookup's grid coordinates are p / side * (samples - 1), divided: a side
+// that is a power of two may be multiplied by its reciprocal instead only
+// because that gives the same double. Random samples and points, with
+// points on the borders, on cell edges and with subnormal coordinates, on
+// fields whose sides are and are not powers of two.
+TEST(DirectionAt, SameBitsAsTheFormulaThatDividesBySides) {
+    struct Grid {
+        std::int32_t nx, ny;
+        bool framed;
+        DataFrame frame;
+    };
+    Grid const grids[] = {{4, 4, false, {}},
+                          {5, 3, false, {}},
+                          {3, 7, false, {}},
+                          {6, 4, true, {0.0, 0.0, 0.5, 0.25}},
+                          {7, 5, true, {-3.0, 1.0, 0.1, 0.3}}};
+    std::mt19937_64 rng(7);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    for (Grid const& g : grids) {
+        std::vector<Vector2> samples(static_cast<std::size_t>(g.nx * g.ny));
+        for (Vector2& v : samples) v = {2 * unit(rng) - 1, 2 * unit(rng) - 1};
+        RegularGridField const field =
+            g.framed ? RegularGridField(samples, g.nx, g.ny, g.frame, {}) : RegularGridField(samples, g.nx, g.ny);
+        double const w = field.width(), h = field.height();
+        auto expected = [&](Point2 p) {
+            double const gx = p.x / w * (g.nx - 1), gy = p.y / h * (g.ny - 1);
+            std::int32_t const i = std::min(static_cast<std::int32_t>(gx), g.nx - 2);
+            std::int32_t const j = std::min(static_cast<std::int32_t>(gy), g.ny - 2);
+            double const tx = gx - i, ty = gy - j;
+            auto blend = [&](double Vector2::*c) {
+                double const b = field.sample(i, j).*c + tx * (field.sample(i + 1, j).*c - field.sample(i, j).*c);
+                double const t =
+                    field.sample(i, j + 1).*c + tx * (field.sample(i + 1, j + 1).*c - field.sample(i, j + 1).*c);
+                return b + ty * (t - b);
+            };
+            double const vx = blend(&Vector2::x), vy = blend(&Vector2::y);
+            double const k = 1.0 / std::sqrt(vx * vx + vy * vy);
+            return Vector2{vx * k, vy * k};
+        };
+        std::vector<Point2> points = {{0, 0}, {w, h}, {w, 0}, {4.9e-324, 1e-310}, {w / (g.nx - 1), h / (g.ny - 1)}};
+        for (int k = 0; k < 2000; ++k) points.push_back({w * unit(rng), h * unit(rng)});
+        for (int k = 0; k < 200; ++k) points.push_back({w * (k % g.nx) / (g.nx - 1), h * unit(rng)});
+        for (Point2 const p : points) {
+            Vector2 const d = field.direction_at(p), e = expected(p);
+            ASSERT_TRUE(d.x == e.x && d.y == e.y) << g.nx << " x " << g.ny << " at " << p.x << ", " << p.y;
+        }
+    }
 }
 
 // --- is_in_domain -------------------------------------------------------------

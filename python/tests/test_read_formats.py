@@ -161,8 +161,15 @@ def test_read_refuses_a_header_that_claims_more_than_its_member_holds(tmp_path):
 DAMAGED = Path(__file__).resolve().parents[2] / "tests" / "data" / "formats"
 
 
+# A reader program built with AddressSanitizer (the sanitized module's, run
+# with the sanitizer's runtime preloaded) finds the bad access itself and
+# aborts.
+CRASH = ("it crashed: aborted" if "asan" in os.environ.get("LD_PRELOAD", "")
+         else "it crashed: segmentation fault")
+
+
 @pytest.mark.parametrize("fixture, limit, reason", [
-    ("nc4_damaged_crash.nc", None, "it crashed: segmentation fault"),
+    ("nc4_damaged_crash.nc", None, CRASH),
     ("nc4_damaged_loop.nc", "0.5", "it took longer than 0.5 s"),
 ])
 def test_a_netcdf4_file_the_library_fails_on_raises_and_the_interpreter_lives(fixture, limit, reason,

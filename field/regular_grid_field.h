@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -135,6 +136,9 @@ struct VecReadResult {
 VecReadResult read_vec_file(std::string const& path);
 
 // The same parser over text already in memory; `name` is used in messages.
-VecReadResult parse_vec_text(std::string_view text, std::string const& name);
+// `interrupted` is asked every 65536 pairs; true abandons the parse with the
+// error "interrupted".
+VecReadResult parse_vec_text(std::string_view text, std::string const& name,
+                             std::function<bool()> const& interrupted = {});
 
 }  // namespace corvane

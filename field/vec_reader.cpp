@@ -21,6 +21,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <string>
@@ -35,6 +36,8 @@ namespace corvane {
 
 namespace {
 
+// Pairs between two questions of `interrupted`, less one: a power of two.
+constexpr std::uint64_t question_mask = (std::uint64_t{1} << 16) - 1;
 constexpr std::uint64_t max_pairs = static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max());
 
 // A pair needs at least "x y" plus the separator in front of it.
@@ -209,7 +212,7 @@ std::string value_problem(ValueStatus status, char const* component, std::string
 
 }  // namespace
 
-VecReadResult parse_vec_text(std::string_view text, std::string const& name) {
+VecReadResult parse_vec_text(std::string_view text, std::string const& name, std::function<bool()> const& interrupted) {
     // A byte order mark, as some editors write in front of UTF-8 text, is not part of the numbers.
     constexpr std::string_view byte_order_mark = "\xEF\xBB\xBF";
     if (text.starts_with(byte_order_mark)) text.remove_prefix(byte_order_mark.size());
@@ -243,6 +246,7 @@ VecReadResult parse_vec_text(std::string_view text, std::string const& name) {
     std::uint64_t pair = 0;
     for (std::int32_t i = 0; i < x_samples; ++i) {
         for (std::int32_t j = 0; j < y_samples; ++j, ++pair) {
+            if ((pair & question_mask) == question_mask && interrupted && interrupted()) return failure("interrupted");
             Vector2& sample = samples[static_cast<std::size_t>(j) * static_cast<std::size_t>(x_samples) +
                                       static_cast<std::size_t>(i)];
             std::string_view token;

@@ -75,10 +75,14 @@ std::string incomplete_grid(std::vector<Row> const& rows, std::vector<std::uint3
 
 }  // namespace
 
-FieldReadResult make_grid(std::vector<Row> rows, std::vector<std::uint32_t> const& lines, std::string const& name) {
+FieldReadResult make_grid(std::vector<Row> rows, std::vector<std::uint32_t> const& lines, std::string const& name,
+                          ReadInterruption const& interruption) {
     auto fail = [&](std::string const& problem) { return read_failure(name, problem); };
+    if (interruption.asked()) return interrupted_read();
     std::vector<double> const xs = distinct(rows, &Row::x);
+    if (interruption.asked()) return interrupted_read();
     std::vector<double> const ys = distinct(rows, &Row::y);
+    if (interruption.asked()) return interrupted_read();
     for (auto const& [values, axis] : {std::pair{&xs, "x"}, std::pair{&ys, "y"}}) {
         if (values->empty())
             return fail(std::string("the rows do not make a grid: ") + axis + " takes more distinct values than " +

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "formats/read_interruption.h"
 #include "formats/readers.h"
 #include "geometry/point.h"
 
@@ -19,7 +20,9 @@ struct Row {
 
 // The field of the rows, each read from the line of the same index in
 // `lines`; or the problem, named by coordinates and lines. The rows are freed
-// before the field is assembled.
-FieldReadResult make_grid(std::vector<Row> rows, std::vector<std::uint32_t> const& lines, std::string const& name);
+// before the field is assembled. `interruption` is asked between the passes
+// over the rows, each short beside the reading of them.
+FieldReadResult make_grid(std::vector<Row> rows, std::vector<std::uint32_t> const& lines, std::string const& name,
+                          ReadInterruption const& interruption);
 
 }  // namespace corvane::formats::detail

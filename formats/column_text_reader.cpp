@@ -18,6 +18,7 @@
 
 #include "formats/column_text_grid.h"
 #include "formats/field_assembly.h"
+#include "formats/read_interruption.h"
 #include "formats/readers.h"
 
 namespace corvane::formats {
@@ -108,7 +109,7 @@ std::string shown(std::string_view token) {
 class ColumnText {
 public:
     ColumnText(std::string_view text, std::string const& name, ReadOptions const& options)
-        : text_(text), name_(name), options_(options) {}
+        : text_(text), name_(name), options_(options), interruption_(options.interrupted) {}
 
     FieldReadResult read() {
         reserve_rows();
@@ -116,6 +117,7 @@ public:
         std::uint32_t line_number = 0;
         Fields fields;
         while (at < text_.size()) {
+            if (interruption_.after_value()) return interrupted_read();
             if (line_number != std::numeric_limits<std::uint32_t>::max() && plain_row(at)) {
                 ++line_number;
                 lines_.push_back(line_number);
@@ -132,7 +134,7 @@ public:
                 return fail(problem);
         }
         if (rows_.empty()) return fail("there are no rows of x y u v");
-        return detail::make_grid(std::move(rows_), lines_, name_);
+        return detail::make_grid(std::move(rows_), lines_, name_, interruption_);
     }
 
 private:
@@ -266,6 +268,7 @@ private:
     std::string_view text_;
     std::string const& name_;
     ReadOptions const& options_;
+    ReadInterruption interruption_;
     char delimiter_ = 0;
     bool has_header_ = false;
     std::size_t column_count_ = 4;

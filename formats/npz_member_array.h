@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "formats/npy_array.h"
+#include "formats/read_interruption.h"
 #include "formats/zip_archive.h"
 
 namespace corvane::formats {
@@ -14,9 +15,12 @@ namespace corvane::formats {
 // member never stands whole in memory beside the samples (a stored one is
 // read where it lies): on_header(array) once the header is whole, returning
 // "" or a problem; then on_element(e, value) for every element in storage
-// order. Returns "" or the problem, without the file's name.
+// order. Returns "" or the problem, without the file's name;
+// interrupted_error when `interruption`, asked before each inflated piece,
+// stopped it.
 template <class OnHeader, class OnElement>
-std::string visit_member_array(ZipMember const& member, OnHeader&& on_header, OnElement&& on_element) {
+std::string visit_member_array(ZipMember const& member, ReadInterruption const& interruption, OnHeader&& on_header,
+                               OnElement&& on_element) {
     if (std::string const problem = method_problem(member); !problem.empty()) return problem;
     // NumPy's headers take a few hundred bytes; this is far beyond any.
     constexpr std::size_t max_header = std::size_t{1} << 20;
@@ -60,6 +64,10 @@ std::string visit_member_array(ZipMember const& member, OnHeader&& on_header, On
         carry.assign(data.substr(whole));
     };
     auto take = [&](std::string_view piece) {
+        if (member.method != 0 && interruption.asked()) {
+            problem = interrupted_error;
+            return false;
+        }
         if (have_header) {
             elements(piece);
             return true;

@@ -92,6 +92,7 @@ public:
         : directory_(directory),
           name_(name),
           archive_(directory, name),
+          interruption_(options.interrupted),
           u_name_(options.u_name.empty() ? "u" : options.u_name),
           v_name_(options.v_name.empty() ? "v" : options.v_name) {}
 
@@ -134,17 +135,17 @@ private:
             }
         }
         std::string problem = visit_member_array(
-            u_member, [this](NpyArray const& a) { return read_u(a); },
+            u_member, interruption_, [this](NpyArray const& a) { return read_u(a); },
             [this](std::uint64_t e, double value) { fill_u(e, value); });
-        if (!problem.empty()) return read_failure(name_, in_array(u_name_, problem));
+        if (!problem.empty()) return member_failure(u_name_, problem);
         problem = visit_member_array(
-            v_member,
+            v_member, interruption_,
             [this](NpyArray const& a) {
                 std::string const problem = numbers_only(v_name_, a);
                 return problem.empty() ? same_shape_as_u(v_name_, a) : problem;
             },
             [this](std::uint64_t e, double value) { samples_[node_of(e)].y = value; });
-        if (!problem.empty()) return read_failure(name_, in_array(v_name_, problem));
+        if (!problem.empty()) return member_failure(v_name_, problem);
         return std::nullopt;
     }
 
@@ -183,14 +184,14 @@ private:
         ZipMember const* const member = archive_.find("mask");
         if (!member) return std::nullopt;
         std::string const problem = visit_member_array(
-            *member,
+            *member, interruption_,
             [&](NpyArray const& a) {
                 std::string const problem = same_shape_as_u("mask", a);
                 if (problem.empty()) mask.assign(nx_ * ny_, 0);
                 return problem;
             },
             [&](std::uint64_t e, double value) { mask[node_of(e)] = value != 0.0; });
-        if (!problem.empty()) return read_failure(name_, in_array("mask", problem));
+        if (!problem.empty()) return member_failure("mask", problem);
         return std::nullopt;
     }
 
@@ -238,6 +239,11 @@ private:
         samples_[node].x = value;
     }
 
+    FieldReadResult member_failure(std::string const& array, std::string const& problem) const {
+        if (problem == interrupted_error) return interrupted_read();
+        return read_failure(name_, in_array(array, problem));
+    }
+
     static std::string in_array(std::string const& array, std::string const& problem) {
         return problem.starts_with("the array '") || problem.starts_with("the member '")
                    ? problem
@@ -247,6 +253,7 @@ private:
     ZipDirectory const& directory_;
     std::string const& name_;
     Archive archive_;
+    ReadInterruption const interruption_;
     std::string const u_name_;
     std::string const v_name_;
     std::vector<std::uint64_t> shape_;

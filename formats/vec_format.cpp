@@ -5,8 +5,8 @@
 
 namespace corvane::formats {
 
-FieldReadResult parse_vec(std::string_view bytes, std::string const& name, ReadOptions const&) {
-    VecReadResult read = parse_vec_text(bytes, name);
+FieldReadResult parse_vec(std::string_view bytes, std::string const& name, ReadOptions const& options) {
+    VecReadResult read = parse_vec_text(bytes, name, options.interrupted);
     FieldReadResult result;
     result.field = std::move(read.field);
     result.error = std::move(read.error);

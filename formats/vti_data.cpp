@@ -158,7 +158,7 @@ constexpr std::uint64_t zlib_ratio_bound = 1032;
 constexpr std::size_t chunk_bytes = std::size_t{1} << 16;
 
 std::string decode_zlib(PayloadReader& reader, BinaryEncoding const& encoding, ArrayLayout const& layout,
-                        std::uint64_t expected, std::vector<Vector2>& samples) {
+                        std::uint64_t expected, ReadInterruption const& interruption, std::vector<Vector2>& samples) {
     std::vector<char> scratch;
     std::optional<std::uint64_t> const blocks = header_word(reader, encoding, scratch);
     std::optional<std::uint64_t> const block_size = header_word(reader, encoding, scratch);
@@ -195,6 +195,7 @@ std::string decode_zlib(PayloadReader& reader, BinaryEncoding const& encoding, A
     // used): no block needs more than the array.
     std::vector<char> block(static_cast<std::size_t>(std::min(*block_size, expected)));
     for (std::size_t k = 0; k < compressed.size(); ++k) {
+        if (interruption.asked()) return interrupted_error;
         std::optional<std::string_view> const source = reader.take(static_cast<std::size_t>(compressed[k]), scratch);
         if (!source) return "block " + std::to_string(k) + " is cut short";
         uLongf size = static_cast<uLongf>(k + 1 == compressed.size() ? last : *block_size);
@@ -213,13 +214,13 @@ std::string decode_zlib(PayloadReader& reader, BinaryEncoding const& encoding, A
 }  // namespace
 
 std::string decode_binary_array(std::string_view payload, BinaryEncoding const& encoding, ArrayLayout const& layout,
-                                std::vector<Vector2>& samples) {
+                                ReadInterruption const& interruption, std::vector<Vector2>& samples) {
     std::uint64_t expected = 0;
     if (__builtin_mul_overflow(static_cast<std::uint64_t>(layout.tuples),
                                static_cast<std::uint64_t>(layout.components) * value_size(layout.type), &expected))
         return "its size overflows";
     PayloadReader reader(payload, encoding.base64);
-    if (encoding.zlib) return decode_zlib(reader, encoding, layout, expected, samples);
+    if (encoding.zlib) return decode_zlib(reader, encoding, layout, expected, interruption, samples);
 
     std::vector<char> scratch;
     std::optional<std::uint64_t> const declared = header_word(reader, encoding, scratch);
@@ -245,7 +246,8 @@ std::string decode_binary_array(std::string_view payload, BinaryEncoding const& 
     return decoder.complete() ? std::string() : "the data holds fewer tuples than the extent needs";
 }
 
-std::string decode_ascii_array(std::string_view text, ArrayLayout const& layout, std::vector<Vector2>& samples) {
+std::string decode_ascii_array(std::string_view text, ArrayLayout const& layout, ReadInterruption interruption,
+                               std::vector<Vector2>& samples) {
     std::size_t const k = static_cast<std::size_t>(layout.components);
     // Every value takes at least one character and a separator.
     if (layout.tuples > (text.size() + 1) / 2 / k)
@@ -259,6 +261,7 @@ std::string decode_ascii_array(std::string_view text, ArrayLayout const& layout,
         return text.substr(start, pos - start);
     };
     for (std::size_t t = 0; t < layout.tuples; ++t) {
+        if (interruption.after_value()) return interrupted_error;
         double c[2] = {0.0, 0.0};
         for (std::size_t m = 0; m < k; ++m) {
             std::string_view const word = next();

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "formats/read_interruption.h"
 #include "formats/sample_values.h"
 
 // The data of one VTK XML DataArray, in the encodings VTK's XML writers use:
@@ -23,7 +24,8 @@
 // Each decoder checks the sizes the payload declares against what it holds
 // before it allocates, then fills `samples` with `tuples` samples; or it
 // returns the problem (without the file's name). It never reads past the
-// payload it is given.
+// payload it is given. `interruption` is asked every so many tuples or
+// inflated blocks; interrupted_error is the problem once it said to stop.
 
 namespace corvane::formats::detail {
 
@@ -40,9 +42,10 @@ struct BinaryEncoding {
     bool base64 = true;     // inline binary, or appended with encoding="base64"
 };
 
-std::string decode_ascii_array(std::string_view text, ArrayLayout const& layout, std::vector<Vector2>& samples);
+std::string decode_ascii_array(std::string_view text, ArrayLayout const& layout, ReadInterruption interruption,
+                               std::vector<Vector2>& samples);
 
 std::string decode_binary_array(std::string_view payload, BinaryEncoding const& encoding, ArrayLayout const& layout,
-                                std::vector<Vector2>& samples);
+                                ReadInterruption const& interruption, std::vector<Vector2>& samples);
 
 }  // namespace corvane::formats::detail

@@ -229,7 +229,8 @@ FieldReadResult VtiReader::read_array(pugi::xml_node array, pugi::xml_node file,
     std::vector<Vector2> samples;
     std::string problem;
     if (format == "ascii") {
-        problem = detail::decode_ascii_array(element_text(array, skeleton_), layout, samples);
+        problem = detail::decode_ascii_array(element_text(array, skeleton_), layout,
+                                             ReadInterruption(options_.interrupted), samples);
     } else {
         detail::BinaryEncoding encoding;
         std::string_view const order = file.attribute("byte_order").value();
@@ -267,8 +268,10 @@ FieldReadResult VtiReader::read_array(pugi::xml_node array, pugi::xml_node file,
         } else {
             return fail(what + ": format \"" + std::string(format) + "\" is not ascii, binary or appended");
         }
-        problem = detail::decode_binary_array(payload, encoding, layout, samples);
+        problem =
+            detail::decode_binary_array(payload, encoding, layout, ReadInterruption(options_.interrupted), samples);
     }
+    if (problem == interrupted_error) return interrupted_read();
     if (!problem.empty()) return fail(what + ": " + problem);
     return assemble_field(std::move(samples), nx, ny, frame, {}, name_, "vti");
 }

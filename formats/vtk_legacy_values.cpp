@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "formats/field_assembly.h"
+#include "formats/read_interruption.h"
 #include "formats/vtk_legacy_reader.h"
 #include "formats/vtk_legacy_text.h"
 
@@ -20,10 +21,13 @@ std::optional<FieldReadResult> LegacyReader::skip_values(std::uint64_t tuples, s
     std::uint64_t values = 0;
     if (__builtin_mul_overflow(tuples, components, &values)) return fail(what + ": its size overflows");
     if (!binary_) {
-        for (std::uint64_t k = 0; k < values; ++k)
+        ReadInterruption interruption(options_.interrupted);
+        for (std::uint64_t k = 0; k < values; ++k) {
             if (in_.token().empty())
                 return fail(what + ": the file ends after " + std::to_string(k) + " of its " + std::to_string(values) +
                             " values");
+            if (interruption.after_value()) return interrupted_read();
+        }
         return std::nullopt;
     }
     std::uint64_t bytes = 0;
@@ -66,7 +70,9 @@ FieldReadResult LegacyReader::read_array(std::uint64_t tuples, std::uint64_t com
     if (n * k > (text_.size() - in_.position() + 1) / 2)
         return fail(what + ": declares " + std::to_string(n) + " tuples, more than the rest of the file holds");
     std::vector<Vector2> samples = sample_buffer(n);
+    ReadInterruption interruption(options_.interrupted);
     for (std::size_t t = 0; t < n; ++t) {
+        if (interruption.after_value()) return interrupted_read();
         double c[2] = {0.0, 0.0};
         for (std::size_t m = 0; m < k; ++m) {
             std::string_view const word = in_.token();

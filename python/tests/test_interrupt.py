@@ -35,18 +35,41 @@ except KeyboardInterrupt:
     print("interrupted True")
 """
 
+# A large column text file read whole once, then read again and interrupted
+# early: the second read must stop well before the first took to end.
+READ_LARGE = """
+import sys, time, corvane
+def timed_read():
+    start = time.monotonic()
+    try:
+        corvane.read(sys.argv[1])
+    except OSError:
+        pass  # every row is the same node: refused once all are read
+    return time.monotonic() - start
+whole = timed_read()
+print("ready", flush=True)
+start = time.monotonic()
+try:
+    timed_read()
+    print("finished")
+except KeyboardInterrupt:
+    print("interrupted", time.monotonic() - start < whole / 2)
+"""
+
 # From SIGINT to the end of the interpreter: loose, for a loaded machine.
 PROMPTLY = 5.0
 
 
-def interrupt(code, *args, before_signal=lambda: None, after_signal=lambda: None, sent_signal=signal.SIGINT):
-    """Runs code in a fresh interpreter, sends it the signal once it is ready and
-    returns (its output, seconds from the signal to its end)."""
+def interrupt(
+    code, *args, before_signal=lambda: None, after_signal=lambda: None, sent_signal=signal.SIGINT, into_call=0.5
+):
+    """Runs code in a fresh interpreter, sends it the signal into_call seconds after
+    it is ready and returns (its output, seconds from the signal to its end)."""
     child = subprocess.Popen([sys.executable, "-c", code, *map(str, args)], stdout=subprocess.PIPE, text=True)
     try:
         assert child.stdout.readline() == "ready\n"
         before_signal()
-        time.sleep(0.5)  # well into the call
+        time.sleep(into_call)
         sent = time.monotonic()
         child.send_signal(sent_signal)
         after_signal()
@@ -81,6 +104,14 @@ def test_ctrl_c_stops_a_read_waiting_on_a_pipe(tmp_path, writer, name):
     finally:
         for f in held:
             f.close()
+    assert output == "interrupted True\n"
+    assert seconds < PROMPTLY
+
+
+def test_ctrl_c_stops_the_parse_of_a_large_file(tmp_path):
+    path = tmp_path / "large.csv"
+    path.write_bytes(b"1.000000000000,1.000000000000,1.000000000000,1.000000000000\n" * 4_000_000)
+    output, seconds = interrupt(READ_LARGE, path, into_call=0.1)
     assert output == "interrupted True\n"
     assert seconds < PROMPTLY
 

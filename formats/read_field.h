@@ -25,7 +25,7 @@ struct ReadOptions {
     std::string array_name;                             // the VTK vector array
     std::vector<std::pair<std::string, long>> indices;  // NetCDF: the index chosen on other dimensions
     // Asked now and then during a long read; true abandons the read.
-    std::function<bool()> interrupted;
+    std::function<bool()> interrupted = {};
 };
 
 // The reading options by identity. A reader's message that names one holds

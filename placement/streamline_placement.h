@@ -32,7 +32,7 @@ struct PlacementSettings {
     double separating_distance = 12.0;
     // Unset: the mode's own ratio, default_saturation_ratio(mode). A ratio
     // the caller gives is kept, even one equal to another mode's default.
-    std::optional<double> saturation_ratio;
+    std::optional<double> saturation_ratio = std::nullopt;
     int sampling_step = 1;
     PlacementMode mode = PlacementMode::classic;
     // Only the first streamline: place_next_streamline adds the others.
@@ -42,7 +42,7 @@ struct PlacementSettings {
     // Asked between the streamlines of a whole placement: true stops it
     // there, unfinished, in the state a placement stepped that far is in, so
     // that place_next_streamline goes on from it.
-    std::function<bool()> interrupted;
+    std::function<bool()> interrupted = {};
 };
 
 // One placed streamline: from the end reached along the field, through its

@@ -86,7 +86,9 @@ TEST_P(EvenModeExample, IsSoundAndLeavesNoWideHole) {
     QualityReport const report = quality_report(streamlines, *read.field, p.separating_distance);
     EXPECT_LT(report.cov_max, p.saturation_ratio + 0.1);
     EXPECT_LE(sharpest_turn(streamlines), 45.0);
-    if ((p.sampling_step + 1) * p.integration_step <= 0.5 * p.separating_distance) EXPECT_GE(report.sp_p5, 0.5);
+    if ((p.sampling_step + 1) * p.integration_step <= 0.5 * p.separating_distance) {
+        EXPECT_GE(report.sp_p5, 0.5);
+    }
 }
 
 constexpr PlacementMode even = PlacementMode::even;

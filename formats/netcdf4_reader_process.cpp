@@ -232,7 +232,9 @@ bool ReaderProcess::answered() {
         static_cast<std::size_t>(shared.st_size) > child::samples_offset + kept_samples_bytes)
         return false;
     // The child's resident memory less what it shares (the libraries' code,
-    // the samples' memory), in pages.
+    // the samples' memory), in pages, looked at now and then: it grows
+    // slowly if at all, and a look costs more than a small file's read.
+    if (served_ % 16 != 0) return true;
     long pages = 0, resident = 0, in_common = 0;
     std::string const statm = "/proc/" + std::to_string(pid_) + "/statm";
     if (std::FILE* f = std::fopen(statm.c_str(), "re")) {

@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include <malloc.h>
 #include <signal.h>
 #include <sys/mman.h>
 #include <sys/prctl.h>
@@ -191,7 +192,8 @@ Answer serve(Request const& request, SharedSamples& shared) {
     if (request.fixed.address_space > 0) set_limit(RLIMIT_AS, request.fixed.address_space + shared.mapped_size());
 #endif
     std::size_t const size = request.fixed.file_bytes;
-    void* const mapped = size > 0 ? ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, request.input, 0) : nullptr;
+    void* const mapped =
+        size > 0 ? ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, request.input, 0) : nullptr;
     ::close(request.input);
     if (mapped == MAP_FAILED) ::_exit(3);
     std::string_view const bytes(static_cast<char const*>(mapped), size);
@@ -240,6 +242,12 @@ int main(int argc, char** argv) {
     itimerval const second{{1, 0}, {1, 0}};
     ::setitimer(ITIMER_REAL, &second, nullptr);
     on_alarm(0);  // the caller may have gone before the alarm was set
+
+    // The libraries' buffers of one read (decompressed chunks of megabytes)
+    // kept in the heap for the next, instead of each mapped afresh and
+    // faulted in page by page; the caller ends a reader grown too large.
+    ::mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    ::mallopt(M_TRIM_THRESHOLD, 256 << 20);
 
     SharedSamples shared;
     for (;;) {

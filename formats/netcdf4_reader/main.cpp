@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -53,6 +54,9 @@ using corvane::Vector2;
 using corvane::formats::detail::NetcdfGrid;
 
 pid_t caller = 0;
+
+// How long a reader waits awake for the next request before it sleeps.
+constexpr auto awake_wait = std::chrono::microseconds(300);
 
 // The parent's death is seen when idle as the end of the socket; while the
 // library works (or loops), by this look once a second. The death signal
@@ -133,9 +137,17 @@ bool receive(Request& request) {
     message.msg_iovlen = 1;
     message.msg_control = control;
     message.msg_controllen = sizeof control;
+    // A caller reading file after file sends its next request within a
+    // fraction of a millisecond. Waiting for it awake, briefly, keeps this
+    // process's core and caches, which a sleep would give to others on a busy
+    // machine: a small file then reads as fast as in the caller itself.
+    auto const awake_until = std::chrono::steady_clock::now() + awake_wait;
     ssize_t got = -1;
-    while ((got = ::recvmsg(child::socket_fd, &message, MSG_CMSG_CLOEXEC)) < 0 && errno == EINTR) {
+    while ((got = ::recvmsg(child::socket_fd, &message, MSG_CMSG_CLOEXEC | MSG_DONTWAIT)) < 0 &&
+           (errno == EAGAIN || errno == EINTR) && std::chrono::steady_clock::now() < awake_until) {
     }
+    while (got < 0 && (errno == EAGAIN || errno == EINTR))
+        got = ::recvmsg(child::socket_fd, &message, MSG_CMSG_CLOEXEC);
     cmsghdr const* const rights = got > 0 ? CMSG_FIRSTHDR(&message) : nullptr;
     if (!rights || rights->cmsg_type != SCM_RIGHTS || rights->cmsg_len != CMSG_LEN(sizeof(int))) return false;
     std::memcpy(&request.input, CMSG_DATA(rights), sizeof(int));

@@ -1,6 +1,7 @@
 // The calling side of the NetCDF-4 reader process (netcdf4_process.h): the
 // limits, the request, and the checks of the answer. The reader's start,
-// reuse and end are netcdf4_reader_process.h's.
+// reuse and end are netcdf4_reader_process.h's. A little past the usual
+// length, as each check belongs to a step of the exchange.
 
 #include "formats/netcdf4_process.h"
 

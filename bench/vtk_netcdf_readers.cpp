@@ -6,10 +6,16 @@
 // and again, so they come from the page cache. Throughput is of the file's
 // bytes.
 //
+// NetCDF-4 files are read by a reader process that the first read starts
+// and the later ones reuse (formats/netcdf4_process.h): the loops measure
+// the steady state, and BM_read_netcdf4_first_read what the first read of
+// a process costs, the reader's start and the libraries' loading included.
+//
 // The *_peak_memory runs read once in a child process and report the
 // child's peak resident memory above what it had before reading, beside the
 // samples' size (2048 * 2048 * 16 bytes, 64 MiB) and the file's.
 
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -261,6 +267,33 @@ void peak_memory(benchmark::State& state, char const* name) {
     state.counters["samples_MiB"] = static_cast<double>(std::size_t{n} * n * 16) / (1 << 20);
     state.counters["file_MiB"] = file_mib;
 }
+
+// The first read of a process, timed in a forked copy of this one, which
+// starts a reader of its own.
+void BM_read_netcdf4_first_read(benchmark::State& state) {
+    std::string const path = Files::get().path("small_deflated.nc");
+    for (auto _ : state) {
+        int channel[2];
+        if (::pipe(channel) != 0) state.SkipWithError("no pipe");
+        pid_t const child = ::fork();
+        if (child == 0) {
+            auto const start = std::chrono::steady_clock::now();
+            bool const ok = static_cast<bool>(formats::read_field(path));
+            double const seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            if (::write(channel[1], &seconds, sizeof seconds) != sizeof seconds) ::_exit(2);
+            ::_exit(ok ? 0 : 1);
+        }
+        int status = 0;
+        double seconds = 0;
+        ::waitpid(child, &status, 0);
+        if (::read(channel[0], &seconds, sizeof seconds) != sizeof seconds || status != 0)
+            state.SkipWithError("read failed");
+        ::close(channel[0]);
+        ::close(channel[1]);
+        state.SetIterationTime(seconds);
+    }
+}
+BENCHMARK(BM_read_netcdf4_first_read)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // The floor under every reader: the whole file into memory, as read_field
 // does before parsing, and the samples' memory filled once.

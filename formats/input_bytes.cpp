@@ -8,7 +8,7 @@
 namespace corvane::formats {
 
 InputBytes::InputBytes(std::string const& path, std::function<bool()> const& interrupted) {
-    int fd = -1;
+    int& fd = fd_;
     if (path != "-") {
         // Only a regular file is mapped: a named pipe is not waited for here
         // (for a writer) but in read_bounded, where a wait can be interrupted.
@@ -28,11 +28,15 @@ InputBytes::InputBytes(std::string const& path, std::function<bool()> const& int
     // named pipe that this open let in would otherwise find no reader left
     // for a moment and fail (SIGPIPE).
     if (!mapped_) read_ = read_bounded(path, input_size_limit(), interrupted);
-    if (fd >= 0) ::close(fd);
+    if (!mapped_ && fd >= 0) {
+        ::close(fd);
+        fd = -1;
+    }
 }
 
 InputBytes::~InputBytes() {
     if (mapped_) ::munmap(mapped_, mapped_size_);
+    if (fd_ >= 0) ::close(fd_);
 }
 
 }  // namespace corvane::formats

@@ -31,8 +31,12 @@ public:
     std::string_view bytes() const {
         return mapped_ ? std::string_view(static_cast<char const*>(mapped_), mapped_size_) : read_.bytes;
     }
+    // The open file the bytes are mapped from, for a reader that hands the
+    // file to another process rather than a copy of it; -1 when they were read.
+    int descriptor() const { return mapped_ ? fd_ : -1; }
 
 private:
+    int fd_ = -1;
     void* mapped_ = nullptr;
     std::size_t mapped_size_ = 0;
     BoundedRead read_;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,13 +16,23 @@
 namespace corvane::formats::detail {
 
 struct NetcdfGrid {
-    std::vector<Vector2> samples;  // samples[j * nx + i], row 0 the lowest y; a missing value is NaN
+    std::vector<Vector2> samples;  // samples[j * nx + i], row 0 the lowest y; a missing value is NaN (or in a room)
     std::int32_t nx = 0, ny = 0;
     DataFrame frame;
     std::string error;  // "name: problem" when the file is refused
 };
 
-NetcdfGrid read_netcdf_grid(std::string_view bytes, std::string const& name, ReadOptions const& options);
+// Where the samples go when not into NetcdfGrid::samples. The reader program
+// writes them straight into the memory it shares with its caller, and says
+// as it goes how many of the first are final, so that the caller can take
+// them while the rest are read.
+struct SampleRoom {
+    std::function<Vector2*(std::size_t count)> take;  // room for `count` samples, or null when there is none
+    std::function<void(std::size_t count)> filled;    // the first `count` samples are final
+};
+
+NetcdfGrid read_netcdf_grid(std::string_view bytes, std::string const& name, ReadOptions const& options,
+                            SampleRoom const& room = {});
 
 // The field of a grid that was read, with the checks every reader's field
 // passes (finite samples, a finite frame, not every node masked).

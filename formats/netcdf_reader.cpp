@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <new>
 #include <span>
 #include <vector>
 
@@ -128,7 +129,8 @@ bool is_classic_netcdf(std::string_view bytes) {
     return bytes.size() >= 4 && bytes.starts_with("CDF") && (bytes[3] == 1 || bytes[3] == 2 || bytes[3] == 5);
 }
 
-NetcdfGrid read_netcdf_grid(std::string_view bytes, std::string const& name, ReadOptions const& options) {
+NetcdfGrid read_netcdf_grid(std::string_view bytes, std::string const& name, ReadOptions const& options,
+                            SampleRoom const& room) {
     auto fail = [&](std::string const& what) {
         NetcdfGrid refused;
         refused.error = read_failure(name, what).error;
@@ -231,7 +233,9 @@ NetcdfGrid read_netcdf_grid(std::string_view bytes, std::string const& name, Rea
         nc_set_var_chunk_cache(file.id(), variable->id, chunk_bytes + (std::size_t{1} << 16), 7, 0.75f);
     }
     std::size_t const rows = std::max<std::size_t>(1, block_values / tile_inner);
-    std::vector<Vector2> samples = sample_buffer(nx * ny);
+    std::vector<Vector2> samples;
+    Vector2* const out_samples = room.take ? room.take(nx * ny) : (samples = sample_buffer(nx * ny)).data();
+    if (!out_samples) throw std::bad_alloc();
     // Where a step along the file's inner dimension moves in the samples.
     std::ptrdiff_t const step_x = px.reversed ? -1 : 1,
                          step_y = py.reversed ? -static_cast<std::ptrdiff_t>(nx) : static_cast<std::ptrdiff_t>(nx);
@@ -260,13 +264,16 @@ NetcdfGrid read_netcdf_grid(std::string_view bytes, std::string const& name, Rea
                         if (status != NC_NOERR) return "variable " + variable->name + ": " + nc_strerror(status);
                     }
                     for (std::size_t o = 0; o < n; ++o) {
-                        Vector2* out = samples.data() + origin + static_cast<std::ptrdiff_t>(first + o) * outer_step +
+                        Vector2* out = out_samples + origin + static_cast<std::ptrdiff_t>(first + o) * outer_step +
                                        static_cast<std::ptrdiff_t>(column) * inner_step;
                         Value const* const us = u_block.data() + o * width;
                         Value const* const vs = v_block.data() + o * width;
                         for (std::size_t k = 0; k < width; ++k, out += inner_step)
                             *out = {unpack_u.value_of(us[k]), unpack_v.value_of(vs[k])};
                     }
+                    // With the band's last tile, every row up to here is whole.
+                    if (room.filled && x_inner && !py.reversed && column + width == inner)
+                        room.filled((first + n) * nx);
                 }
             }
         return {};
@@ -292,10 +299,15 @@ FieldReadResult finish_netcdf_read(NetcdfGrid grid, std::string const& name) {
 }  // namespace detail
 
 FieldReadResult parse_netcdf(std::string_view bytes, std::string const& name, ReadOptions const& options) {
+    return parse_netcdf_file(bytes, -1, name, options);
+}
+
+FieldReadResult parse_netcdf_file(std::string_view bytes, int descriptor, std::string const& name,
+                                  ReadOptions const& options) {
     // The HDF5 library under NetCDF-4 does not survive every damaged file
     // (it crashes, or loops for ever): such files are read in a process of
     // their own. Classic files are walked here before the library reads them.
-    if (!detail::is_classic_netcdf(bytes)) return detail::read_netcdf4_in_child(bytes, name, options);
+    if (!detail::is_classic_netcdf(bytes)) return detail::read_netcdf4_in_child(bytes, descriptor, name, options);
     detail::NetcdfGrid grid = detail::read_netcdf_grid(bytes, name, options);
     if (!grid.error.empty()) return {nullptr, std::move(grid.error), {}};
     return detail::finish_netcdf_read(std::move(grid), name);

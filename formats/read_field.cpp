@@ -178,6 +178,7 @@ FieldReadResult read_field(std::string const& path, ReadOptions const& options) 
     // is a .vec header, never a row of x y u v or a header naming columns.
     if (format == "csv" && options.format.empty() && lower_extension(path) != ".csv" && looks_like_vec(input.bytes()))
         reader = reader_of("vec");
+    if (reader->parse == parse_netcdf) return parse_netcdf_file(input.bytes(), input.descriptor(), name, options);
     return reader->parse(input.bytes(), name, options);
 }
 

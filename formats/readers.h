@@ -18,5 +18,9 @@ FieldReadResult parse_column_text(std::string_view bytes, std::string const& nam
 FieldReadResult parse_vtk_legacy(std::string_view bytes, std::string const& name, ReadOptions const& options);
 FieldReadResult parse_vti(std::string_view bytes, std::string const& name, ReadOptions const& options);
 FieldReadResult parse_netcdf(std::string_view bytes, std::string const& name, ReadOptions const& options);
+// parse_netcdf on bytes mapped from the open regular file `descriptor` (-1:
+// none), which the NetCDF-4 reader process is handed instead of a copy.
+FieldReadResult parse_netcdf_file(std::string_view bytes, int descriptor, std::string const& name,
+                                  ReadOptions const& options);
 
 }  // namespace corvane::formats

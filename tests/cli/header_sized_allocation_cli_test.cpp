@@ -23,8 +23,6 @@ using testing::data_file;
 using testing::run_child;
 using testing::TempDir;
 
-std::string fixture(char const* name) { return std::string(CORVANE_FORMATS_DATA_DIR) + "/" + name; }
-
 // 2 m rows (i, i) and (i, i + 1 mod m) of a grid of m by m nodes: 440 KB of
 // text whose coordinates span 10^8 nodes.
 std::string sparse_grid(TempDir const& dir) {

@@ -27,6 +27,24 @@ FieldMagnitude::FieldMagnitude(RegularGridField const& field)
     }
 }
 
+FieldMagnitude::FieldMagnitude(RegularGridField const& field, std::vector<double> const& values)
+    : x_samples_(field.x_samples()),
+      y_samples_(field.y_samples()),
+      width_(field.width()),
+      height_(field.height()),
+      minimum_(std::numeric_limits<double>::quiet_NaN()),
+      maximum_(std::numeric_limits<double>::quiet_NaN()) {
+    std::vector<Vector2> const& samples = field.samples();
+    lengths_.assign(samples.size(), std::numeric_limits<double>::quiet_NaN());
+    for (std::size_t k = 0; k < samples.size() && k < values.size(); ++k) {
+        double const value = values[k];
+        if (!std::isfinite(value) || !std::isfinite(samples[k].x) || !std::isfinite(samples[k].y)) continue;
+        lengths_[k] = value;
+        minimum_ = std::fmin(minimum_, value);
+        maximum_ = std::fmax(maximum_, value);
+    }
+}
+
 bool within_rounding(double low, double high) {
     return high - low <= 8.0 * std::numeric_limits<double>::epsilon() * std::fabs(high);
 }

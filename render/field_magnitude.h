@@ -15,6 +15,9 @@ namespace corvane::render {
 class FieldMagnitude {
 public:
     explicit FieldMagnitude(RegularGridField const& field);
+    // Any other scalar on the field's nodes, in the same way: `values` in the
+    // samples' order, a non-finite value masking its node like a masked sample.
+    FieldMagnitude(RegularGridField const& field, std::vector<double> const& values);
 
     // At a point of the field's domain; NaN outside it or in a masked cell.
     double at(Point2 p) const;

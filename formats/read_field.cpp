@@ -228,7 +228,7 @@ ScalarReadResult read_named_scalar(std::string const& path, ReadOptions const& o
     bool const same_frame = scalar.has_frame() == field.has_frame() && a.origin_x == b.origin_x &&
                             a.origin_y == b.origin_y && a.spacing_x == b.spacing_x && a.spacing_y == b.spacing_y;
     if (scalar.x_samples() != field.x_samples() || scalar.y_samples() != field.y_samples() || !same_frame) {
-        result.error = what + name + ": '" + quantity + "' lies on a grid of " + grid_text(scalar) + " nodes" +
+        result.error = what + path + ": '" + quantity + "' lies on a grid of " + grid_text(scalar) + " nodes" +
                        (same_frame ? "" : " at other coordinates") + ", the field on one of " + grid_text(field);
         return result;
     }

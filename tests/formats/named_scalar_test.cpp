@@ -63,9 +63,12 @@ INSTANTIATE_TEST_SUITE_P(
 
 // A CF basin stored north to south with land at four nodes: the scalar is
 // turned round like the field, masked where it is missing, and labelled by
-// its long_name and units; the coordinates carry theirs.
-TEST(NamedScalar, NetcdfVariableIsTurnedLikeTheFieldAndLabelled) {
-    std::string const path = data_file("figure_basin.nc");
+// its long_name and units; the coordinates carry theirs. The NetCDF-4 file
+// (read in the reader's own process) says the same as the classic one.
+class NetcdfBasin : public ::testing::TestWithParam<char const*> {};
+
+TEST_P(NetcdfBasin, VariableIsTurnedLikeTheFieldAndLabelled) {
+    std::string const path = data_file(GetParam());
     formats::FieldReadResult const read = field_of(path);
     ASSERT_TRUE(read);
     RegularGridField const& field = *read.field;
@@ -88,6 +91,9 @@ TEST(NamedScalar, NetcdfVariableIsTurnedLikeTheFieldAndLabelled) {
         }
     EXPECT_EQ(temp.label.text(), "sea surface temperature (degC)");
 }
+
+INSTANTIATE_TEST_SUITE_P(Files, NetcdfBasin, ::testing::Values("figure_basin.nc", "figure_basin_nc4.nc"),
+                         [](auto const& info) { return testing::fixture_test_name(info.param); });
 
 TEST(NamedScalar, FormatsWithoutNamesSayWhereNamesAreRead) {
     EXPECT_EQ(formats::formats_with_named_scalars(), "npz nc csv");

@@ -344,7 +344,8 @@ std::optional<FieldDescription> netcdf4_child::description_of(std::string_view t
         at = end + 1;
     }
     if (at != text.size()) return std::nullopt;
-    return FieldDescription{{parts[0], parts[1], parts[2]}, {parts[3], parts[4], parts[5]}, {parts[6], parts[7], parts[8]}};
+    return FieldDescription{
+        {parts[0], parts[1], parts[2]}, {parts[3], parts[4], parts[5]}, {parts[6], parts[7], parts[8]}};
 }
 
 }  // namespace corvane::formats::detail

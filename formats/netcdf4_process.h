@@ -3,8 +3,8 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
-#include <string>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "formats/read_field.h"
@@ -66,7 +66,7 @@ struct Header {
     std::uint32_t version = netcdf4_child::version;
     Answer answer = Answer::refusal;
     std::uint32_t description_bytes = 0;  // a grid's description (description_text) after the header
-    std::int64_t nx = 0, ny = 0;  // the grid's counts (for Answer::grid)
+    std::int64_t nx = 0, ny = 0;          // the grid's counts (for Answer::grid)
     double origin_x = 0, origin_y = 0, spacing_x = 1, spacing_y = 1;
     std::uint64_t payload_bytes = 0;  // nx * ny samples of two doubles, or the refusal's text
 };

@@ -41,6 +41,12 @@
 // door draws its figures through.
 // Cells with a non-finite sample at a corner have no magnitude: the
 // magnitude background leaves them white and lines there keep `colour`.
+// The land (FigureStyle::mask_colour) is drawn over them, under the lines:
+// each masked node's square of half a cell round it.
+//
+// Quantities. Lines may be coloured, and their widths set, by any scalar on
+// the field's nodes (FigureInput::colour_values, width_values) instead of
+// the magnitude; the figure views them as it views the geometry.
 //
 // Pieces for callers that draw by themselves (the desktop program's view):
 // arrow_rule and place_arrows (render/arrows.h) give the arrowheads,
@@ -133,7 +139,7 @@ struct FigureStyle {
 
     AxesStyle axes;
 
-    // Today's SVG file, exactly: no margin, no background, square ends.
+    // Today's SVG file, exactly: no margin, no background, no land, square ends.
     static FigureStyle plain_svg();
     bool needs_field() const { return colour_by_magnitude || magnitude_background || colorbar || width_by_quantity; }
 };

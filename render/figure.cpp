@@ -307,8 +307,9 @@ FigureResult make_figure(FigureInput const& input, FigureStyle const& style) {
     }
 
     if (style.arrows) {
-        double const widest =
-            style.taper ? figure.taper_scale() * corvane::detail::TaperedWidth::thickest : style.line_width * unit;
+        double const widest = style.taper               ? figure.taper_scale() * corvane::detail::TaperedWidth::thickest
+                              : style.width_by_quantity ? style.width_range.second * unit
+                                                        : style.line_width * unit;
         ArrowRule const rule = arrow_rule(input.separating_distance, widest, domain, style.arrow_spacing);
         figure.arrows_ = place_arrows(input.geometry.streamlines, rule);
     }

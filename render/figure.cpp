@@ -232,7 +232,7 @@ FigureResult make_figure(FigureInput const& input, FigureStyle const& style) {
         figure.width_quantity_ = input.width_values
                                      ? std::make_shared<FieldMagnitude const>(*input.field, *input.width_values)
                                      : std::make_shared<FieldMagnitude const>(*input.field);
-    if (style.needs_field() && (style.colour_by_magnitude || style.magnitude_background || style.colorbar)) {
+    if (style.colour_by_magnitude || style.magnitude_background || style.colorbar) {
         figure.magnitude_ = input.colour_values
                                 ? std::make_shared<FieldMagnitude const>(*input.field, *input.colour_values)
                                 : std::make_shared<FieldMagnitude const>(*input.field);

@@ -150,8 +150,9 @@ struct FigureInput {
     PictureToField to_field;                  // picture coordinates to the field's domain
     double separating_distance = 12.0;        // picture units: sizes and spaces the arrows
     // Scalars on the field's nodes (its node order, NaN where masked), viewed
-    // and not copied: the colouring quantity in place of the magnitude, and
-    // the quantity the widths follow in its place. Null: the magnitude.
+    // and not copied: the colouring quantity in place of the magnitude (for
+    // the lines, the arrows, the background and the bar alike), and the
+    // quantity the widths follow in its place. Null: the magnitude.
     std::vector<double> const* colour_values = nullptr;
     std::vector<double> const* width_values = nullptr;
 };

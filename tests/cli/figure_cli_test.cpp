@@ -261,6 +261,10 @@ INSTANTIATE_TEST_SUITE_P(
                         {"--line-width-by", "magnitude", "--line-width-range", "2", "1"},
                         "--line-width-range needs two widths MIN MAX between 0.01 and 100, MIN not above MAX, got "
                         "'2' '1'"},
+        FigureUsageCase{"width_range_in_one_argument",
+                        {"--line-width-by", "magnitude", "--line-width-range", "0.5,x"},
+                        "--line-width-range needs two widths MIN MAX between 0.01 and 100, MIN not above MAX, got "
+                        "'0.5' 'x'"},
         FigureUsageCase{"width_range_attached_zero",
                         {"--line-width-by", "magnitude", "--line-width-range=0,1"},
                         "--line-width-range needs two widths MIN MAX between 0.01 and 100, MIN not above MAX, got "

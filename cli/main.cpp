@@ -63,8 +63,8 @@ int place(cli::PlaceArguments const& arguments, cli::CurrentOperation& operation
     // The quantities the figures name are read before the placement, so that
     // a missing one costs nothing.
     operation.set("read the figures' quantities from '" + arguments.field_path + "'");
-    run::FigureQuantities const quantities =
-        run::read_figure_quantities(arguments.field_path, arguments.read_options, input, arguments.figure);
+    run::FigureQuantities const quantities = run::read_figure_quantities(
+        arguments.field_path, arguments.read_options, input, arguments.figure, !arguments.domain_coordinates);
     if (!quantities) {
         report(cli::in_cli_words(quantities.error));
         return exit_usage;

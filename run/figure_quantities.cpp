@@ -12,7 +12,7 @@ std::string shown(std::string text) { return render::is_one_line_of_text(text) ?
 }  // namespace
 
 FigureQuantities read_figure_quantities(std::string const& path, formats::ReadOptions const& read_options,
-                                        FieldInput const& input, FigureOptions const& options) {
+                                        FieldInput const& input, FigureOptions const& options, bool data_coordinates) {
     FigureQuantities quantities;
     RegularGridField const& field = *input.field;
     std::string colour_label;
@@ -44,8 +44,11 @@ FigureQuantities read_figure_quantities(std::string const& path, formats::ReadOp
         }
     }
     formats::FieldDescription const& described = input.description;
+    auto const axis_label = [&](formats::QuantityLabel const& axis) {
+        return data_coordinates && field.has_frame() ? shown(axis.text(false)) : std::string();
+    };
     quantities.options =
-        options.with_file_labels(shown(described.x.text(false)), shown(described.y.text(false)), shown(colour_label));
+        options.with_file_labels(axis_label(described.x), axis_label(described.y), shown(colour_label));
     return quantities;
 }
 

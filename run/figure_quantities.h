@@ -27,10 +27,12 @@ struct FigureQuantities {
 };
 
 // Reads the quantities `options` name from `path` (read with `read_options`
-// into `input`), and gives the axes the coordinates' names and units and
-// the colour bar its quantity's long_name and units, where the file has
-// them: "longitude (degrees_east)"; the magnitude's label is u's units.
+// into `input`), and gives the colour bar its quantity's long_name and units
+// where the file has them (the magnitude's label is u's units) and, for
+// outputs in the data's coordinates, the axes the coordinates' names and
+// units: "longitude (degrees_east)". Axes in domain units take no label of
+// the file's.
 FigureQuantities read_figure_quantities(std::string const& path, formats::ReadOptions const& read_options,
-                                        FieldInput const& input, FigureOptions const& options);
+                                        FieldInput const& input, FigureOptions const& options, bool data_coordinates);
 
 }  // namespace corvane::run

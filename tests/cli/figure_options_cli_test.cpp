@@ -74,6 +74,14 @@ TEST_F(BasinFigures, OptionsReplaceTheFilesLabelsAndAnEmptyOneLeavesItOut) {
     EXPECT_EQ(text.find("longitude"), std::string::npos);
 }
 
+TEST_F(BasinFigures, AxesInDomainUnitsTakeNoLabelOfTheFiles) {
+    std::string const svg = dir_.file("b.svg");
+    ASSERT_EQ(place({"-o", svg, "--axes", "--coordinates", "domain"}).exit_code, 0);
+    std::string const text = read_file(svg);
+    EXPECT_EQ(text.find("longitude"), std::string::npos);
+    EXPECT_NE(text.find(">500</text>"), std::string::npos) << "ticks in domain units";
+}
+
 TEST_F(BasinFigures, MagnitudesColourBarTakesTheUnitsOfU) {
     std::string const svg = dir_.file("b.svg");
     ASSERT_EQ(place({"-o", svg, "--color-by", "magnitude", "--colorbar"}).exit_code, 0);

@@ -63,8 +63,23 @@ double FieldMagnitude::at(Point2 p) const {
     std::size_t const above = row + static_cast<std::size_t>(x_samples_);
     double const bottom = lengths_[row] + tx * (lengths_[row + 1] - lengths_[row]);
     double const top = lengths_[above] + tx * (lengths_[above + 1] - lengths_[above]);
-    // A masked corner is NaN and makes the whole cell NaN, even with weight 0.
-    return bottom + ty * (top - bottom);
+    double const value = bottom + ty * (top - bottom);
+    // A masked corner is NaN and makes the sum NaN, even with weight 0.
+    if (!std::isnan(value)) return value;
+    // The land is each masked node's square of half a cell: NaN where the
+    // nearest corner is masked; elsewhere the unmasked corners' bilinear
+    // weights, scaled to add up to 1, up to the boundary half-way between a
+    // water node and a land node.
+    double const corners[4] = {lengths_[row], lengths_[row + 1], lengths_[above], lengths_[above + 1]};
+    double const weights[4] = {(1.0 - tx) * (1.0 - ty), tx * (1.0 - ty), (1.0 - tx) * ty, tx * ty};
+    if (std::isnan(corners[(ty < 0.5 ? 0 : 2) + (tx < 0.5 ? 0 : 1)])) return value;
+    double sum = 0.0, weight = 0.0;
+    for (int k = 0; k < 4; ++k) {
+        if (std::isnan(corners[k])) continue;
+        sum += weights[k] * corners[k];
+        weight += weights[k];
+    }
+    return sum / weight;
 }
 
 }  // namespace corvane::render

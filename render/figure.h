@@ -39,10 +39,12 @@
 // separating distance in data units come from the outputs' coordinates of
 // the doors' library (run::OutputGeometries, run/outputs.h), which every
 // door draws its figures through.
-// Cells with a non-finite sample at a corner have no magnitude: the
-// magnitude background leaves them white and lines there keep `colour`.
-// The land (FigureStyle::mask_colour) is drawn over them, under the lines:
-// each masked node's square of half a cell round it.
+// A node with a non-finite sample is land, and so is the square of half a
+// cell round it: there is no magnitude there (the magnitude background
+// leaves it white, lines keep `colour`); the rest of a cell with land at a
+// corner takes its magnitude from the water corners (FieldMagnitude). The
+// land (FigureStyle::mask_colour) is drawn over the background, under the
+// lines.
 //
 // Quantities. Lines may be coloured, and their widths set, by any scalar on
 // the field's nodes (FigureInput::colour_values, width_values) instead of

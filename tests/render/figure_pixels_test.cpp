@@ -136,12 +136,18 @@ Scene colormap_ends() {
 // The default range is the unmasked nodes' 1 .. 3, so t = x / 512.
 Scene magnitude_background() {
     Scene scene = base_scene();
+    // At (300, 300) in the top right cell, its corners 2, 3, 2 and masked:
+    // the three unmasked corners' bilinear weights, scaled to add up to 1.
+    double const f = 44.0 / 256.0;
+    double const w00 = (1 - f) * (1 - f), w10 = f * (1 - f), w01 = (1 - f) * f;
+    double const speed = (2.0 * w00 + 3.0 * w10 + 2.0 * w01) / (w00 + w10 + w01);
+    Colour const beyond_the_land = render::colormap_colour(render::Colormap::viridis, (speed - 1.0) / 2.0);
     scene.field = growing_field(true);
     scene.style.magnitude_background = true;
     scene.probes = {{{256.0, 100.0}, viridis_128, "x = 256: t = 0.5"},
                     {{400.0, 100.0}, viridis_200, "x = 400: t = 0.78"},
                     {{400.0, 400.0}, render::light_grey, "the masked node's half cell: land"},
-                    {{300.0, 300.0}, render::white, "a cell with a masked corner, beyond the land"},
+                    {{300.0, 300.0}, beyond_the_land, "a cell with a masked corner, beyond the land"},
                     {{-5.0, 100.0}, render::white, "margin"}};
     return scene;
 }

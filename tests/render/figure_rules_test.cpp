@@ -71,7 +71,7 @@ TEST(Colormap, EndsAreThePublishedTablesEnds) {
     EXPECT_EQ(render::colormap_index(std::nextafter(0.5, 0.0)), 127);
 }
 
-TEST(FieldMagnitude, BilinearInTheLengthsMaskedWhereASampleIsNotFinite) {
+TEST(FieldMagnitude, BilinearInTheLengthsAndBlankOnTheLand) {
     double const nan = std::numeric_limits<double>::quiet_NaN();
     // 3 x 2 nodes on 512 x 341.333: lengths 5, 0, 1 / 2, 4, inf-masked.
     RegularGridField const field({{3.0, 4.0}, {0.0, 0.0}, {0.0, 1.0}, {2.0, 0.0}, {0.0, -4.0}, {nan, 1.0}}, 3, 2);
@@ -79,7 +79,15 @@ TEST(FieldMagnitude, BilinearInTheLengthsMaskedWhereASampleIsNotFinite) {
     EXPECT_EQ(magnitude.at({0.0, 0.0}), 5.0);
     // The middle of the left cell: (5 + 0 + 2 + 4) / 4.
     EXPECT_DOUBLE_EQ(magnitude.at({128.0, field.height() / 2}), 2.75);
-    EXPECT_TRUE(std::isnan(magnitude.at({384.0, 10.0}))) << "the right cell has a masked corner";
+    // The right cell's top right corner is masked: its quarter of the cell
+    // is land, the rest takes the other three corners' weights.
+    EXPECT_TRUE(std::isnan(magnitude.at({400.0, 200.0}))) << "nearest the masked corner";
+    EXPECT_TRUE(std::isnan(magnitude.at({384.0, field.height() / 2}))) << "the land's corner, on its edge";
+    EXPECT_DOUBLE_EQ(magnitude.at({256.0 + 64.0, 10.0}),
+                     ((0.75 * 0.0 + 0.25 * 1.0) * (1 - 10.0 / field.height()) + 0.75 * 4.0 * 10.0 / field.height()) /
+                         (1.0 - 0.25 * 10.0 / field.height()))
+        << "a quarter across, near the bottom: the three unmasked corners";
+    EXPECT_DOUBLE_EQ(magnitude.at({512.0, 0.0}), 1.0) << "an unmasked corner of the cell";
     EXPECT_TRUE(std::isnan(magnitude.at({-1.0, 10.0}))) << "outside";
     EXPECT_EQ(magnitude.minimum(), 0.0);
     EXPECT_EQ(magnitude.maximum(), 5.0) << "over the unmasked nodes only";

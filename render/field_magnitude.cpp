@@ -6,40 +6,42 @@
 
 namespace corvane::render {
 
-FieldMagnitude::FieldMagnitude(RegularGridField const& field)
-    : x_samples_(field.x_samples()),
-      y_samples_(field.y_samples()),
-      width_(field.width()),
-      height_(field.height()),
-      minimum_(std::numeric_limits<double>::quiet_NaN()),
-      maximum_(std::numeric_limits<double>::quiet_NaN()) {
-    std::vector<Vector2> const& samples = field.samples();
-    lengths_.reserve(samples.size());
+namespace {
+
+// The samples' lengths; NaN for a masked sample. hypot of an infinity is
+// infinite even beside a NaN: both are masked.
+std::vector<double> lengths_of(std::vector<Vector2> const& samples) {
+    std::vector<double> lengths;
+    lengths.reserve(samples.size());
     for (Vector2 const v : samples) {
         double const length = std::hypot(v.x, v.y);
-        // hypot of an infinity is infinite even beside a NaN: both are masked.
         bool const masked = !std::isfinite(v.x) || !std::isfinite(v.y) || !std::isfinite(length);
-        lengths_.push_back(masked ? std::numeric_limits<double>::quiet_NaN() : length);
-        if (masked) continue;
-        // fmin/fmax skip the NaN the extremes start from.
-        minimum_ = std::fmin(minimum_, length);
-        maximum_ = std::fmax(maximum_, length);
+        lengths.push_back(masked ? std::numeric_limits<double>::quiet_NaN() : length);
     }
+    return lengths;
 }
 
-FieldMagnitude::FieldMagnitude(RegularGridField const& field, std::vector<double> const& values)
-    : x_samples_(field.x_samples()),
+}  // namespace
+
+FieldMagnitude::FieldMagnitude(RegularGridField const& field) : FieldMagnitude(field, lengths_of(field.samples())) {}
+
+FieldMagnitude::FieldMagnitude(RegularGridField const& field, std::vector<double> values)
+    : lengths_(std::move(values)),
+      x_samples_(field.x_samples()),
       y_samples_(field.y_samples()),
       width_(field.width()),
       height_(field.height()),
       minimum_(std::numeric_limits<double>::quiet_NaN()),
       maximum_(std::numeric_limits<double>::quiet_NaN()) {
     std::vector<Vector2> const& samples = field.samples();
-    lengths_.assign(samples.size(), std::numeric_limits<double>::quiet_NaN());
-    for (std::size_t k = 0; k < samples.size() && k < values.size(); ++k) {
-        double const value = values[k];
-        if (!std::isfinite(value) || !std::isfinite(samples[k].x) || !std::isfinite(samples[k].y)) continue;
-        lengths_[k] = value;
+    lengths_.resize(samples.size(), std::numeric_limits<double>::quiet_NaN());
+    for (std::size_t k = 0; k < samples.size(); ++k) {
+        double& value = lengths_[k];
+        if (!std::isfinite(value) || !std::isfinite(samples[k].x) || !std::isfinite(samples[k].y)) {
+            value = std::numeric_limits<double>::quiet_NaN();
+            continue;
+        }
+        // fmin/fmax skip the NaN the extremes start from.
         minimum_ = std::fmin(minimum_, value);
         maximum_ = std::fmax(maximum_, value);
     }

@@ -20,7 +20,7 @@ public:
     explicit FieldMagnitude(RegularGridField const& field);
     // Any other scalar on the field's nodes, in the same way: `values` in the
     // samples' order, a non-finite value masking its node like a masked sample.
-    FieldMagnitude(RegularGridField const& field, std::vector<double> const& values);
+    FieldMagnitude(RegularGridField const& field, std::vector<double> values);
 
     // At a point of the field's domain; NaN outside it or on the land.
     double at(Point2 p) const;

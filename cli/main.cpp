@@ -17,6 +17,7 @@
 #include "field/streamline_integrator.h"
 #include "placement/streamline_placement.h"
 #include "run/field_input.h"
+#include "run/figure_quantities.h"
 #include "run/outputs.h"
 #include "run/placement_parameters.h"
 #include "run/report_text.h"
@@ -59,6 +60,15 @@ int place(cli::PlaceArguments const& arguments, cli::CurrentOperation& operation
         report(cli::in_cli_words(checked.error));
         return exit_usage;
     }
+    // The quantities the figures name are read before the placement, so that
+    // a missing one costs nothing.
+    operation.set("read the figures' quantities from '" + arguments.field_path + "'");
+    run::FigureQuantities const quantities = run::read_figure_quantities(
+        arguments.field_path, arguments.read_options, input, arguments.figure, !arguments.domain_coordinates);
+    if (!quantities) {
+        report(cli::in_cli_words(quantities.error));
+        return exit_usage;
+    }
     if (!outputs_can_be_written(arguments)) return exit_file_failure;
 
     // Standard output carries only data; the log and the summary never mix into it.
@@ -78,9 +88,9 @@ int place(cli::PlaceArguments const& arguments, cli::CurrentOperation& operation
     PlacementGeometry const geometry = geometry_of(placement);
     run::OutputGeometries const coordinates(geometry, field, arguments.domain_coordinates);
     std::vector<run::OutputRequest> const outputs(arguments.outputs.begin(), arguments.outputs.end());
-    bool const written =
-        run::write_outputs(outputs, {coordinates, field, parameters.separating_distance, arguments.figure}, std::cout,
-                           {.failure = report, .doing = [&](std::string const& doing) { operation.set(doing); }});
+    bool const written = run::write_outputs(
+        outputs, {coordinates, field, parameters.separating_distance, quantities.options, quantities.values()},
+        std::cout, {.failure = report, .doing = [&](std::string const& doing) { operation.set(doing); }});
     if (!arguments.quiet) {
         std::size_t points = 0;
         for (auto const& streamline : geometry.streamlines) points += streamline.size();

@@ -38,19 +38,33 @@ def _checked_parameters(field, separating_distance=None, separating_percent=None
 
 
 def _figure_options(taper, width, background, line_width, color, color_by, colormap, range, colorbar, arrows,
-                    arrow_spacing):
+                    arrow_spacing, axes=False, xlabel=None, ylabel=None, title=None, mask_color=None,
+                    colorbar_label=None, line_width_by=None, line_width_range=None):
     """The figure keywords of `Placement.save` as the bound value, after the
     checks of their types."""
     numbers = {name: _number(name, value, optional=True)
                for name, value in (("width", width), ("line_width", line_width), ("arrow_spacing", arrow_spacing))}
     for name, value in (("background", background), ("color", color), ("color_by", color_by),
-                        ("colormap", colormap)):
+                        ("colormap", colormap), ("xlabel", xlabel), ("ylabel", ylabel), ("title", title),
+                        ("mask_color", mask_color), ("colorbar_label", colorbar_label),
+                        ("line_width_by", line_width_by)):
         if value is not None and not isinstance(value, str):
             raise TypeError(f"{name} must be a string, got {value!r}")
     if range is not None:
         low, high = range
         range = (_number("range", low), _number("range", high))
+    if line_width_range is not None:
+        low, high = line_width_range
+        line_width_range = (_number("line_width_range", low), _number("line_width_range", high))
     return _corvane.FigureOptions(
+        axes=bool(axes),
+        xlabel=xlabel,
+        ylabel=ylabel,
+        title=title,
+        mask_color=mask_color,
+        colorbar_label=colorbar_label,
+        line_width_by=line_width_by,
+        line_width_range=line_width_range,
         taper=bool(taper),
         width=numbers["width"],
         background=background,
@@ -171,7 +185,8 @@ class Placement:
 
     def save(self, path, *, taper=False, width=None, background=None, line_width=None, color=None,
              color_by=None, colormap=None, range=None, colorbar=False, arrows=False, arrow_spacing=None,
-             coordinates="data"):
+             coordinates="data", axes=False, xlabel=None, ylabel=None, title=None, mask_color=None,
+             colorbar_label=None, line_width_by=None, line_width_range=None):
         """Writes the placement as ``corvane-place -o path`` does, in the format
         the extension names: ``.png``, ``.pdf``, ``.svg`` (figures), ``.eps``,
         ``.vtk``, ``.stl`` or ``.txt`` (the ASCII placement file).
@@ -180,7 +195,12 @@ class Placement:
         ``--line-width``, and so on): ``width`` in PNG pixels, ``background``
         (a colour, ``"none"`` or ``"magnitude"``), ``line_width``, ``color``,
         ``color_by="magnitude"`` with ``colormap``, ``range=(low, high)`` and
-        ``colorbar``, ``arrows`` with ``arrow_spacing``; ``taper`` tapers the
+        ``colorbar`` (``colorbar_label`` its label), ``arrows`` with
+        ``arrow_spacing``; ``axes`` (a frame with ticks at round values of the
+        outputs' coordinates) with ``xlabel``, ``ylabel`` and ``title``;
+        ``mask_color`` for the masked nodes' squares (light grey, ``"none"``
+        leaves them out); ``line_width_by="magnitude"`` with
+        ``line_width_range=(thinnest, thickest)``; ``taper`` tapers the
         lines of figures and makes ``.eps`` and ``.svg`` files the tapered
         ones. An SVG without style keywords (``taper`` aside) is the plain
         file of ``corvane-place --svg``. A field with a frame is written in
@@ -192,7 +212,8 @@ class Placement:
         does), and OSError with its message when the file cannot be written.
         """
         figure = _figure_options(taper, width, background, line_width, color, color_by, colormap, range, colorbar,
-                                 arrows, arrow_spacing)
+                                 arrows, arrow_spacing, axes, xlabel, ylabel, title, mask_color, colorbar_label,
+                                 line_width_by, line_width_range)
         if not isinstance(coordinates, str):
             raise TypeError(f"coordinates must be a string, got {coordinates!r}")
         self._run.save(fs_path(path), figure, coordinates)

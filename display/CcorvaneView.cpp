@@ -6,6 +6,7 @@
 #include <QOpenGLContext>
 #include <QTimer>
 
+#include <algorithm>
 #include <cmath>
 
 #include "app/CcorvaneDoc.h"
@@ -191,11 +192,13 @@ void CcorvaneView::DrawScene(CcorvaneDoc* doc, QSize client) {
     if (!LayOutView(client.width(), client.height(), doc->m_domainWidth, doc->m_domainHeight, !m_zoomPan.is_fit(),
                     colourBar ? colourBar->Width() : 0, layout)) {
         m_viewport = Viewport{};
+        m_colourBarPanel = Viewport{};
         return;
     }
     Viewport const viewport = layout.viewport;
     glViewport(viewport.left, viewport.bottom, viewport.right - viewport.left, viewport.top - viewport.bottom);
     m_viewport = viewport;
+    m_colourBarPanel = layout.colourBar;
     ZoomPan::Window const shown = m_zoomPan.window();
     gluOrtho2D(shown.left, shown.right, shown.bottom, shown.top);
 
@@ -304,4 +307,10 @@ void CcorvaneView::OnViewOptions() {
     update();
 }
 
-void CcorvaneView::OnEditCopy() { CopyViewportToClipboard(this, m_viewport); }
+// With the colour bar, the copy takes it in too, over the viewport's rows.
+void CcorvaneView::OnEditCopy() {
+    Viewport area = m_viewport;
+    if (m_colourBarPanel.right > m_colourBarPanel.left && area.right > area.left)
+        area.right = std::max(area.right, m_colourBarPanel.right);
+    CopyViewportToClipboard(this, area);
+}

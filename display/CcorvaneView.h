@@ -86,7 +86,8 @@ public:
     bool m_antialiasing = false;
     QSurfaceFormat m_pixelFormat;  // the format the context was given
     QOpenGLContext* m_renderingContext = nullptr;
-    Viewport m_viewport;  // of the last paint
+    Viewport m_viewport;        // of the last paint
+    Viewport m_colourBarPanel;  // of the last paint; empty without a colour bar
     double m_lineWidth = 3.0;
     double m_pointSize = 0.0029296875;  // 1.5 / 512, in unit-square units
     double m_maxLineWidth = 5.0;

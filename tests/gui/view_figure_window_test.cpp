@@ -4,6 +4,8 @@
 // every zoom, and the picture saves of the zoomed region, with axes and
 // with the land the view shows.
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QImage>
 #include <QMouseEvent>
 
@@ -69,7 +71,8 @@ protected:
 
 // Right of the picture: the map's low end at the bottom of the domain, its
 // high end at the top, and dark label text beside the bar; the picture
-// makes room for it. Switched off, the classic layout comes back.
+// makes room for it, and Copy takes it in. Switched off, the classic layout
+// comes back.
 TEST_F(FigureWindow, ColourBarStandsBesideTheColouredPicture) {
     std::string const path = dir.file("speed.vec");
     write_vec(path, 8, 8, faster_to_the_right);
@@ -103,6 +106,11 @@ TEST_F(FigureWindow, ColourBarStandsBesideTheColouredPicture) {
     for (int y = 0; y < coloured.height(); ++y)
         for (int x = barColumn + 20; x < 500; ++x) dark += qGray(coloured.pixel(x, y)) < 100;
     EXPECT_GT(dark, 30) << "no tick labels";
+    // Copy takes the bar in, over the picture's rows.
+    Run(ID_EDIT_COPY);
+    QImage const copied = QGuiApplication::clipboard()->image();
+    EXPECT_EQ(copied.width(), View()->m_colourBarPanel.right - v.left);
+    EXPECT_EQ(copied.height(), v.top - v.bottom);
 
     Run(ID_VIEW_COLOUR_BAR);
     EXPECT_EQ(View()->m_viewport.right, classic.right);

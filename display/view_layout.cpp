@@ -1,5 +1,9 @@
 #include "display/view_layout.h"
 
+#include <cmath>
+
+#include "display/zoom_pan.h"
+
 bool LayOutView(int clientWidth, int clientHeight, double domainWidth, double domainHeight, bool zoomed,
                 int colourBarWidth, ViewLayout& out) {
     int const pictureWidth = clientWidth - colourBarWidth;
@@ -23,8 +27,17 @@ bool LayOutView(int clientWidth, int clientHeight, double domainWidth, double do
             layout.stretchY = static_cast<double>(clientHeight - 10) / fitHeight;
         }
     }
-    if (colourBarWidth > 0)
-        layout.colourBar = {layout.viewport.right, layout.viewport.right + colourBarWidth, 0, clientHeight};
+    if (colourBarWidth > 0) {
+        // At Fit the bar stands by the domain's edge, in the viewport's
+        // margin, which nothing but the strokes' edges reach; zoomed, the
+        // picture may fill the viewport to its edge.
+        int left = layout.viewport.right;
+        if (!zoomed) {
+            double const edge = (1.0 - ZoomPan::fit_low) / (ZoomPan::fit_high - ZoomPan::fit_low);
+            left = fit.left + static_cast<int>(std::lround(edge * (fit.right - fit.left)));
+        }
+        layout.colourBar = {left, left + colourBarWidth, 0, clientHeight};
+    }
     out = layout;
     return true;
 }

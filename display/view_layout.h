@@ -12,7 +12,8 @@
 // more of the zoomed picture instead of empty margins; the drawing's scale
 // stays that of the Fit viewport (the zoom window is stretched by the same
 // ratio, ZoomPan::set_stretch). The colour bar's panel stands right of the
-// viewport, as high as the client area.
+// domain's edge at Fit and right of the viewport zoomed, as high as the
+// client area.
 struct ViewLayout {
     Viewport viewport;   // the picture's, as set with glViewport
     Viewport colourBar;  // the colour bar's panel; empty without one

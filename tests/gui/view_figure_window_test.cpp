@@ -85,11 +85,11 @@ TEST_F(FigureWindow, ColourBarStandsBesideTheColouredPicture) {
     EXPECT_EQ(v.top - v.bottom, classic.top - classic.bottom);
     EXPECT_LT(v.right, 500 - 40) << "no room was made for the bar";
 
-    // The bar's column: the first one right of the picture in the map's
-    // middle colour.
+    // The bar's column: the first one right of the domain (the middle 1 / 1.2
+    // of the viewport at Fit) in the map's middle colour.
     int const middleRow = (v.bottom + v.top) / 2;
     int barColumn = -1;
-    for (int x = v.right; x < 500 && barColumn < 0; ++x)
+    for (int x = v.left + static_cast<int>((v.right - v.left) * 1.1 / 1.2) + 3; x < 500 && barColumn < 0; ++x)
         if (Distance(At(coloured, x, middleRow), render::colormap_colour(render::Colormap::viridis, 0.5)) < 60)
             barColumn = x + 3;
     ASSERT_GE(barColumn, 0) << "no colour bar right of the picture";
@@ -109,7 +109,7 @@ TEST_F(FigureWindow, ColourBarStandsBesideTheColouredPicture) {
     // Copy takes the bar in, over the picture's rows.
     Run(ID_EDIT_COPY);
     QImage const copied = QGuiApplication::clipboard()->image();
-    EXPECT_EQ(copied.width(), View()->m_colourBarPanel.right - v.left);
+    EXPECT_EQ(copied.width(), std::max(View()->m_colourBarPanel.right, v.right) - v.left);
     EXPECT_EQ(copied.height(), v.top - v.bottom);
 
     Run(ID_VIEW_COLOUR_BAR);

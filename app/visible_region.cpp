@@ -8,7 +8,7 @@ using corvane::Point2;
 namespace {
 
 // The part t0 .. t1 of the segment a → b inside the rectangle (Liang and
-// Barsky's parameters); false where it misses the rectangle.
+// Barsky's parameters); false where it misses or only touches the rectangle.
 bool ClipSegment(Point2 a, Point2 b, DomainRectangle const& r, double& t0, double& t1) {
     t0 = 0.0;
     t1 = 1.0;
@@ -25,7 +25,8 @@ bool ClipSegment(Point2 a, Point2 b, DomainRectangle const& r, double& t0, doubl
         else t1 = std::min(t1, t);
         if (t0 > t1) return false;
     }
-    return true;
+    // A segment that only touches the rectangle leaves no piece in it.
+    return t0 < t1 || (dx == 0.0 && dy == 0.0);
 }
 
 Point2 At(Point2 a, Point2 b, double t) { return {a.x + t * (b.x - a.x), a.y + t * (b.y - a.y)}; }

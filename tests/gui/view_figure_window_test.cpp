@@ -268,6 +268,52 @@ TEST_F(FigureWindow, SavesOfTheZoomedRegionAndWithAxes) {
     EXPECT_GT(std::filesystem::file_size(dir.file("region.svg")), 0u);
 }
 
+// The region's picture shows the lines where the zoomed view shows them:
+// vertical lines, zoomed in twice in a wide window, at the same places
+// across the domain in the view and in the saved PNG.
+TEST_F(FigureWindow, ARegionSaveShowsTheZoomedView) {
+    std::string const vertical = dir.file("vertical.vec");
+    write_vec(vertical, 8, 8, [](int, int) { return Vector2{0.0, 1.0}; });
+    ShowPlacementOf(vertical, 800, 400);
+    Run(ID_VIEW_ZOOM_IN);
+    Run(ID_VIEW_ZOOM_IN);
+    Run(ID_SAVE_VISIBLE_REGION);
+    Save(ID_SAVE_AS_PNG, dir.file("region.png"));
+    QImage const png = QImage(QString::fromStdString(dir.file("region.png"))).convertToFormat(QImage::Format_RGB32);
+    ASSERT_FALSE(png.isNull());
+    // Dark runs along a row, as fractions of [from, to).
+    auto lines = [](QImage const& image, int row, int from, int to) {
+        std::vector<double> centres;
+        int start = -1;
+        for (int x = from; x <= to; ++x) {
+            bool const dark = x < to && qGray(image.pixel(x, row)) < 128;
+            if (dark && start < 0) start = x;
+            if (!dark && start >= 0) centres.push_back(((start + x) / 2.0 - from) / (to - from)), start = -1;
+        }
+        return centres;
+    };
+    // The view: the window's part of the unit square that the domain's
+    // picture spans, within the viewport.
+    Viewport const v = View()->m_viewport;
+    ZoomPan::Window const shown = View()->m_zoomPan.window();
+    double const left = std::max(shown.left, 0.0), right = std::min(shown.right, 1.0);
+    auto pixelOf = [&](double u) {
+        return v.left + (u - shown.left) / (shown.right - shown.left) * (v.right - v.left);
+    };
+    QImage const picture = Picture();
+    std::vector<double> const inView =
+        lines(picture, picture.height() / 2, static_cast<int>(std::lround(pixelOf(left))),
+              static_cast<int>(std::lround(pixelOf(right))));
+    // The PNG: the region less the margin of 10 figure units on each side,
+    // the region's longer side (its width) measuring 512 of them.
+    double const unitPixels = png.width() / 532.0;
+    int const margin = static_cast<int>(std::lround(10.0 * unitPixels));
+    std::vector<double> const inPng = lines(png, png.height() / 2, margin, png.width() - margin);
+    ASSERT_GE(inView.size(), 3u);
+    ASSERT_EQ(inPng.size(), inView.size());
+    for (std::size_t k = 0; k < inView.size(); ++k) EXPECT_NEAR(inPng[k], inView[k], 0.01) << k;
+}
+
 // The saved pictures show the land as the view does: the middle of
 // masked_obstacle.npz is grey in the PNG, its corner is not.
 TEST_F(FigureWindow, SavedPicturesShowTheMaskedCells) {

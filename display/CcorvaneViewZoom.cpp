@@ -36,19 +36,23 @@ void CcorvaneView::OnUpdateViewZoomOut(CCmdUI* pCmdUI) { pCmdUI->Enable(!m_zoomP
 void CcorvaneView::OnUpdateViewFit(CCmdUI* pCmdUI) { pCmdUI->Enable(!m_zoomPan.is_fit()); }
 
 // The point under the cursor stays under it, also where the viewport grows
-// from the Fit one to the zoomed one or shrinks back.
+// from the Fit one to the zoomed one or shrinks back. The viewports are laid
+// out anew rather than taken from the last paint, which a second wheel turn
+// may come before.
 void CcorvaneView::ZoomAbout(double factor, double x, double y) {
     CcorvaneDoc* doc = GetDocument();
     QSize const client = ClientPixels();
     FollowLayout(doc, client);
-    ViewportFraction const at = FractionOfViewport(m_viewport, client.height(), x, y);
+    auto viewportFor = [&](bool zoomed) {
+        ViewLayout layout;
+        return doc && LayOut(doc, client, zoomed, layout) ? layout.viewport : m_viewport;
+    };
+    ViewportFraction const at = FractionOfViewport(viewportFor(!m_zoomPan.is_fit()), client.height(), x, y);
     ZoomPan::Window const before = m_zoomPan.window();
     double const px = before.left + at.x * (before.right - before.left);
     double const py = before.bottom + at.y * (before.top - before.bottom);
     bool const zoomedAfter = std::clamp(m_zoomPan.zoom() * factor, 1.0, ZoomPan::max_zoom) > 1.0 + 1e-9;
-    ViewLayout after;
-    Viewport const target = doc && LayOut(doc, client, zoomedAfter, after) ? after.viewport : m_viewport;
-    ViewportFraction const to = FractionOfViewport(target, client.height(), x, y);
+    ViewportFraction const to = FractionOfViewport(viewportFor(zoomedAfter), client.height(), x, y);
     m_zoomPan.zoom_to(factor, px, py, to.x, to.y);
     update();
     ShowPointInfo(x, y, true);

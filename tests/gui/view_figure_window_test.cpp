@@ -8,6 +8,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QMouseEvent>
+#include <QWheelEvent>
 
 #include <algorithm>
 #include <cmath>
@@ -28,6 +29,20 @@ template <class Style>
 constexpr bool draws_masks = requires(Style style) {
     style.mask_colour;
 };
+
+// The middle of every black run along the middle row of a picture, from
+// pixel `first` to `last`: where vertical lines cross it.
+std::vector<double> LineCentres(QImage const& picture, int first, int last) {
+    std::vector<double> centres;
+    int const row = picture.height() / 2;
+    int start = -1;
+    for (int x = first; x <= last + 1; ++x) {
+        bool const black = x <= last && picture.pixel(x, row) == qRgb(0, 0, 0);
+        if (black && start < 0) start = x;
+        if (!black && start >= 0) centres.push_back((start + x) / 2.0), start = -1;
+    }
+    return centres;
+}
 
 class FigureWindow : public AppTest {
 protected:
@@ -178,20 +193,8 @@ TEST_F(FigureWindow, ZoomedPictureUsesTheWholeWindow) {
     EXPECT_EQ(v.left, 5);
     EXPECT_EQ(v.right, 795);
     EXPECT_EQ(v.top - v.bottom, classic.top - classic.bottom);
-    // Vertical lines across the middle row, at Fit and zoomed.
-    auto lineCentres = [](QImage const& picture, int first, int last) {
-        std::vector<double> centres;
-        int const row = picture.height() / 2;
-        int start = -1;
-        for (int x = first; x <= last + 1; ++x) {
-            bool const black = x <= last && picture.pixel(x, row) == qRgb(0, 0, 0);
-            if (black && start < 0) start = x;
-            if (!black && start >= 0) centres.push_back((start + x) / 2.0), start = -1;
-        }
-        return centres;
-    };
-    std::vector<double> const atFit = lineCentres(fit, classic.left, classic.right - 1);
-    std::vector<double> const shown = lineCentres(zoomed, v.left, v.right - 1);
+    std::vector<double> const atFit = LineCentres(fit, classic.left, classic.right - 1);
+    std::vector<double> const shown = LineCentres(zoomed, v.left, v.right - 1);
     ASSERT_GE(atFit.size(), 3u);
     ASSERT_GE(shown.size(), 3u);
     EXPECT_LT(shown.front(), classic.left - 20) << "nothing drawn left of the Fit viewport";
@@ -201,6 +204,37 @@ TEST_F(FigureWindow, ZoomedPictureUsesTheWholeWindow) {
     EXPECT_NEAR(zoomedSpacing, 2 * fitSpacing, 1.0);
     Run(ID_VIEW_FIT);
     EXPECT_EQ(Picture(), fit);
+}
+
+// Two wheel turns before the next paint zoom about the cursor as one, from
+// the Fit viewport into the wider one: each line at p is then at the
+// cursor's x + 4 (p - x).
+TEST_F(FigureWindow, WheelTurnsBeforeAPaintZoomAboutTheCursor) {
+    std::string const vertical = dir.file("vertical.vec");
+    write_vec(vertical, 8, 8, [](int, int) { return Vector2{0.0, 1.0}; });
+    ShowPlacementOf(vertical, 600, 400);
+    Viewport const classic = View()->m_viewport;
+    std::vector<double> const atFit = LineCentres(Picture(), classic.left, classic.right - 1);
+    double const cursor = 300;
+    for (int turn = 0; turn < 2; ++turn) {
+        QPointF const at(cursor, 200);
+        QWheelEvent wheel(at, View()->mapToGlobal(at), QPoint(), QPoint(0, 480), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(View(), &wheel);
+    }
+    QCoreApplication::processEvents();
+    EXPECT_DOUBLE_EQ(View()->m_zoomPan.zoom(), 4.0);
+    std::vector<double> const wheeled = LineCentres(Picture(), 5, 594);
+    int found = 0;
+    for (double const p : atFit) {
+        double const expected = cursor + 4 * (p - cursor);
+        if (expected < 10 || expected > 590) continue;
+        bool const there =
+            std::any_of(wheeled.begin(), wheeled.end(), [&](double c) { return std::fabs(c - expected) <= 2.0; });
+        EXPECT_TRUE(there) << "a line at " << p << " expected at " << expected;
+        ++found;
+    }
+    EXPECT_GE(found, 3);
 }
 
 // The heads along horizontal lines of 3 pixels stand out of them: across

@@ -47,7 +47,7 @@ TEST_F(DataFields, SavesAreTheFilesOfTheCommandLine) {
         {"placement.svg", ID_SAVE_AS_SVG, "-o"},
         {"placement.png", ID_SAVE_AS_PNG, "-o"},
     };
-    QStringList arguments{QString::fromStdString(npz), QStringLiteral("--quiet"), QStringLiteral("--color-by"),
+    QStringList arguments{QString::fromStdString(npz), QStringLiteral("--quiet"),  QStringLiteral("--color-by"),
                           QStringLiteral("magnitude"), QStringLiteral("--arrows"), QStringLiteral("--colorbar")};
     for (SaveCase const& c : cases) {
         Save(c.command, dir.file(std::string("desktop ") + c.name));

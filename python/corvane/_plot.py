@@ -4,8 +4,8 @@ limits, aspect and colour bars treat it like any other artist."""
 import numpy as np
 
 from ._arrays import grid_values
-from ._style import (arrowheads, colour_norm, colour_range, grid_at, is_grid_array, link_colours, segments_of,
-                     to_data, values_along)
+from ._style import (arrowheads, colour_norm, colour_range, grid_at, is_grid_array, link_colours, segment_collection,
+                     segments_of, to_data, values_along)
 
 # The tapered width rule of the tapered EPS, in domain units: from the
 # thinnest at the ends to the thickest over the middle half.
@@ -97,7 +97,7 @@ def plot(ax, placement, *, color="k", linewidth=1.0, taper=False, arrows=False, 
     elif color_by is None and not taper:
         segments = segments_of(lines)
         widths = np.nan_to_num(values_along(linewidth, field, segments, "linewidth"), nan=0.0)
-        artist = LineCollection(segments, colors=color, linewidths=widths, capstyle="round")
+        artist = segment_collection(segments, widths, colors=color, capstyle="round")
     elif color_by is None:
         outlines = [_outline(line, _tapered_widths(len(line)) * linewidth * per_domain_unit) for line in lines]
         artist = PolyCollection(outlines, facecolors=color, edgecolors="none")
@@ -121,7 +121,7 @@ def plot(ax, placement, *, color="k", linewidth=1.0, taper=False, arrows=False, 
             widths = linewidth
             if width_array:
                 widths = np.nan_to_num(values_along(linewidth, field, segments, "linewidth"), nan=0.0)
-            artist = LineCollection(segments, cmap=cmap, linewidths=widths, capstyle="round")
+            artist = segment_collection(segments, widths, cmap=cmap, capstyle="round")
         artist.set_array(values)
         if color_by == "magnitude" and norm is None:
             magnitudes = grid[~field.mask]
@@ -133,7 +133,9 @@ def plot(ax, placement, *, color="k", linewidth=1.0, taper=False, arrows=False, 
             artist.set_norm(colour_norm(np.ma.filled(values, np.nan), norm, vmin, vmax))
     _style_artist(artist, zorder, transform, kwargs)
 
-    ax.add_collection(artist, autolim=True)
+    # Plain segments lie inside the domain, whose corners make the data
+    # limits below: measuring each of them would change nothing.
+    ax.add_collection(artist, autolim=segments is None or taper or transform is not None)
     x_min, x_max, y_min, y_max = placement.domain
     corners = np.array([(x_min, y_min), (x_max, y_max)])
     corners = to_data(ax, transform, corners)

@@ -8,7 +8,8 @@ import numpy as np
 from ._arrays import grid_values
 from ._field import Field
 from ._progress import placed_with_progress
-from ._style import arrowheads, colour_norm, grid_at, is_grid_array, link_colours, segments_of, to_data
+from ._style import (arrowheads, colour_norm, grid_at, head_collection, is_grid_array, link_colours, segment_collection,
+                     segments_of, to_data)
 
 # streamplot's density 1 divides the domain into a 30 by 30 grid.
 _CELLS_PER_DENSITY = 30
@@ -114,9 +115,8 @@ def streamplot(ax, x, y, u, v, density=1, linewidth=None, color=None, cmap=None,
     as streamplot sets them.
     """
     from matplotlib import rcParams
-    from matplotlib.collections import LineCollection, PatchCollection
+    from matplotlib.collections import LineCollection
     from matplotlib.lines import Line2D
-    from matplotlib.patches import Polygon
 
     _unsupported(start_points, maxlength, integration_direction, broken_streamlines)
     if arrowstyle not in _ARROWSTYLES:
@@ -166,16 +166,17 @@ def streamplot(ax, x, y, u, v, density=1, linewidth=None, color=None, cmap=None,
         linewidth = rcParams["lines.linewidth"]
     label = kwargs.pop("label", None)
 
-    per_segment = colour_array or width_array
-    segments = segments_of(lines) if per_segment else lines
     line_style = {"zorder": zorder, "transform": transform}
-    if width_array:
-        line_style["linewidths"] = np.nan_to_num(grid_at(width_values, field, segments[:, 0]), nan=0.0)
-    else:
-        line_style["linewidths"] = linewidth
     if not colour_array:
         line_style["colors"] = color
-    collection = LineCollection(segments, label=label, **line_style, **kwargs)
+    if colour_array or width_array:
+        segments = segments_of(lines)
+        widths = linewidth
+        if width_array:
+            widths = np.nan_to_num(grid_at(width_values, field, segments[:, 0]), nan=0.0)
+        collection = segment_collection(segments, widths, label=label, **line_style, **kwargs)
+    else:
+        collection = LineCollection(lines, linewidths=linewidth, label=label, **line_style, **kwargs)
     if colour_array:
         values = np.ma.masked_invalid(grid_at(colour_values, field, segments[:, 0]))
         collection.set_array(values)
@@ -185,16 +186,15 @@ def streamplot(ax, x, y, u, v, density=1, linewidth=None, color=None, cmap=None,
     distance = placement.parameters["separating_distance"]
     heads, places = arrowheads(lines, 0.75 * distance * arrowsize, 4.0 * distance)
     filled = arrowstyle == "-|>"
-    patches = [Polygon(head, closed=filled) for head in heads]
     head_style = {"zorder": zorder, "transform": transform,
                   "linewidths": linewidth if not width_array else float(np.nanmedian(width_values))}
     if colour_array:
-        arrows = PatchCollection(patches, facecolors=None if filled else "none",
+        arrows = head_collection(heads, filled, facecolors=None if filled else "none",
                                  edgecolors="face" if filled else None, **head_style, **kwargs)
         arrows.set_array(np.ma.masked_invalid(grid_at(colour_values, field, places)))
         link_colours(collection, arrows)
     else:
-        arrows = PatchCollection(patches, facecolors=color if filled else "none", edgecolors=color,
+        arrows = head_collection(heads, filled, facecolors=color if filled else "none", edgecolors=color,
                                  **head_style, **kwargs)
 
     # Tight limits as streamplot gives: the domain's edges are sticky, so
@@ -204,7 +204,10 @@ def streamplot(ax, x, y, u, v, density=1, linewidth=None, color=None, cmap=None,
     corners = to_data(ax, transform, corners)
     collection.sticky_edges.x[:] = [corners[0, 0], corners[1, 0]]
     collection.sticky_edges.y[:] = [corners[0, 1], corners[1, 1]]
-    ax.add_collection(collection)
+    # In the axes' own coordinates the lines lie inside the domain, whose
+    # corners make the data limits: measuring every segment would change
+    # nothing. Through another transform they may bulge past them.
+    ax.add_collection(collection, autolim=transform is not ax.transData)
     ax.add_collection(arrows, autolim=False)  # heads at the border may reach past it
     ax.update_datalim(corners)
     ax.autoscale_view()

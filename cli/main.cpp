@@ -17,6 +17,7 @@
 #include "field/bounded_read.h"
 #include "field/regular_grid_field.h"
 #include "field/streamline_integrator.h"
+#include "geographic/sinusoidal_view.h"
 #include "placement/streamline_placement.h"
 #include "run/field_input.h"
 #include "run/outputs.h"
@@ -64,8 +65,20 @@ int place(cli::PlaceArguments const& arguments, cli::CurrentOperation& operation
         return input.failure == run::FieldInput::Failure::unreadable ? exit_file_failure : exit_usage;
     }
     RegularGridField const& field = *input.field;
+    // --geographic places on the field's sinusoidal view, whose data units
+    // are degrees of latitude on both axes; the lines come back to the lon/lat
+    // field, which every output then draws and colours as it would its own.
+    geographic::SinusoidalView view;
+    if (arguments.geographic) {
+        view = geographic::sinusoidal_view(field);
+        if (!view) {
+            report_over_progress("--geographic: '" + arguments.field_path + "': " + view.error);
+            return exit_usage;
+        }
+    }
+    RegularGridField const& placed_field = view ? *view.field : field;
     // A data field's distance is in its own units: checked now that its size is known.
-    run::CheckedParameters const checked = run::checked_parameters(arguments.parameters, &field);
+    run::CheckedParameters const checked = run::checked_parameters(arguments.parameters, &placed_field);
     if (!checked) {
         report_over_progress(cli::in_cli_words(checked.error));
         return exit_usage;
@@ -86,19 +99,27 @@ int place(cli::PlaceArguments const& arguments, cli::CurrentOperation& operation
         return false;
     };
     auto const start = std::chrono::steady_clock::now();
-    StreamlinePlacement const placement(field, integrator, settings);
+    StreamlinePlacement const placement(placed_field, integrator, settings);
     std::chrono::duration<double> const elapsed = std::chrono::steady_clock::now() - start;
 
     // On standard error, which no output file uses, even with --quiet.
     if (arguments.report) {
-        std::string const text = run::quality_report_text(placement, field);
+        std::string const text = run::quality_report_text(placement, placed_field);
         progress.around_message([&] { std::cerr << text; });
     }
-    PlacementGeometry const geometry = geometry_of(placement);
+    PlacementGeometry geometry = geometry_of(placement);
+    double separating_distance = parameters.separating_distance;
+    std::vector<std::vector<Point2>> lon_lat_streamlines;
+    if (view) {
+        lon_lat_streamlines = geographic::streamlines_on(field, view, placement.streamlines());
+        geometry.domain = field.bounding_box();
+        geometry.streamlines = lon_lat_streamlines;
+        separating_distance *= placed_field.data_units_per_domain_unit() / field.data_units_per_domain_unit();
+    }
     run::OutputGeometries const coordinates(geometry, field, arguments.domain_coordinates);
     std::vector<run::OutputRequest> const outputs(arguments.outputs.begin(), arguments.outputs.end());
     bool const written =
-        run::write_outputs(outputs, {coordinates, field, parameters.separating_distance, arguments.figure}, std::cout,
+        run::write_outputs(outputs, {coordinates, field, separating_distance, arguments.figure}, std::cout,
                            {.failure = report_over_progress, .doing = [&](std::string const& what) { doing(what); }});
     progress.finish();
     if (!arguments.quiet) {

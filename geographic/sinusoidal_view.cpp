@@ -23,7 +23,7 @@ std::string degrees_text(double value) {
 
 }  // namespace
 
-Point2 SinusoidalView::to_lon_lat(Point2 p) const {
+Point2 to_lon_lat(Point2 p, double central_longitude) {
     double const c = std::cos(p.y * radians_per_degree);
     return {central_longitude + (c > pole_cosine ? p.x / c : 0.0), p.y};
 }
@@ -116,7 +116,8 @@ SinusoidalView sinusoidal_view(RegularGridField const& lon_lat) {
     return view;
 }
 
-std::vector<std::vector<Point2>> streamlines_on(RegularGridField const& lon_lat, SinusoidalView const& view,
+std::vector<std::vector<Point2>> streamlines_on(RegularGridField const& lon_lat, RegularGridField const& view_field,
+                                                double central_longitude,
                                                 std::vector<std::vector<Point2>> const& view_streamlines) {
     DomainRectangle const box = lon_lat.bounding_box();
     std::vector<std::vector<Point2>> mapped;
@@ -125,7 +126,7 @@ std::vector<std::vector<Point2>> streamlines_on(RegularGridField const& lon_lat,
         std::vector<Point2>& out = mapped.emplace_back();
         out.reserve(line.size());
         for (Point2 const p : line) {
-            Point2 const q = lon_lat.data_to_domain(view.to_lon_lat(view.field->domain_to_data(p)));
+            Point2 const q = lon_lat.data_to_domain(to_lon_lat(view_field.domain_to_data(p), central_longitude));
             out.push_back({std::clamp(q.x, box.min_corner.x, box.max_corner.x),
                            std::clamp(q.y, box.min_corner.y, box.max_corner.y)});
         }

@@ -24,19 +24,20 @@ struct SinusoidalView {
     double central_longitude = 0.0;  // lon0, the grid's middle meridian
     std::string error;               // why there is no view
     explicit operator bool() const { return field != nullptr; }
-
-    // A point of the view's data coordinates (x, y) as (lon, lat).
-    Point2 to_lon_lat(Point2 p) const;
 };
+
+// A point of a view's data coordinates (x, y) as (lon, lat).
+Point2 to_lon_lat(Point2 p, double central_longitude);
 
 // The view of `lon_lat`, whose frame's x is longitude and y latitude in
 // degrees; an error for a field without a frame, latitudes beyond ±90 or
 // longitudes spanning more than a turn.
 SinusoidalView sinusoidal_view(RegularGridField const& lon_lat);
 
-// Streamlines in the view's domain units, in `lon_lat`'s domain units (kept
-// inside its domain against the rounding of the way back).
-std::vector<std::vector<Point2>> streamlines_on(RegularGridField const& lon_lat, SinusoidalView const& view,
+// Streamlines in the domain units of the view's field, in `lon_lat`'s domain
+// units (kept inside its domain against the rounding of the way back).
+std::vector<std::vector<Point2>> streamlines_on(RegularGridField const& lon_lat, RegularGridField const& view_field,
+                                                double central_longitude,
                                                 std::vector<std::vector<Point2>> const& view_streamlines);
 
 }  // namespace corvane::geographic

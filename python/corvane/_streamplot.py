@@ -7,6 +7,7 @@ import numpy as np
 
 from ._arrays import grid_values
 from ._field import Field
+from ._geographic import check_coordinates, geographic_placement
 from ._progress import placed_with_progress
 from ._style import (arrowheads, colour_norm, grid_at, head_collection, is_grid_array, link_colours, segment_collection,
                      segments_of, to_data)
@@ -73,7 +74,7 @@ def streamplot(ax, x, y, u, v, density=1, linewidth=None, color=None, cmap=None,
                arrowstyle="-|>", minlength=0.1, transform=None, zorder=None, start_points=None, maxlength=4.0,
                integration_direction="both", broken_streamlines=True, *, mode="even", separating_distance=None,
                separating_percent=None, saturation_ratio=None, sampling_step=1, integration_step=1.0, mask=None,
-               vmin=None, vmax=None, progress=None, **kwargs):
+               vmin=None, vmax=None, progress=None, geographic=False, **kwargs):
     """Draws evenly spaced streamlines on ``ax`` with matplotlib's
     ``streamplot`` arguments, in its order, and returns a ``StreamplotSet``
     (``.lines`` a LineCollection, ``.arrows`` a PatchCollection, both on the
@@ -106,8 +107,10 @@ def streamplot(ax, x, y, u, v, density=1, linewidth=None, color=None, cmap=None,
         (``alpha``, ``label``, ...) go to the collections (``label`` to the
         lines alone).
     mode, saturation_ratio, sampling_step, integration_step: as for
-        `corvane.place`; ``mode`` defaults to "even" here. ``progress``: as
-        for `corvane.place`.
+        `corvane.place`; ``mode`` defaults to "even" here. ``progress`` and
+        ``geographic`` (lon/lat degrees spaced evenly on the ground; the
+        density's distance is then taken in degrees of latitude): as for
+        `corvane.place`.
 
     start_points, integration_direction other than 'both',
     broken_streamlines=False and maxlength raise ValueError: the placement
@@ -126,6 +129,8 @@ def streamplot(ax, x, y, u, v, density=1, linewidth=None, color=None, cmap=None,
     if not isinstance(arrowsize, numbers.Real) or isinstance(arrowsize, bool) or not arrowsize > 0:
         raise ValueError(f"arrowsize must be a positive number, got {arrowsize!r}")
 
+    if geographic:
+        check_coordinates(u, x, y)
     field = Field(u, v, x, y, mask=mask)
     colour_array = is_grid_array(color)
     width_array = is_grid_array(linewidth)
@@ -134,17 +139,22 @@ def streamplot(ax, x, y, u, v, density=1, linewidth=None, color=None, cmap=None,
     if not colour_array and (norm is not None or vmin is not None or vmax is not None):
         raise ValueError("norm, vmin and vmax take a color array")
 
+    def place(field, parameters):
+        if geographic:
+            return geographic_placement(field, parameters, progress)
+        return placed_with_progress(field, parameters, progress)
+
     parameters = {"mode": mode, "saturation_ratio": saturation_ratio, "sampling_step": sampling_step,
                   "integration_step": integration_step}
     if separating_distance is not None or separating_percent is not None:
         if not (isinstance(density, numbers.Real) and density == 1):
             raise ValueError("give density or separating_distance/separating_percent, not both")
         parameters.update(separating_distance=separating_distance, separating_percent=separating_percent)
-        placement = placed_with_progress(field, parameters, progress)
+        placement = place(field, parameters)
     else:
         distance = density_distance(field, density)
         try:
-            placement = placed_with_progress(field, dict(parameters, separating_distance=distance), progress)
+            placement = place(field, dict(parameters, separating_distance=distance))
         except ValueError as error:
             if "separating_distance" not in str(error):
                 raise

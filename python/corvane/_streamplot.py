@@ -65,6 +65,33 @@ def _unsupported(start_points, maxlength, integration_direction, broken_streamli
         raise ValueError("maxlength is not supported yet: lines run as far as the spacing lets them")
 
 
+def _shown(value):
+    return f"an array of shape {value.shape}" if isinstance(value, np.ndarray) else repr(value)
+
+
+def _check_styles(color, linewidth, zorder, transform):
+    """The one-value styles as matplotlib would take them, refused here with
+    the argument named rather than deep in a draw."""
+    from matplotlib.colors import to_rgba_array
+    from matplotlib.transforms import Transform
+
+    if color is not None and not is_grid_array(color):
+        try:
+            to_rgba_array(color)
+        except (TypeError, ValueError):
+            raise ValueError(f"color must be a colour, a list of colours or an array of the grid's shape, "
+                             f"got {_shown(color)}") from None
+    if linewidth is not None and not is_grid_array(linewidth):
+        widths = np.asarray(linewidth) if not isinstance(linewidth, bool) else np.asarray("")
+        if widths.dtype.kind not in "fiu" or widths.ndim > 1 or widths.size == 0:
+            raise ValueError(f"linewidth must be a number, a list of numbers or an array of the grid's shape, "
+                             f"got {_shown(linewidth)}")
+    if zorder is not None and (isinstance(zorder, bool) or not isinstance(zorder, numbers.Real)):
+        raise ValueError(f"zorder must be a number, got {zorder!r}")
+    if transform is not None and not isinstance(transform, Transform) and not hasattr(transform, "_as_mpl_transform"):
+        raise ValueError(f"transform must be a matplotlib Transform or a cartopy CRS, got {transform!r}")
+
+
 def _axes_length(line, width, height):
     steps = np.diff(line, axis=0)
     return float(np.hypot(steps[:, 0] / width, steps[:, 1] / height).sum())
@@ -128,6 +155,7 @@ def streamplot(ax, x, y, u, v, density=1, linewidth=None, color=None, cmap=None,
         raise ValueError(f"minlength must be a number of at least 0, got {minlength!r}")
     if not isinstance(arrowsize, numbers.Real) or isinstance(arrowsize, bool) or not arrowsize > 0:
         raise ValueError(f"arrowsize must be a positive number, got {arrowsize!r}")
+    _check_styles(color, linewidth, zorder, transform)
 
     if geographic:
         check_coordinates(u, x, y)

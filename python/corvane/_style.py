@@ -4,6 +4,7 @@ arrowheads, and the arrowheads themselves."""
 
 import numpy as np
 
+from . import _corvane
 from ._arrays import grid_values
 
 
@@ -106,23 +107,15 @@ def arrowheads(lines, size, spacing):
     in, and one at the middle of a line too short for that but at least two
     heads long. Returns the triangles as one (h, 3, 2) array and the point
     each one sits on, (h, 2)."""
-    # Where the heads sit is found line by line (each line's own arc length,
-    # summed as before, so the same points are chosen); their shapes are
-    # made all at once.
-    at_points, before = [], []
-    start = 0
-    for line in lines:
-        steps = np.hypot(*np.diff(line, axis=0).T)
-        arc = np.concatenate(([0.0], np.cumsum(steps)))
-        if arc[-1] >= 2.0 * size:
-            at = np.arange(spacing * 0.5, arc[-1], spacing) if arc[-1] >= spacing else np.array([arc[-1] * 0.5])
-            k = np.clip(np.searchsorted(arc, at), 1, len(line) - 1) + start
-            at_points.append(k)
-        start += len(line)
-    if not at_points:
+    # Where the heads sit is found in one call over all the lines, with
+    # NumPy's own arithmetic (see line_arrays.cpp); their shapes are made all
+    # at once.
+    if not lines:
         return np.empty((0, 3, 2)), np.empty((0, 2))
     points = np.concatenate(lines)
-    k = np.concatenate(at_points)
+    offsets = np.zeros(len(lines) + 1, np.int64)
+    np.cumsum([len(line) for line in lines], out=offsets[1:])
+    k = _corvane.head_points(points, offsets, 2.0 * size, spacing)
     direction = points[k - 1] - points[k]
     norm = np.hypot(direction[:, 0], direction[:, 1])
     kept = norm != 0.0

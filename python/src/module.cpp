@@ -22,6 +22,7 @@
 #include "python/src/bound_values.h"
 #include "python/src/door_words.h"
 #include "python/src/field_arrays.h"
+#include "python/src/line_arrays.h"
 #include "python/src/paths.h"
 #include "python/src/placement_binding.h"
 #include "python/src/signal_check.h"
@@ -160,6 +161,7 @@ PYBIND11_MODULE(_corvane, m) {
     bind_field(m);
     bind_reading(m);
     bind_geographic(m);
+    bind_line_arrays(m);
     bind_parameters(m);
     bind_figure_options(m);
     bind_placement_run(m);

@@ -111,7 +111,8 @@ int place(cli::PlaceArguments const& arguments, cli::CurrentOperation& operation
     double separating_distance = parameters.separating_distance;
     std::vector<std::vector<Point2>> lon_lat_streamlines;
     if (view) {
-        lon_lat_streamlines = geographic::streamlines_on(field, view, placement.streamlines());
+        lon_lat_streamlines =
+            geographic::streamlines_on(field, placed_field, view.central_longitude, placement.streamlines());
         geometry.domain = field.bounding_box();
         geometry.streamlines = lon_lat_streamlines;
         separating_distance *= placed_field.data_units_per_domain_unit() / field.data_units_per_domain_unit();

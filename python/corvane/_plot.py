@@ -47,7 +47,7 @@ def _outline(line, widths):
 
 
 def plot(ax, placement, *, color="k", linewidth=1.0, taper=False, arrows=False, color_by=None, cmap="viridis",
-         norm=None, vmin=None, vmax=None, arrowsize=1.0, zorder=None, transform=None, **kwargs):
+         norm=None, vmin=None, vmax=None, arrowsize=1.0, arrowstyle="-|>", zorder=None, transform=None, **kwargs):
     """Draws the placement's streamlines on the matplotlib axes ``ax`` and
     returns the artist.
 
@@ -60,7 +60,8 @@ def plot(ax, placement, *, color="k", linewidth=1.0, taper=False, arrows=False, 
     (``fig.colorbar(artist)``), and holds one path per segment. ``arrows``
     adds arrowheads along the flow, every four separating distances of arc
     length (one on a shorter line), as a second collection, ``arrowsize``
-    times their usual size. The data limits grow to the domain and the view
+    times their usual size, ``arrowstyle`` ``'-|>'`` filled or ``'->'`` open
+    (outlined as wide as the lines). The data limits grow to the domain and the view
     is autoscaled; the aspect is left to the axes.
 
     As in matplotlib's ``streamplot``, ``color`` (or ``color_by``) and
@@ -82,6 +83,8 @@ def plot(ax, placement, *, color="k", linewidth=1.0, taper=False, arrows=False, 
     if is_grid_array(color):
         color_by = "array"
     width_array = is_grid_array(linewidth)
+    if arrowstyle not in ("-|>", "->"):
+        raise ValueError(f"arrowstyle {arrowstyle!r} is not supported: give '-|>' or '->'")
     if taper and (width_array or color_by == "array"):
         raise ValueError("taper takes one colour and one linewidth, not arrays")
     if color_by is None and (norm is not None or vmin is not None or vmax is not None):
@@ -147,10 +150,14 @@ def plot(ax, placement, *, color="k", linewidth=1.0, taper=False, arrows=False, 
         typical_width = float(np.median(artist.get_linewidths())) if width_array else linewidth
         size = distance * (0.6 + 0.15 * typical_width) * arrowsize
         heads, places = arrowheads(lines, size, 4.0 * distance)
+        # An open head is its outline alone, where a mapping colours the edges.
+        filled = arrowstyle == "-|>"
+        style = {"edgecolors": "none"} if filled else {"closed": False, "facecolors": "none",
+                                                       "linewidths": typical_width}
         if values is None:
-            coloured = PolyCollection(heads, facecolors=color, edgecolors="none")
+            coloured = PolyCollection(heads, **({"facecolors": color} if filled else {"edgecolors": color}), **style)
         else:
-            coloured = PolyCollection(heads, cmap=cmap, edgecolors="none")
+            coloured = PolyCollection(heads, cmap=cmap, **style)
             if color_by == "magnitude":
                 coloured.set_array(grid_at(grid, field, places))
             else:

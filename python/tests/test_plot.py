@@ -189,3 +189,19 @@ def test_segment_collections_are_the_ones_linecollection_makes(style):
     np.testing.assert_array_equal(fast_pixels, pixels)
     assert list(fast_widths) == list(widths_) and fast_styles == styles
     assert all(np.array_equal(a, b) for a, b in zip(fast_heads, heads_))
+
+
+def test_open_arrowheads_are_outlines_in_the_lines_colours(placement):
+    figure, ax = plt.subplots()
+    corvane.plot(ax, placement, arrows=True, arrowstyle="->", color="red", linewidth=2.0)
+    mapped = corvane.plot(ax, placement, arrows=True, arrowstyle="->", color_by="magnitude")
+    plain_heads, _, mapped_heads = ax.collections[1:]
+    assert len(plain_heads.get_facecolors()) == 0 and tuple(plain_heads.get_edgecolors()[0]) == (1, 0, 0, 1)
+    assert list(plain_heads.get_linewidths()) == [2.0]
+    assert plain_heads.get_paths()[0].codes is None and len(plain_heads.get_paths()[0].vertices) == 3  # not closed
+    mapped.set_clim(0, 1e-9)  # every head at the top of the colormap, on its edges
+    figure.canvas.draw()
+    assert np.allclose(mapped_heads.get_edgecolors(), mapped.cmap(1.0))
+    with pytest.raises(ValueError, match="arrowstyle 'fancy' is not supported"):
+        corvane.plot(ax, placement, arrows=True, arrowstyle="fancy")
+    plt.close(figure)

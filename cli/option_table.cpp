@@ -161,6 +161,11 @@ std::string store_quiet(PlaceArguments& arguments, std::string_view, Values) {
     return {};
 }
 
+std::string store_geographic(PlaceArguments& arguments, std::string_view, Values) {
+    arguments.geographic = true;
+    return {};
+}
+
 std::string store_report(PlaceArguments& arguments, std::string_view, Values) {
     arguments.report = true;
     return {};
@@ -232,6 +237,7 @@ constexpr OptionDescriptor options[] = {
     {name_of(R::array), Takes::value, "an array name", true, store_name<&formats::ReadOptions::array_name>},
     {name_of(R::index), Takes::value, "DIMENSION=INDEX", false, store_index},
     {"--coordinates", Takes::value, "domain or data", true, store_coordinates},
+    {"--geographic", Takes::nothing, "", true, store_geographic},
     {name_of(P::separating_distance), Takes::value, "a value", true, store_distance},
     {name_of(P::separating_percent), Takes::value, "a value", true, store_number<P::separating_percent>},
     {name_of(P::saturation_ratio), Takes::value, "a value", true, store_number<P::saturation_ratio>},

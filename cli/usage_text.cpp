@@ -73,6 +73,9 @@ std::string usage_text() {
            "                             (0); once per dimension\n"
            "  --coordinates C            data: outputs in the field's coordinates (the\n"
            "                             default); domain: in the 512-unit domain\n"
+           "  --geographic               x and y are longitude and latitude in degrees:\n"
+           "                             lines evenly spaced on the ground, the distance\n"
+           "                             in degrees of latitude\n"
            "\n"
            "Outputs (a FILE of '-' is standard output):\n"
            "  --stl FILE                 ASCII polylines (not an STL mesh): the domain\n"
@@ -106,14 +109,17 @@ std::string usage_text() {
            "\n"
            "  --max-input-bytes SIZE     read fields of up to SIZE bytes, a number with an\n"
            "                             optional K, M, G or T (4G; CORVANE_MAX_INPUT_BYTES)\n"
-           "  --quiet                    print neither the progress log nor the summary\n"
+           "  --quiet                    print neither the progress log, the progress line\n"
+           "                             nor the summary\n"
            "  --help                     print this help and exit\n"
            "  --version                  print the version and exit\n"
            "\n"
            "Prints the progress log (its first seed point in domain units) and 'placed N\n"
            "streamlines, M points in T s' on standard error; standard output carries\n"
-           "only a file named '-'. Exit status: 0 on success, also when no output was\n"
-           "named, 1 when a file cannot be read or written, 2 for a usage error.\n";
+           "only a file named '-'. On a terminal, a step over 1.5 s shows a progress\n"
+           "line (CORVANE_PROGRESS_AFTER sets the seconds). Exit status: 0 on success,\n"
+           "also when no output was named, 1 when a file cannot be read or written, 2\n"
+           "for a usage error.\n";
 }
 
 }  // namespace corvane::cli

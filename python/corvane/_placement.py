@@ -5,6 +5,7 @@ import numbers
 from . import _corvane
 from ._arrays import is_dataset
 from ._field import Field
+from ._geographic import check_coordinates, geographic_placement
 from ._paths import fs_path
 from ._progress import placed_with_progress
 from ._report import QualityReport
@@ -247,7 +248,7 @@ class Placement:
 
 
 def place(u, v=None, x=None, y=None, *, separating_distance=None, separating_percent=None, saturation_ratio=None,
-          sampling_step=1, integration_step=1.0, mask=None, mode="classic", progress=None):
+          sampling_step=1, integration_step=1.0, mask=None, mode="classic", progress=None, geographic=False):
     """Places evenly spaced streamlines over the field (u, v) and returns the
     finished `Placement`.
 
@@ -276,6 +277,14 @@ def place(u, v=None, x=None, y=None, *, separating_distance=None, separating_per
     (a tqdm bar when tqdm is installed, else a line on standard error);
     a callable is called with that count after each streamline instead.
 
+    ``geographic=True`` takes x and y as longitude and latitude in degrees
+    (u, v eastward and northward speeds) and spaces the lines evenly on the
+    ground rather than in degrees: the field is resampled onto the
+    sinusoidal projection x = (lon - lon0) cos(lat), y = lat, placed there
+    and the lines mapped back, so the placement is on the given grid in
+    lon/lat. ``separating_distance`` is then in degrees of latitude (about
+    111 km each). See docs/python.md for what it does not do.
+
     The placement runs without the GIL; Ctrl+C stops it between two
     streamlines with KeyboardInterrupt, leaving no placement behind. Raises
     ValueError with corvane-place's message for a parameter out of range, and
@@ -289,4 +298,9 @@ def place(u, v=None, x=None, y=None, *, separating_distance=None, separating_per
         "integration_step": integration_step,
         "mode": mode,
     }
-    return placed_with_progress(_field_of(u, v, x, y, mask), parameters, progress)
+    if geographic:
+        check_coordinates(u, x, y)
+    field = _field_of(u, v, x, y, mask)
+    if geographic:
+        return geographic_placement(field, parameters, progress)
+    return placed_with_progress(field, parameters, progress)

@@ -173,7 +173,8 @@ class Placement:
     @property
     def parameters(self):
         """The parameters the placement ran with: lengths in the field's own
-        units, the separating distance also in per cent of the longer side."""
+        units, the separating distance also in per cent of the longer side;
+        start_points as a tuple of (x, y), or None."""
         parameters = self._run.parameters
         return {
             "separating_distance": parameters.separating_distance * self.field._core.data_units_per_domain_unit,
@@ -182,7 +183,7 @@ class Placement:
             "sampling_step": parameters.sampling_step,
             "integration_step": parameters.integration_step,
             "mode": parameters.mode,
-            "start_points": np.array(self._run.start_points, dtype=float).reshape(-1, 2),
+            "start_points": tuple(self._run.start_points) or None,
             "integration_direction": parameters.integration_direction,
         }
 

@@ -1,6 +1,7 @@
 #include "placement/streamline_placement.h"
 
 #include "placement/even_mode.h"
+#include "placement/segment_grid.h"
 
 #include <algorithm>
 #include <cmath>
@@ -167,6 +168,7 @@ void StreamlinePlacement::grow_and_record_streamline(RegularGridField const& fie
         // would move its own seed off a stub.
         if (even_) even_->created_vertices.clear();
         grow_forward(field, integrator, streamline_points, seed_, streamline_vertices, sampling_step);
+        if (seed_origin_ != own_seed) user_seed_vertex_ = streamline_vertices.back();
         grow_backward(field, integrator, streamline_points, streamline_vertices, sampling_step);
     }
     record_streamline(field, streamline_points, streamline_vertices);

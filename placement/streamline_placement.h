@@ -16,6 +16,10 @@
 
 namespace corvane {
 
+namespace detail {
+class SegmentGrid;
+}
+
 // How the placement proceeds. `classic` is the method as it always was, byte
 // for byte. `even` keeps seeding until no empty circle of the smallest
 // cavity radius is left anywhere in the domain, lets streamlines run on
@@ -33,8 +37,8 @@ enum class IntegrationDirection { both, forward, backward };
 
 // What became of one user seed. A seed outside the domain or in a cell with
 // a masked corner grows nothing; one nearer than the separating distance to
-// a vertex of the lines placed before it is skipped, as the placement's own
-// seeds never start that close.
+// a line placed before it is skipped, as the placement's own seeds never
+// start that close.
 enum class SeedOutcome { pending, placed, outside_domain, masked_cell, too_close };
 
 // The seed origin of a streamline grown from one of the placement's own seeds.
@@ -197,7 +201,7 @@ private:
 
     // User seeds (placement/user_seeds.cpp).
     bool take_user_seed(RegularGridField const& field);
-    double nearest_vertex_distance(Point2 q);
+    bool near_placed_line(Point2 q);
 
     PlacementMode mode_;
     IntegrationDirection direction_;
@@ -222,6 +226,12 @@ private:
     std::size_t next_user_seed_ = 0;
     // The origin of the streamline grown from `seed_`.
     int seed_origin_ = own_seed;
+    // The lines placed so far, while user seeds are left to test against them.
+    std::unique_ptr<detail::SegmentGrid> placed_lines_;
+    std::size_t lines_in_grid_ = 0;
+    // The seed of the last user line: the next user seed's location starts
+    // there, user seeds often coming in an order along the domain.
+    VertexHandle user_seed_vertex_ = nullptr;
     std::vector<Cavity> cavity_queue_;  // max-heap by radius
     CavityWindow right_window_;
     CavityWindow left_window_;

@@ -2,52 +2,29 @@
 // placement's own.
 //
 // A seed is taken when it lies in the domain, outside every cell with a
-// masked corner, and at least the separating distance from every vertex
-// placed before it: the lines of the earlier seeds, whichever mode. Closer
-// than that, its line would end almost at once against its neighbour, so it
-// is skipped, as a cell already crossed by a line starts none. The frame's
-// vertices lie a separating distance outside the domain, so they never make
-// a seed too close.
+// masked corner, and at least the separating distance from every point of
+// the lines placed before it (the lines of the earlier seeds, whichever
+// mode). Closer than that, its line would end almost at once against its
+// neighbour, so it is skipped, as a cell already crossed by a line starts
+// none.
 
-#include <cmath>
+#include <memory>
 #include <ostream>
 
+#include "placement/segment_grid.h"
 #include "placement/streamline_placement.h"
 
 namespace corvane {
 
-// The distance from q to its nearest vertex. From any vertex, a neighbour
-// nearer to q exists unless that vertex is the nearest: a walk that keeps
-// moving to a nearer neighbour ends there. It starts at a corner of the face
-// that holds q.
-double StreamlinePlacement::nearest_vertex_distance(Point2 q) {
-    Location const at = triangulation_.locate(q);
-    VertexHandle v = frame_corners_[0];
-    if (at.face)
-        for (int i = 0; i < 3; ++i)
-            if (!triangulation_.is_infinite(at.face->vertex(i))) v = at.face->vertex(i);
-    double best = squared_length(v->point - q);
-    for (bool moved = true; moved;) {
-        FaceCirculator c = triangulation_.faces_around(v);
-        if (c.empty()) break;
-        FaceCirculator const first = c;
-        VertexHandle nearer = v;
-        do {
-            for (int i = 0; i < 3; ++i) {
-                VertexHandle const u = (*c)->vertex(i);
-                if (triangulation_.is_infinite(u)) continue;
-                double const d = squared_length(u->point - q);
-                if (d < best) {
-                    best = d;
-                    nearer = u;
-                }
-            }
-            ++c;
-        } while (!(c == first));
-        moved = nearer != v;
-        v = nearer;
-    }
-    return std::sqrt(best);
+// The distance is to the lines' segments, not to the triangulation's
+// vertices: those are only the key samples, which lie farther apart than the
+// separating distance at long steps.
+bool StreamlinePlacement::near_placed_line(Point2 q) {
+    if (!placed_lines_)
+        placed_lines_ =
+            std::make_unique<detail::SegmentGrid>(Point2{x_min_, y_min_}, Point2{x_max_, y_max_}, separating_distance_);
+    for (; lines_in_grid_ < streamlines_.size(); ++lines_in_grid_) placed_lines_->add(streamlines_[lines_in_grid_]);
+    return placed_lines_->any_nearer(q, separating_distance_);
 }
 
 // Makes the next user seed that may grow a line the seed; false once none is
@@ -59,11 +36,12 @@ bool StreamlinePlacement::take_user_seed(RegularGridField const& field) {
         SeedOutcome& outcome = seed_outcomes_[k];
         if (!field.is_in_domain(seed)) outcome = SeedOutcome::outside_domain;
         else if (field.is_in_masked_cell(seed)) outcome = SeedOutcome::masked_cell;
-        else if (nearest_vertex_distance(seed) < separating_distance_) outcome = SeedOutcome::too_close;
+        else if (near_placed_line(seed)) outcome = SeedOutcome::too_close;
         else {
             outcome = SeedOutcome::placed;
             seed_ = seed;
-            seed_face_ = nullptr;
+            // Never removed: the even mode only takes back its own lines.
+            seed_face_ = user_seed_vertex_ ? user_seed_vertex_->face() : nullptr;
             seed_origin_ = static_cast<int>(k);
             return true;
         }
@@ -74,6 +52,7 @@ bool StreamlinePlacement::take_user_seed(RegularGridField const& field) {
             *log_ << seed.x << ' ' << seed.y << " seed point skipped: " << why << '\n';
         }
     }
+    placed_lines_.reset();
     seed_origin_ = own_seed;
     return false;
 }

@@ -15,6 +15,7 @@
 #include "field/regular_grid_field.h"
 #include "field/streamline_integrator.h"
 #include "placement/streamline_placement.h"
+#include "support/test_fields.h"
 
 namespace corvane {
 namespace {
@@ -148,6 +149,17 @@ TEST(IntegrationDirection, OneWayLinesAreHalfLinesOfTheirSeeds) {
         }
         for (int const origin : placement.seed_origins()) EXPECT_EQ(origin, own_seed);
     }
+}
+
+// Long steps and a long sampling step put the key samples 60 units apart,
+// far more than the separating distance: a seed 4 units beside a line and 30
+// from its nearest key sample is still too close.
+TEST(UserSeeds, TooCloseIsMeasuredToTheLinesNotToTheirKeySamples) {
+    RegularGridField const field = testing::sampled_field(5, 5, [](double, double) { return Vector2{1.0, 0.0}; });
+    StreamlineIntegrator const integrator(10.0);
+    StreamlinePlacement const placement(
+        field, integrator, {.separating_distance = 12.0, .sampling_step = 5, .seeds = {{5, 256}, {35, 260}}});
+    EXPECT_EQ(placement.seed_outcomes(), (std::vector<SeedOutcome>{placed, too_close}));
 }
 
 }  // namespace

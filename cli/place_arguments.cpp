@@ -151,6 +151,10 @@ private:
                 !error.empty())
                 return fail(error);
         if (std::string const error = arguments.figure.check(); !error.empty()) return fail(error);
+        // Seeds are points of the lon/lat grid, while a geographic placement
+        // runs on its sinusoidal view.
+        if (arguments.geographic && !arguments.parameters.seeds.empty())
+            return fail("--geographic places on the field's sinusoidal view and takes no --seed or --seeds");
         for (NamedOutput& output : arguments.outputs)
             if (output.option == "-o") output.format = run::tapered_if_asked(output.format, arguments.figure);
         // Two outputs into one file would leave only the last of them.

@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "field/bounded_read.h"
+#include "series/movie_writer.h"
 
 namespace corvane::cli {
 
@@ -18,7 +19,7 @@ using Values = OptionValues;
 
 // The command line's names of the options the library names by identity,
 // in the order of their enums.
-constexpr formats::ReadOptionNames read_option_names = {"--format", "--u", "--v", "--array", "--index"};
+constexpr formats::ReadOptionNames read_option_names = {"--format", "--u", "--v", "--array", "--index", "--frames"};
 constexpr run::ParameterNames parameter_names = {"--separating-distance", "--separating-percent", "--saturation-ratio",
                                                  "--sampling-step",       "--integration-step",   "--mode"};
 constexpr run::FigureOptionNames figure_names = {"--width",    "--background", "--line-width",   "--color",
@@ -99,9 +100,13 @@ std::string store_output(PlaceArguments& arguments, std::string_view name, Value
 // -o FILE, as often as wanted, in the format of its extension.
 std::string store_named_output(PlaceArguments& arguments, std::string_view name, Values values) {
     std::optional<run::OutputFormat> const format = run::format_of_path(values[0]);
+    if (series::MovieKind kind; !format && series::movie_kind_of(values[0], kind)) {
+        arguments.series.movies.push_back({{run::OutputFormat::png, std::string(values[0])}, std::string(name)});
+        return {};
+    }
     if (!format)
         return "-o " + in_quotes(values[0]) + ": unknown file type; the known extensions are " +
-               std::string(run::known_extensions);
+               std::string(run::known_extensions) + " (.mp4 .gif for the movie of a series)";
     arguments.outputs.push_back({{*format, std::string(values[0])}, std::string(name)});
     return {};
 }
@@ -182,7 +187,33 @@ std::string figure_flag(PlaceArguments& arguments, std::string_view, Values) {
 }
 
 std::string figure_range(PlaceArguments& arguments, std::string_view, Values values) {
-    return arguments.figure.set_range(figure_number(values[0]), figure_number(values[1]));
+    // A series takes one range for all its frames unless told otherwise.
+    if (values.size() == 1 && values[0] == "per-frame") {
+        arguments.series.range_per_frame = true;
+        return {};
+    }
+    return arguments.figure.set_range(figure_number(values[0]), figure_number(values.size() > 1 ? values[1] : ""));
+}
+
+std::string store_frames(PlaceArguments& arguments, std::string_view name, Values values) {
+    if (values[0].empty()) return std::string(name) + " needs a dimension's name";
+    arguments.series.dimension = values[0];
+    return {};
+}
+
+std::string store_frames_from(PlaceArguments& arguments, std::string_view name, Values values) {
+    if (values[0].empty()) return std::string(name) + " needs a file name or pattern";
+    arguments.series.patterns.emplace_back(values[0]);
+    return {};
+}
+
+std::string store_fps(PlaceArguments& arguments, std::string_view name, Values values) {
+    run::GivenNumber const fps = given_number(values[0]);
+    if (!(fps.value > 0.0 && fps.value <= 1000.0))
+        return std::string(name) + " must be a number of frames a second above 0 and at most 1000, got " +
+               in_quotes(values[0]);
+    arguments.series.fps = fps.value;
+    return {};
 }
 
 using P = run::Parameter;
@@ -219,6 +250,9 @@ constexpr OptionDescriptor options[] = {
     {name_of(R::v), Takes::value, "an array or column name", true, store_name<&formats::ReadOptions::v_name>},
     {name_of(R::array), Takes::value, "an array name", true, store_name<&formats::ReadOptions::array_name>},
     {name_of(R::index), Takes::value, "DIMENSION=INDEX", false, store_index},
+    {name_of(R::frames), Takes::value, "a dimension's name", true, store_frames},
+    {"--frames-from", Takes::value, "a file name or pattern", false, store_frames_from},
+    {"--fps", Takes::value, "a number", true, store_fps},
     {"--coordinates", Takes::value, "domain or data", true, store_coordinates},
     {name_of(P::separating_distance), Takes::value, "a value", true, store_distance},
     {name_of(P::separating_percent), Takes::value, "a value", true, store_number<P::separating_percent>},

@@ -19,7 +19,8 @@ struct NetcdfGrid {
     std::vector<Vector2> samples;  // samples[j * nx + i], row 0 the lowest y; a missing value is NaN (or in a room)
     std::int32_t nx = 0, ny = 0;
     DataFrame frame;
-    std::string error;  // "name: problem" when the file is refused
+    std::size_t series_length = 0;  // the entries of the series' dimension, when a frame of one was read
+    std::string error;              // "name: problem" when the file is refused
 };
 
 // Where the samples go when not into NetcdfGrid::samples. The reader program

@@ -120,6 +120,5 @@ int main(int argc, char** argv) {
             return parsed.arguments.series.given() ? cli::place_series(parsed.arguments, operation, report)
                                                    : place(parsed.arguments, operation);
         },
-        report,
-        exit_file_failure);
+        report, exit_file_failure);
 }

@@ -106,7 +106,7 @@ std::string store_named_output(PlaceArguments& arguments, std::string_view name,
     }
     if (!format)
         return "-o " + in_quotes(values[0]) + ": unknown file type; the known extensions are " +
-               std::string(run::known_extensions) + " (.mp4 .gif for the movie of a series)";
+               std::string(run::known_extensions);
     arguments.outputs.push_back({{*format, std::string(values[0])}, std::string(name)});
     return {};
 }

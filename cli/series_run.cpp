@@ -85,7 +85,7 @@ bool series_magnitude_range(series::FrameSource const& frames, RegularGridField 
     low = std::numeric_limits<double>::infinity();
     high = -low;
     for (std::size_t k = 0; k < frames.count(); ++k) {
-        formats::FieldReadResult read;
+        run::FieldInput read;
         if (k > 0) read = frames.read(k);
         if (k > 0 && !read) {
             report(in_cli_words(read.error));
@@ -186,10 +186,10 @@ int place_series(PlaceArguments const& arguments, CurrentOperation& operation,
     for (std::size_t k = 0; k < frames.count(); ++k) {
         if (k > 0) {
             operation.set("read frame " + std::to_string(k) + " of '" + frames.path_of(k) + "'");
-            formats::FieldReadResult read = frames.read(k);
+            run::FieldInput read = frames.read(k);
             if (!read) {
                 report(in_cli_words(read.error));
-                return exit_file_failure;
+                return read.failure == run::FieldInput::Failure::option_not_read ? exit_usage : exit_file_failure;
             }
             field = std::move(read.field);
         }

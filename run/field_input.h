@@ -16,7 +16,8 @@ struct FieldInput {
     enum class Failure { none, unreadable, option_not_read };
 
     std::unique_ptr<RegularGridField> field;
-    std::string format;  // the format that was read, e.g. "npy"
+    std::string format;             // the format that was read, e.g. "npy"
+    std::size_t series_length = 0;  // the frames of the series, when a frame of one was read
     std::string error;
     Failure failure = Failure::none;
     explicit operator bool() const { return field != nullptr; }

@@ -42,14 +42,14 @@ FrameSource::Opened FrameSource::open() {
     return opened;
 }
 
-formats::FieldReadResult FrameSource::read_unchecked(std::size_t k) const {
+run::FieldInput FrameSource::read_unchecked(std::size_t k) const {
     formats::ReadOptions options = options_;
     if (along_axis_) options.series_index = static_cast<long>(k);
-    return formats::read_field(path_of(k), options);
+    return run::read_field_input(path_of(k), options);
 }
 
-formats::FieldReadResult FrameSource::read(std::size_t k) const {
-    formats::FieldReadResult read = read_unchecked(k);
+run::FieldInput FrameSource::read(std::size_t k) const {
+    run::FieldInput read = read_unchecked(k);
     if (!read || k == 0) return read;
     RegularGridField const& field = *read.field;
     DataFrame const& frame = field.frame();

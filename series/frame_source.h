@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "formats/read_field.h"
+#include "run/field_input.h"
 
 // The frames of a time series, in order: a dimension of one NetCDF file
 // taken whole, the leading axis of a stacked .npy or .npz, or one file per
@@ -24,7 +25,7 @@ public:
     // Reads frame 0, which gives the count of an axis's frames. `error`
     // names the file and what is wrong.
     struct Opened {
-        formats::FieldReadResult first;
+        run::FieldInput first;
         std::string error;
         explicit operator bool() const { return error.empty(); }
     };
@@ -36,11 +37,11 @@ public:
 
     // Frame `k` (k < count()): its field, or why not. A frame whose grid
     // differs from frame 0's is refused.
-    formats::FieldReadResult read(std::size_t k) const;
+    run::FieldInput read(std::size_t k) const;
 
 private:
     FrameSource(std::vector<std::string> paths, formats::ReadOptions options, bool along_axis);
-    formats::FieldReadResult read_unchecked(std::size_t k) const;
+    run::FieldInput read_unchecked(std::size_t k) const;
 
     std::vector<std::string> paths_;
     formats::ReadOptions options_;

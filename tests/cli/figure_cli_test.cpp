@@ -191,10 +191,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         FigureUsageCase{"unknown_extension",
                         {"-o", "x.jpg"},
-                        "-o 'x.jpg': unknown file type; the known extensions are .png .pdf .svg .eps .vtk .stl .txt (.mp4 .gif for the movie of a series)"},
+                        "-o 'x.jpg': unknown file type; the known extensions are .png .pdf .svg .eps .vtk .stl .txt"},
         FigureUsageCase{"no_extension",
                         {"-o", "out"},
-                        "-o 'out': unknown file type; the known extensions are .png .pdf .svg .eps .vtk .stl .txt (.mp4 .gif for the movie of a series)"},
+                        "-o 'out': unknown file type; the known extensions are .png .pdf .svg .eps .vtk .stl .txt"},
         FigureUsageCase{"o_without_file", {"-o"}, "-o needs a file name"},
         FigureUsageCase{
             "bad_colour", {"--color", "reddish"}, "--color must be a CSS colour name or #rrggbb, got 'reddish'"},

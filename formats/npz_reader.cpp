@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <string>
 #include <tuple>
@@ -142,7 +143,7 @@ private:
         }
         std::string problem = visit_member_array(
             u_member, interruption_, [this](NpyArray const& a) { return read_u(a); },
-            [this](std::uint64_t e, double value) { fill_u(e, value); });
+            [this](std::uint64_t e, double value) { fill_u(e, value); }, &frame_end_);
         if (!problem.empty()) return member_failure(u_name_, problem);
         problem = visit_member_array(
             v_member, interruption_,
@@ -152,7 +153,8 @@ private:
             },
             [this](std::uint64_t e, double value) {
                 if (in_frame(e)) samples_[node_of(e)].y = value;
-            });
+            },
+            &frame_end_);
         if (!problem.empty()) return member_failure(v_name_, problem);
         return std::nullopt;
     }
@@ -191,11 +193,13 @@ private:
     std::optional<FieldReadResult> read_mask(std::vector<std::uint8_t>& mask) {
         ZipMember const* const member = archive_.find("mask");
         if (!member) return std::nullopt;
+        std::uint64_t mask_end = frame_end_;
         std::string const problem = visit_member_array(
             *member, interruption_,
             [&](NpyArray const& a) {
                 // A series' mask may hold for every frame, as land does.
                 fixed_mask_ = series() && a.shape == std::vector<std::uint64_t>{ny_, nx_};
+                if (fixed_mask_) mask_end = std::numeric_limits<std::uint64_t>::max();
                 fixed_mask_fortran_ = a.fortran_order;
                 std::string const problem = fixed_mask_ ? std::string() : same_shape_as_u("mask", a);
                 if (problem.empty()) mask.assign(nx_ * ny_, 0);
@@ -207,7 +211,8 @@ private:
                              ? static_cast<std::size_t>(e % ny_) * nx_ + static_cast<std::size_t>(e / ny_)
                              : static_cast<std::size_t>(e)] = value != 0.0;
                 else if (in_frame(e)) mask[node_of(e)] = value != 0.0;
-            });
+            },
+            &mask_end);
         if (!problem.empty()) return member_failure("mask", problem);
         return std::nullopt;
     }
@@ -258,6 +263,7 @@ private:
         nx_ = static_cast<std::size_t>(a.shape[rank - 1]);
         frames_ = static_cast<std::size_t>(frames);
         first_ = static_cast<std::uint64_t>(series() ? series_index_ : 0) * nx_ * ny_;
+        if (series()) frame_end_ = first_ + nx_ * ny_;
         fortran_ = a.fortran_order;
         // Room only: the samples are made as u's data arrive (see fill_u).
         samples_ = detail::sample_storage(nx_ * ny_);
@@ -299,6 +305,8 @@ private:
     std::size_t nx_ = 0, ny_ = 0;
     std::size_t frames_ = 1;
     std::uint64_t first_ = 0;  // the first element of the frame read
+    // The elements of u's shape from here on are past the frame read.
+    std::uint64_t frame_end_ = std::numeric_limits<std::uint64_t>::max();
     bool fortran_ = false;
     bool fixed_mask_ = false;  // a series' mask of one frame's shape
     bool fixed_mask_fortran_ = false;

@@ -3,10 +3,13 @@
 
 #include "cli/option_table.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <fstream>
 #include <limits>
 #include <optional>
+#include <vector>
 
 #include "field/bounded_read.h"
 #include "series/movie_writer.h"
@@ -20,8 +23,14 @@ using Values = OptionValues;
 // The command line's names of the options the library names by identity,
 // in the order of their enums.
 constexpr formats::ReadOptionNames read_option_names = {"--format", "--u", "--v", "--array", "--index", "--frames"};
-constexpr run::ParameterNames parameter_names = {"--separating-distance", "--separating-percent", "--saturation-ratio",
-                                                 "--sampling-step",       "--integration-step",   "--mode"};
+constexpr run::ParameterNames parameter_names = {"--separating-distance",
+                                                 "--separating-percent",
+                                                 "--saturation-ratio",
+                                                 "--sampling-step",
+                                                 "--integration-step",
+                                                 "--mode",
+                                                 "--seed",
+                                                 "--integration-direction"};
 constexpr run::FigureOptionNames figure_names = {"--width",    "--background", "--line-width",   "--color",
                                                  "--taper",    "--color-by",   "--colormap",     "--range",
                                                  "--colorbar", "--arrows",     "--arrow-spacing"};
@@ -88,6 +97,59 @@ std::string store_distance(PlaceArguments& arguments, std::string_view, Values v
 std::string store_mode(PlaceArguments& arguments, std::string_view, Values values) {
     if (!run::mode_named(values[0])) return run::mode_error(values[0]);
     arguments.parameters.mode = values[0];
+    return {};
+}
+
+std::string store_direction(PlaceArguments& arguments, std::string_view, Values values) {
+    if (!run::direction_named(values[0])) return run::direction_error(values[0]);
+    arguments.parameters.integration_direction = values[0];
+    return {};
+}
+
+// A seed's two coordinates, both finite; nothing for anything else.
+std::optional<Point2> seed_of(std::string_view x, std::string_view y) {
+    double const a = given_number(x).value, b = given_number(y).value;
+    if (!std::isfinite(a) || !std::isfinite(b)) return std::nullopt;
+    return Point2{a, b};
+}
+
+// --seed X,Y, as often as wanted.
+std::string store_seed(PlaceArguments& arguments, std::string_view name, Values values) {
+    std::string_view const text = values[0];
+    std::size_t const comma = text.find(',');
+    std::optional<Point2> const seed =
+        comma == std::string_view::npos ? std::nullopt : seed_of(text.substr(0, comma), text.substr(comma + 1));
+    if (!seed) return std::string(name) + " must be X,Y with two finite numbers, got " + in_quotes(text);
+    arguments.parameters.seeds.push_back(*seed);
+    return {};
+}
+
+// --seeds FILE: a seed per line, x and y apart by blanks or a comma; empty
+// lines and lines from '#' on are left out.
+std::string store_seeds_file(PlaceArguments& arguments, std::string_view name, Values values) {
+    std::string const path(values[0]);
+    std::ifstream file(path);
+    if (!file) return std::string(name) + " " + in_quotes(path) + ": cannot open the file";
+    std::string line;
+    for (long number = 1; std::getline(file, line); ++number) {
+        std::string_view text = line;
+        text = text.substr(0, text.find('#'));
+        std::vector<std::string_view> words;
+        for (std::size_t at = 0; at < text.size();) {
+            std::size_t const start = text.find_first_not_of(" \t\r,", at);
+            if (start == std::string_view::npos) break;
+            std::size_t const end = std::min(text.size(), text.find_first_of(" \t\r,", start));
+            words.push_back(text.substr(start, end - start));
+            at = end;
+        }
+        if (words.empty()) continue;
+        std::optional<Point2> const seed = words.size() == 2 ? seed_of(words[0], words[1]) : std::nullopt;
+        if (!seed)
+            return std::string(name) + " " + in_quotes(path) + " line " + std::to_string(number) +
+                   ": expected two finite numbers x y, got " + in_quotes(std::string_view(line).substr(0, 80));
+        arguments.parameters.seeds.push_back(*seed);
+    }
+    if (file.bad()) return std::string(name) + " " + in_quotes(path) + ": cannot read the file";
     return {};
 }
 
@@ -259,6 +321,9 @@ constexpr OptionDescriptor options[] = {
     {name_of(P::saturation_ratio), Takes::value, "a value", true, store_number<P::saturation_ratio>},
     {name_of(P::sampling_step), Takes::value, "a value", true, store_number<P::sampling_step>},
     {name_of(P::integration_step), Takes::value, "a value", true, store_number<P::integration_step>},
+    {name_of(P::seeds), Takes::value, "X,Y", false, store_seed},
+    {"--seeds", Takes::value, "a file name", true, store_seeds_file},
+    {name_of(P::integration_direction), Takes::value, "a value", true, store_direction},
 };
 
 }  // namespace

@@ -91,6 +91,10 @@ std::string usage_text() {
            "                             0.1 to 10 (1)\n"
            "  --mode M                   classic (the default) or even: seeds every hole,\n"
            "                             lets lines run on closer, leaves fewer short lines\n"
+           "  --seed X,Y                 a seed of your own, in the field's coordinates;\n"
+           "                             repeatable: these lines grow first, in order\n"
+           "  --seeds FILE               seeds from a file, 'x y' on each line\n"
+           "  --integration-direction D  both (the default), forward or backward\n"
            "  --report                   print the placement's quality figures on standard\n"
            "                             error, one 'name value' line each\n"
            "\n" +

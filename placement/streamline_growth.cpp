@@ -1,5 +1,6 @@
 // Growing one streamline: a forward pass along the field and a backward pass
-// against it, from the same seed. The pass itself is placement/growth_pass.h.
+// against it, from the same seed; only one of them when the placement grows
+// its lines one way. The pass itself is placement/growth_pass.h.
 
 #include <cmath>
 #include <deque>
@@ -45,6 +46,7 @@ void StreamlinePlacement::grow_forward(RegularGridField const& field, Streamline
     streamline_vertices.push_front(v);
     streamline_points.push_front(seed);
     sample_count_ = 1;
+    if (direction_ == IntegrationDirection::backward) return;
     if (mode_ == PlacementMode::even)
         Pass<true, true>{*this, field, integrator, streamline_points, streamline_vertices, sampling_step, budget}.run();
     else
@@ -55,6 +57,7 @@ void StreamlinePlacement::grow_forward(RegularGridField const& field, Streamline
 void StreamlinePlacement::grow_backward(RegularGridField const& field, StreamlineIntegrator const& integrator,
                                         std::deque<Point2>& streamline_points,
                                         std::deque<VertexHandle>& streamline_vertices, int sampling_step) {
+    if (direction_ == IntegrationDirection::forward) return;
     // The seed is inserted again: the triangulation answers its existing
     // vertex, which so stands twice in a row in the list.
     VertexHandle const v = triangulation_.insert(streamline_points.back(), streamline_vertices.back()->face());

@@ -269,6 +269,14 @@ std::string store_frames_from(PlaceArguments& arguments, std::string_view name, 
     return {};
 }
 
+std::string store_coherence(PlaceArguments& arguments, std::string_view name, Values values) {
+    if (values[0] != "lines" && values[0] != "none")
+        return std::string(name) + " must be lines or none, got " + in_quotes(values[0]);
+    arguments.series.coherent = values[0] == "lines";
+    arguments.series.coherence_given = true;
+    return {};
+}
+
 std::string store_fps(PlaceArguments& arguments, std::string_view name, Values values) {
     run::GivenNumber const fps = given_number(values[0]);
     if (!(fps.value > 0.0 && fps.value <= 1000.0))
@@ -315,6 +323,7 @@ constexpr OptionDescriptor options[] = {
     {name_of(R::frames), Takes::value, "a dimension's name", true, store_frames},
     {"--frames-from", Takes::value, "a file name or pattern", false, store_frames_from},
     {"--fps", Takes::value, "a number", true, store_fps},
+    {"--coherence", Takes::value, "lines or none", true, store_coherence},
     {"--coordinates", Takes::value, "domain or data", true, store_coordinates},
     {name_of(P::separating_distance), Takes::value, "a value", true, store_distance},
     {name_of(P::separating_percent), Takes::value, "a value", true, store_number<P::separating_percent>},

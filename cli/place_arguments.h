@@ -42,7 +42,9 @@ struct PlaceArguments {
         std::vector<std::string> patterns;  // --frames-from, in the order given
         std::vector<NamedOutput> movies;    // -o movie.mp4, -o movie.gif
         bool range_per_frame = false;       // --range per-frame
-        std::optional<double> fps;          // --fps; 10 when not given
+        bool coherent = true;               // --coherence lines (none: every frame on its own)
+        bool coherence_given = false;
+        std::optional<double> fps;  // --fps; 10 when not given
         bool given() const { return !dimension.empty() || !patterns.empty(); }
     } series;
 

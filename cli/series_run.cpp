@@ -15,6 +15,7 @@
 #include "run/field_input.h"
 #include "run/outputs.h"
 #include "run/report_text.h"
+#include "series/coherence.h"
 #include "series/frame_source.h"
 #include "series/movie_writer.h"
 #include "series/output_pattern.h"
@@ -180,7 +181,7 @@ int place_series(PlaceArguments const& arguments, CurrentOperation& operation,
 
     run::PlacementParameters const& parameters = checked.parameters;
     StreamlineIntegrator const integrator(parameters.integration_step);
-    PlacementSettings settings = parameters.settings();
+    series::CoherentSeries coherence;
     std::ostream& messages = std::cerr;
     std::unique_ptr<RegularGridField> field = std::move(opened.first.field);
     for (std::size_t k = 0; k < frames.count(); ++k) {
@@ -194,12 +195,15 @@ int place_series(PlaceArguments const& arguments, CurrentOperation& operation,
             field = std::move(read.field);
         }
         operation.set("place the streamlines of frame " + std::to_string(k) + " of '" + frames.path_of(k) + "'");
+        if (!arguments.series.coherent) coherence.restart();
         auto const start = std::chrono::steady_clock::now();
-        StreamlinePlacement const placement(*field, integrator, settings);
+        StreamlinePlacement const placement(*field, integrator, coherence.next_parameters(parameters).settings());
         std::chrono::duration<double> const elapsed = std::chrono::steady_clock::now() - start;
+        std::span<std::size_t const> const ids = coherence.record(placement.streamlines(), placement.seed_origins());
         if (arguments.report) std::cerr << "frame " << k << ":\n" << run::quality_report_text(placement, *field);
 
-        PlacementGeometry const geometry = geometry_of(placement);
+        PlacementGeometry geometry = geometry_of(placement);
+        geometry.line_ids = ids;
         run::OutputGeometries const coordinates(geometry, *field, arguments.domain_coordinates);
         run::OutputContext const context{coordinates, *field, parameters.separating_distance, figure};
         std::vector<run::OutputRequest> requests;

@@ -2,8 +2,9 @@
 // placement's own.
 //
 // A seed is taken when it lies in the domain, outside every cell with a
-// masked corner, and at least the separating distance from every vertex
-// placed before it: the lines of the earlier seeds, whichever mode. Closer
+// masked corner, and at least the separating distance (or, asked for, the
+// distance at which a line stops) from every vertex placed before it: the
+// lines of the earlier seeds, whichever mode. Closer
 // than that, its line would end almost at once against its neighbour, so it
 // is skipped, as a cell already crossed by a line starts none. The frame's
 // vertices lie a separating distance outside the domain, so they never make
@@ -59,7 +60,9 @@ bool StreamlinePlacement::take_user_seed(RegularGridField const& field) {
         SeedOutcome& outcome = seed_outcomes_[k];
         if (!field.is_in_domain(seed)) outcome = SeedOutcome::outside_domain;
         else if (field.is_in_masked_cell(seed)) outcome = SeedOutcome::masked_cell;
-        else if (nearest_vertex_distance(seed) < separating_distance_) outcome = SeedOutcome::too_close;
+        else if (nearest_vertex_distance(seed) <
+                 (seed_clearance_ == SeedClearance::stop_distance ? stop_distance_ : separating_distance_))
+            outcome = SeedOutcome::too_close;
         else {
             outcome = SeedOutcome::placed;
             seed_ = seed;

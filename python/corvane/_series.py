@@ -7,10 +7,12 @@ from collections.abc import Sequence
 
 import numpy as np
 
+from . import _corvane
 from ._arrays import _is_xarray
 from ._field import Field, read_frame
-from ._placement import place
 from ._paths import fs_path
+from ._placement import Placement, _checked_parameters
+from ._progress import _reporter
 
 
 class _ArrayFrames:
@@ -62,18 +64,44 @@ class _FileFrames:
         return self._read(k)
 
 
+def _placed_frame(field, parameters, coherence):
+    """One frame placed from the lines of the frame before (coherence holds
+    them), its lines' identities set."""
+    checked = coherence.next_parameters(_checked_parameters(field, **parameters))
+    placement = Placement._adopt(field, _corvane.PlacementRun(field._core, checked, False))
+    placement.line_ids = tuple(coherence.record(placement._run))
+    return placement
+
+
 class PlacementSeries(Sequence):
     """The placements of a series' frames, made as they are asked for:
     iterating places one frame after another and keeps none of them, so a
-    long series never sits in memory. ``series[k]`` places frame k (the
-    last one asked for is kept, so stepping through in order places each
-    frame once). ``times`` holds the frames' time coordinates (their indices
-    when there are none)."""
+    long series never sits in memory. ``series[k]`` places frame k; the
+    last one placed is kept, so stepping through in order places each frame
+    once, while going back places again from the start of the frame's part.
+    ``times`` holds the frames' time coordinates (their indices when there
+    are none).
 
-    def __init__(self, frames, parameters):
+    With ``coherence="lines"`` each frame starts from the lines of the frame
+    before (see docs/series.md), and every placement's ``line_ids`` gives
+    its lines' identities across frames. A series placed in parts of
+    ``chunk`` frames (for workers that place the parts side by side) starts
+    each part afresh: ``series.chunks()`` lists the parts as ranges, and
+    ``series.place_chunk(c)`` places part c, the same frames as stepping
+    through the series gives.
+    """
+
+    def __init__(self, frames, parameters, coherence, chunk, progress):
+        if coherence not in ("lines", "none"):
+            raise ValueError(f"coherence must be 'lines' or 'none', got {coherence!r}")
+        if chunk is not None and (not isinstance(chunk, (int, np.integer)) or chunk < 1):
+            raise ValueError(f"chunk must be a whole number of frames of 1 or more, got {chunk!r}")
         self._frames = frames
         self._parameters = parameters
-        self._last = None  # (k, placement)
+        self._coherent = coherence == "lines"
+        self._chunk = int(chunk) if chunk is not None else None
+        self._progress = progress
+        self._last = None  # (k, placement, the coherence after it)
         self.times = frames.times
 
     def __len__(self):
@@ -91,17 +119,50 @@ class PlacementSeries(Sequence):
             raise IndexError(f"frame {k} of a series of {n} frames")
         return int(k) % n
 
+    def _part_start(self, k):
+        return 0 if self._chunk is None else k // self._chunk * self._chunk
+
+    def chunks(self):
+        """The parts the series is placed in, as ranges of frames."""
+        step = self._chunk or max(len(self), 1)
+        return [range(start, min(start + step, len(self))) for start in range(0, len(self), step)]
+
+    def place_chunk(self, c):
+        """The placements of part c, in order (see chunks())."""
+        return [self[k] for k in self.chunks()[c]]
+
     def __getitem__(self, k):
         if isinstance(k, slice):
             return [self[i] for i in range(*k.indices(len(self)))]
         k = self._index(k)
-        if self._last is None or self._last[0] != k:
-            self._last = (k, place(self._frames.field(k), **self._parameters))
-        return self._last[1]
+        if self._last is not None and self._last[0] == k:
+            return self._last[1]
+        start = self._part_start(k)
+        if self._coherent and self._last is not None and start <= self._last[0] < k:
+            first, coherence = self._last[0] + 1, self._last[2]
+        else:
+            first, coherence = (start if self._coherent else k), _corvane.CoherentSeries()
+        report, done = _reporter(self._progress) if self._progress else (None, None)
+        try:
+            for i in range(first, k + 1):
+                if not self._coherent:
+                    coherence.restart()
+                placement = _placed_frame(self._frames.field(i), self._parameters, coherence)
+                self._last = (i, placement, coherence)
+                if report:
+                    report(i + 1)
+        finally:
+            if done:
+                done()
+        return placement
 
     def __iter__(self):
         for k in range(len(self)):
             yield self[k]
+
+    def __getstate__(self):
+        raise TypeError("a PlacementSeries reads its frames where it was made: send workers the arrays of a part "
+                        "(see docs/series.md), and get back the placements, which pickle")
 
     def magnitude_range(self):
         """The smallest and largest speed over every frame's unmasked nodes,
@@ -115,7 +176,8 @@ class PlacementSeries(Sequence):
         return low, high
 
 
-def place_series(u, v=None, x=None, y=None, *, mask=None, time=None, **parameters):
+def place_series(u, v=None, x=None, y=None, *, mask=None, time=None, coherence="lines", chunk=None, progress=None,
+                 **parameters):
     """Places every frame of a time series and returns a `PlacementSeries`,
     which places each frame when it is asked for.
 
@@ -129,6 +191,12 @@ def place_series(u, v=None, x=None, y=None, *, mask=None, time=None, **parameter
         list of paths, or a shell pattern (``"wind_*.nc"``) matching one
         file per frame in sorted order.
     mask: of shape (ny, nx) for every frame, or (nt, ny, nx).
+    coherence: "lines" (each frame starts from the lines of the frame
+        before, which keep their ``line_ids``) or "none" (every frame placed
+        on its own).
+    chunk: place the series in parts of this many frames, each part's first
+        frame on its own (see `PlacementSeries`).
+    progress: True or a callable, as for `corvane.place`, counting frames.
     Other keyword arguments are those of `corvane.place`, for every frame,
     and for files those of `corvane.read` (``format=``, ``array=``,
     ``index=``; the components' names as ``u_name=`` and ``v_name=``).
@@ -151,8 +219,8 @@ def place_series(u, v=None, x=None, y=None, *, mask=None, time=None, **parameter
             paths = sorted(glob.glob(text)) if glob.has_magic(text) else [path]
             if not paths:
                 raise FileNotFoundError(f"no file matches {text!r}")
-        return PlacementSeries(_FileFrames(paths, frames, reading), parameters)
-    return PlacementSeries(_ArrayFrames(u, v, x, y, mask, time), parameters)
+        return PlacementSeries(_FileFrames(paths, frames, reading), parameters, coherence, chunk, progress)
+    return PlacementSeries(_ArrayFrames(u, v, x, y, mask, time), parameters, coherence, chunk, progress)
 
 
 def animate(ax, series, *, interval=200, color_by=None, vmin=None, vmax=None, norm=None, **plot_arguments):

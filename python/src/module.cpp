@@ -23,6 +23,7 @@
 #include "python/src/field_arrays.h"
 #include "python/src/paths.h"
 #include "python/src/placement_binding.h"
+#include "python/src/series_binding.h"
 #include "python/src/signal_check.h"
 #include "run/field_input.h"
 
@@ -112,4 +113,5 @@ PYBIND11_MODULE(_corvane, m) {
     bind_parameters(m);
     bind_figure_options(m);
     bind_placement_run(m);
+    bind_series(m);
 }

@@ -25,14 +25,15 @@ ChildResult place(TempDir const& dir, std::vector<std::string> args,
     return run_child(dir, options);
 }
 
+// A placement file (by its extension) of one field on its own.
 std::string placed_alone(TempDir const& dir, std::vector<std::string> args, std::string const& name) {
-    args.insert(args.end(), {"--separating-percent", "3", "--stl", dir.file(name)});
+    args.insert(args.end(), {"--separating-percent", "3", name.ends_with(".vtk") ? "--vtk" : "--stl", dir.file(name)});
     ChildResult const alone = place(dir, args);
     EXPECT_EQ(alone.exit_code, 0) << alone.err;
     return read_file(dir.file(name));
 }
 
-TEST(SeriesCli, EveryWayOfGivingTheFramesPlacesTheFramesAlone) {
+TEST(SeriesCli, EveryWayOfGivingTheFramesPlacesTheSameFrames) {
     TempDir const dir;
     struct Way {
         char const* prefix;
@@ -43,27 +44,36 @@ TEST(SeriesCli, EveryWayOfGivingTheFramesPlacesTheFramesAlone) {
         {"list",
          {"--frames-from", data_file("series_frame_0.npz"), "--frames-from", data_file("series_frame_[12].npz")}},
     };
-    for (Way const& way : ways) {
-        std::vector<std::string> args = way.args;
-        args.insert(args.end(), {"--separating-percent", "3", "--stl", dir.file(std::string(way.prefix) + "%02d.stl")});
-        ChildResult const series = place(dir, args);
-        ASSERT_EQ(series.exit_code, 0) << way.prefix << ": " << series.err;
-        for (int k = 0; k < 3; ++k) {
-            std::string const frame = "series_frame_" + std::to_string(k) + ".npz";
-            std::string const expected = placed_alone(dir, {data_file(frame)}, frame + ".stl");
-            ASSERT_FALSE(expected.empty());
-            EXPECT_TRUE(read_file(dir.file(std::string(way.prefix) + "0" + std::to_string(k) + ".stl")) == expected)
-                << way.prefix << " frame " << k;
+    for (Way const& way : ways)
+        for (char const* coherence : {"none", "lines"}) {
+            std::string const prefix = std::string(way.prefix) + coherence;
+            std::vector<std::string> args = way.args;
+            args.insert(args.end(), {"--separating-percent", "3", "--coherence", coherence, "--vtk",
+                                     dir.file(prefix + "%02d.vtk")});
+            ChildResult const series = place(dir, args);
+            ASSERT_EQ(series.exit_code, 0) << prefix << ": " << series.err;
+            for (int k = 0; k < 3; ++k) {
+                std::string const frame = "series_frame_" + std::to_string(k) + ".npz";
+                // Placed on their own, the frames are the frame files' placements; from the
+                // lines before, they are the same whichever way the frames come.
+                std::string const expected = coherence == std::string("none")
+                                                 ? placed_alone(dir, {data_file(frame)}, frame + ".vtk")
+                                                 : read_file(dir.file("npzlines0" + std::to_string(k) + ".vtk"));
+                ASSERT_FALSE(expected.empty());
+                std::string const got = read_file(dir.file(prefix + "0" + std::to_string(k) + ".vtk"));
+                EXPECT_TRUE(got.substr(0, got.find("CELL_DATA")) == expected.substr(0, expected.find("CELL_DATA")))
+                    << prefix << " frame " << k;
+            }
+            EXPECT_FALSE(std::filesystem::exists(dir.file(prefix + "03.vtk")));
         }
-        EXPECT_FALSE(std::filesystem::exists(dir.file(std::string(way.prefix) + "03.stl")));
-    }
 }
 
 TEST(SeriesCli, ANetCdfDimensionTakenWholeGivesEachIndexInTurn) {
     TempDir const dir;
     for (char const* file : {"nc_netcdf4.nc", "nc_classic.nc"}) {
-        ChildResult const series = place(dir, {data_file(file), "--frames", "time", "--index", "depth=2",
-                                               "--separating-percent", "3", "--stl", dir.file("t%d.stl")});
+        ChildResult const series =
+            place(dir, {data_file(file), "--frames", "time", "--index", "depth=2", "--separating-percent", "3",
+                        "--coherence", "none", "--stl", dir.file("t%d.stl")});
         if (std::string(file) == "nc_classic.nc" && series.exit_code != 0) continue;  // no time dimension there
         ASSERT_EQ(series.exit_code, 0) << file << ": " << series.err;
         for (int k = 0; k < 2; ++k)

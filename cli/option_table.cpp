@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "field/bounded_read.h"
+#include "series/movie_writer.h"
 
 namespace corvane::cli {
 
@@ -21,7 +22,7 @@ using Values = OptionValues;
 
 // The command line's names of the options the library names by identity,
 // in the order of their enums.
-constexpr formats::ReadOptionNames read_option_names = {"--format", "--u", "--v", "--array", "--index"};
+constexpr formats::ReadOptionNames read_option_names = {"--format", "--u", "--v", "--array", "--index", "--frames"};
 constexpr run::ParameterNames parameter_names = {"--separating-distance",
                                                  "--separating-percent",
                                                  "--saturation-ratio",
@@ -163,6 +164,10 @@ std::string store_output(PlaceArguments& arguments, std::string_view name, Value
 // -o FILE, as often as wanted, in the format of its extension.
 std::string store_named_output(PlaceArguments& arguments, std::string_view name, Values values) {
     std::optional<run::OutputFormat> const format = run::format_of_path(values[0]);
+    if (series::MovieKind kind; !format && series::movie_kind_of(values[0], kind)) {
+        arguments.series.movies.push_back({{run::OutputFormat::png, std::string(values[0])}, std::string(name)});
+        return {};
+    }
     if (!format)
         return "-o " + in_quotes(values[0]) + ": unknown file type; the known extensions are " +
                std::string(run::known_extensions);
@@ -255,6 +260,44 @@ std::string figure_pair(PlaceArguments& arguments, std::string_view, Values valu
     return (arguments.figure.*set)(figure_number(values[0]), figure_number(values[1]));
 }
 
+std::string figure_range(PlaceArguments& arguments, std::string_view, Values values) {
+    // A series takes one range for all its frames unless told otherwise.
+    if (values.size() == 1 && values[0] == "per-frame") {
+        arguments.series.range_per_frame = true;
+        return {};
+    }
+    return arguments.figure.set_range(figure_number(values[0]), figure_number(values.size() > 1 ? values[1] : ""));
+}
+
+std::string store_frames(PlaceArguments& arguments, std::string_view name, Values values) {
+    if (values[0].empty()) return std::string(name) + " needs a dimension's name";
+    arguments.series.dimension = values[0];
+    return {};
+}
+
+std::string store_frames_from(PlaceArguments& arguments, std::string_view name, Values values) {
+    if (values[0].empty()) return std::string(name) + " needs a file name or pattern";
+    arguments.series.patterns.emplace_back(values[0]);
+    return {};
+}
+
+std::string store_coherence(PlaceArguments& arguments, std::string_view name, Values values) {
+    if (values[0] != "lines" && values[0] != "none")
+        return std::string(name) + " must be lines or none, got " + in_quotes(values[0]);
+    arguments.series.coherent = values[0] == "lines";
+    arguments.series.coherence_given = true;
+    return {};
+}
+
+std::string store_fps(PlaceArguments& arguments, std::string_view name, Values values) {
+    run::GivenNumber const fps = given_number(values[0]);
+    if (!(fps.value > 0.0 && fps.value <= 1000.0))
+        return std::string(name) + " must be a number of frames a second above 0 and at most 1000, got " +
+               in_quotes(values[0]);
+    arguments.series.fps = fps.value;
+    return {};
+}
+
 using P = run::Parameter;
 using F = run::FigureOption;
 using R = formats::ReadOption;
@@ -274,7 +317,7 @@ constexpr OptionDescriptor options[] = {
     {name_of(F::taper), Takes::nothing, "", true, figure_flag<&Figures::set_taper>},
     {name_of(F::colour_by), Takes::value, "a value", true, figure_text_option<&Figures::set_colour_by>},
     {name_of(F::colormap), Takes::value, "a value", true, figure_text_option<&Figures::set_colormap>},
-    {name_of(F::range), Takes::two_values, "two numbers MIN MAX", true, figure_pair<&Figures::set_range>},
+    {name_of(F::range), Takes::two_values, "two numbers MIN MAX", true, figure_range},
     {name_of(F::colorbar), Takes::nothing, "", true, figure_flag<&Figures::set_colorbar>},
     {name_of(F::arrows), Takes::nothing, "", true, figure_flag<&Figures::set_arrows>},
     {name_of(F::arrow_spacing), Takes::value, "a value", true, figure_number_option<&Figures::set_arrow_spacing>},
@@ -298,6 +341,10 @@ constexpr OptionDescriptor options[] = {
     {name_of(R::v), Takes::value, "an array or column name", true, store_name<&formats::ReadOptions::v_name>},
     {name_of(R::array), Takes::value, "an array name", true, store_name<&formats::ReadOptions::array_name>},
     {name_of(R::index), Takes::value, "DIMENSION=INDEX", false, store_index},
+    {name_of(R::frames), Takes::value, "a dimension's name", true, store_frames},
+    {"--frames-from", Takes::value, "a file name or pattern", false, store_frames_from},
+    {"--fps", Takes::value, "a number", true, store_fps},
+    {"--coherence", Takes::value, "lines or none", true, store_coherence},
     {"--coordinates", Takes::value, "domain or data", true, store_coordinates},
     {"--geographic", Takes::nothing, "", true, store_geographic},
     {name_of(P::separating_distance), Takes::value, "a value", true, store_distance},

@@ -47,6 +47,7 @@ StreamlinePlacement::StreamlinePlacement(RegularGridField const& field, Streamli
       min_cavity_radius_(separating_distance_ * saturation_ratio_),
       stop_distance_(mode_ == PlacementMode::even ? even_stop_fraction * separating_distance_ : separating_distance_),
       user_seeds_(settings.seeds),
+      seed_clearance_(settings.seed_clearance),
       seed_outcomes_(settings.seeds.size(), SeedOutcome::pending),
       log_(settings.log) {
     if (mode_ == PlacementMode::even) even_ = std::make_unique<EvenMode>(*this, integrator.step_length());

@@ -41,6 +41,13 @@ enum class IntegrationDirection { both, forward, backward };
 // start that close.
 enum class SeedOutcome { pending, placed, outside_domain, masked_cell, too_close };
 
+// How near a user seed may lie to the lines grown before it: the separating
+// distance, as the placement's own seeds keep (seeds of one's own choosing),
+// or only the distance at which a growing line stops, so that a seed is
+// dropped only where its line could not grow at all (lines carried over from
+// the frame before in a series, kept wherever they still may run).
+enum class SeedClearance { separating_distance, stop_distance };
+
 // The seed origin of a streamline grown from one of the placement's own seeds.
 inline constexpr int own_seed = -1;
 
@@ -57,6 +64,7 @@ struct PlacementSettings {
     // placement fills the rest from the cavities those lines leave. The
     // domain's centre is the first seed only when no user seed grew a line.
     std::vector<Point2> seeds = {};
+    SeedClearance seed_clearance = SeedClearance::separating_distance;
     IntegrationDirection direction = IntegrationDirection::both;
     // Only the first streamline: place_next_streamline adds the others.
     bool first_streamline_only = false;
@@ -222,6 +230,7 @@ private:
     std::vector<StreamlineRange> streamline_ranges_;
     std::vector<int> seed_origins_;
     std::vector<Point2> user_seeds_;
+    SeedClearance seed_clearance_;
     std::vector<SeedOutcome> seed_outcomes_;
     std::size_t next_user_seed_ = 0;
     // The origin of the streamline grown from `seed_`.

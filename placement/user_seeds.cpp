@@ -2,11 +2,11 @@
 // placement's own.
 //
 // A seed is taken when it lies in the domain, outside every cell with a
-// masked corner, and at least the separating distance from every point of
-// the lines placed before it (the lines of the earlier seeds, whichever
-// mode). Closer than that, its line would end almost at once against its
-// neighbour, so it is skipped, as a cell already crossed by a line starts
-// none.
+// masked corner, and at least the separating distance (or, asked for, only
+// the distance at which a growing line stops) from every point of the lines
+// placed before it (the lines of the earlier seeds, whichever mode). Closer
+// than that, its line would end almost at once against its neighbour, so it
+// is skipped, as a cell already crossed by a line starts none.
 
 #include <memory>
 #include <ostream>
@@ -24,7 +24,8 @@ bool StreamlinePlacement::near_placed_line(Point2 q) {
         placed_lines_ =
             std::make_unique<detail::SegmentGrid>(Point2{x_min_, y_min_}, Point2{x_max_, y_max_}, separating_distance_);
     for (; lines_in_grid_ < streamlines_.size(); ++lines_in_grid_) placed_lines_->add(streamlines_[lines_in_grid_]);
-    return placed_lines_->any_nearer(q, separating_distance_);
+    return placed_lines_->any_nearer(
+        q, seed_clearance_ == SeedClearance::stop_distance ? stop_distance_ : separating_distance_);
 }
 
 // Makes the next user seed that may grow a line the seed; false once none is

@@ -18,6 +18,7 @@ struct FieldInput {
     std::unique_ptr<RegularGridField> field;
     std::string format;                     // the format that was read, e.g. "npy"
     formats::FieldDescription description;  // what the file says of its coordinates and u
+    std::size_t series_length = 0;  // the frames of the series, when a frame of one was read
     std::string error;
     Failure failure = Failure::none;
     explicit operator bool() const { return field != nullptr; }

@@ -92,6 +92,7 @@ PlacementSettings PlacementParameters::settings() const {
     settings.mode = mode;
     settings.seeds = seeds;
     settings.direction = direction;
+    settings.seed_clearance = seed_clearance;
     return settings;
 }
 

@@ -92,6 +92,7 @@ struct PlacementParameters {
     PlacementMode mode = PlacementMode::classic;
     std::vector<Point2> seeds;  // domain units
     IntegrationDirection direction = IntegrationDirection::both;
+    SeedClearance seed_clearance = SeedClearance::separating_distance;
 
     // The ratio the placement runs at.
     double ratio() const { return saturation_ratio.value_or(default_saturation_ratio(mode)); }

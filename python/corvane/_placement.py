@@ -254,9 +254,15 @@ class Placement:
         state = "finished" if self.finished else "started"
         return f"<corvane.Placement of {len(self)} streamlines, {state}>"
 
+    #: For a frame of a `PlacementSeries`: each streamline's identity, kept
+    #: from frame to frame while the line lives (None for a placement alone).
+    line_ids = None
+
     def __getstate__(self):
         run = self._run
         state = {"field": self.field, "parameters": run.parameters, "finished": run.finished}
+        if self.line_ids is not None:
+            state["line_ids"] = self.line_ids
         if run.finished:
             state["streamlines"] = run.domain_streamlines()
             state["seed_origins"] = run.seed_origins
@@ -278,6 +284,8 @@ class Placement:
         self.field = field
         self._run = run
         self._streamlines = []
+        if "line_ids" in state:
+            self.line_ids = state["line_ids"]
 
 
 def place(u, v=None, x=None, y=None, *, separating_distance=None, separating_percent=None, saturation_ratio=None,

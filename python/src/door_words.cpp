@@ -9,7 +9,7 @@ namespace corvane::python {
 namespace {
 
 // In the order of the library's enums.
-constexpr formats::ReadOptionNames read_option_names = {"format=", "u=", "v=", "array=", "index="};
+constexpr formats::ReadOptionNames read_option_names = {"format=", "u=", "v=", "array=", "index=", "frames="};
 constexpr run::ParameterNames parameter_names = {"separating_distance", "separating_percent",   "saturation_ratio",
                                                  "sampling_step",       "integration_step",     "mode",
                                                  "start_points",        "integration_direction"};

@@ -252,9 +252,9 @@ struct StreamlinePlacement::Pass {
     // first: one sampling period away, so the walk ends within a face or two.
     // The growing end of the streamline's list, the hint elsewhere, is the
     // far end of the run of held samples here, and walks from it crossed
-    // ever more faces as the run went on. The walk answers the same face
-    // from any start (a point exactly on an edge may get the edge's other
-    // face, as valid), so the same triangulation is built.
+    // ever more faces as the run went on. The walk ends in the same face
+    // from any start; only a point exactly on an edge may be answered with
+    // the edge's other face, which splits into the same triangles.
     void flush_pending(VertexHandle last) {
         while (!pending().empty()) {
             bool created;

@@ -11,19 +11,25 @@
 
 namespace corvane {
 
+// The smallest circle diameter around v, capped at x_max_. The square root
+// is taken once, of the smallest squared radius, rather than once per face:
+// a correctly rounded square root never reverses an order (a <= b gives
+// sqrt(a) <= sqrt(b)) and doubling is exact, so twice the root of the
+// smallest is the smallest of the doubled roots, bit for bit. A radius that
+// is not a number is passed over by the comparison, as before.
 double StreamlinePlacement::vertex_clearance(VertexHandle v) const {
-    double m = x_max_;
     FaceCirculator c = triangulation_.faces_around(v);
-    if (c.empty()) return m;
+    if (c.empty()) return x_max_;
+    double smallest = HUGE_VAL;
     FaceCirculator const start = c;
     do {
         FaceHandle const f = *c;
-        double const diameter =
-            2.0 * std::sqrt(circumradius_squared(f->vertex(0)->point, f->vertex(1)->point, f->vertex(2)->point));
-        if (diameter < m) m = diameter;
+        double const squared = circumradius_squared(f->vertex(0)->point, f->vertex(1)->point, f->vertex(2)->point);
+        if (squared < smallest) smallest = squared;
         ++c;
     } while (!(c == start));
-    return m;
+    double const diameter = 2.0 * std::sqrt(smallest);
+    return diameter < x_max_ ? diameter : x_max_;
 }
 
 void StreamlinePlacement::grow_forward(RegularGridField const& field, StreamlineIntegrator const& integrator,

@@ -23,7 +23,9 @@
 //   scale               1 byte: the base is multiplied by 2^min(1000, 8 * (int8) b)
 //   compare stepping    1 byte: odd runs the stepping mode too; bit 1 set
 //                       places in even mode (so the older inputs keep
-//                       their meaning where it is clear)
+//                       their meaning where it is clear); bit 2 set keeps
+//                       user seeds only the stopping distance clear, as a
+//                       series' carried lines
 //   per sample, row by row: 1 selector byte (b % 8, see sample_value), then
 //   that selector's value bytes.
 //   direction           1 byte: b % 3, both, forward or backward
@@ -152,6 +154,7 @@ struct Case {
     PlacementMode mode;
     IntegrationDirection direction = IntegrationDirection::both;
     std::vector<Point2> seeds;
+    SeedClearance seed_clearance = SeedClearance::separating_distance;
 
     PlacementSettings settings(bool first_streamline_only) const {
         return {.separating_distance = separating_distance,
@@ -159,6 +162,7 @@ struct Case {
                 .sampling_step = sampling_step,
                 .mode = mode,
                 .seeds = seeds,
+                .seed_clearance = seed_clearance,
                 .direction = direction,
                 .first_streamline_only = first_streamline_only};
     }
@@ -238,6 +242,7 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
     std::uint8_t const flags = in.byte();
     c.compare_stepping = flags & 1;
     c.mode = flags & 2 ? PlacementMode::even : PlacementMode::classic;
+    if (flags & 4) c.seed_clearance = SeedClearance::stop_distance;
 
     RegularGridField const field = make_field(in, nx, ny, base, scale_exponent);
     c.direction = static_cast<IntegrationDirection>(in.byte() % 3);

@@ -1,5 +1,5 @@
-// The PNG and PDF backends: the same drawing on a cairo image surface or
-// PDF surface. Cairo's user space is the geometry's coordinates with y up, so
+// The PNG, PDF and EPS backends: the same drawing on a cairo image surface,
+// PDF surface or PostScript surface in its EPS form. Cairo's user space is the geometry's coordinates with y up, so
 // every size of the figure model is used as it is.
 //
 // Lines are gathered by colour and each colour is stroked (or, tapered,
@@ -11,6 +11,7 @@
 // surfaces it paints on are a few lines each.
 
 #include <cairo-pdf.h>
+#include <cairo-ps.h>
 #include <cairo.h>
 
 #include <array>
@@ -292,13 +293,17 @@ bool paint_png(std::ostream& stream, Figure const& figure) {
     return detail::write_png(surface.get(), stream);
 }
 
-bool paint_pdf(std::ostream& stream, Figure const& figure) {
+// A PDF page or an EPS picture of one point per figure unit.
+bool paint_vector(std::ostream& stream, FigureFormat format, Figure const& figure) {
     DomainRectangle const& canvas = figure.canvas();
     double const unit = figure.unit();
-    Surface const surface(cairo_pdf_surface_create_for_stream(write_to_stream, &stream,
-                                                              (canvas.max_corner.x - canvas.min_corner.x) / unit,
-                                                              (canvas.max_corner.y - canvas.min_corner.y) / unit));
+    double const width = (canvas.max_corner.x - canvas.min_corner.x) / unit;
+    double const height = (canvas.max_corner.y - canvas.min_corner.y) / unit;
+    Surface const surface(format == FigureFormat::pdf
+                              ? cairo_pdf_surface_create_for_stream(write_to_stream, &stream, width, height)
+                              : cairo_ps_surface_create_for_stream(write_to_stream, &stream, width, height));
     if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) return false;
+    if (format == FigureFormat::eps) cairo_ps_surface_set_eps(surface.get(), true);
     {
         Context const cr(cairo_create(surface.get()));
         CairoPainter(cr.get(), figure, 1.0 / unit, 0.0).paint();
@@ -312,7 +317,7 @@ bool paint_pdf(std::ostream& stream, Figure const& figure) {
 }  // namespace
 
 bool detail::write_cairo_figure(std::ostream& stream, FigureFormat format, Figure const& figure) {
-    bool const painted = format == FigureFormat::png ? paint_png(stream, figure) : paint_pdf(stream, figure);
+    bool const painted = format == FigureFormat::png ? paint_png(stream, figure) : paint_vector(stream, format, figure);
     stream.flush();
     return painted && static_cast<bool>(stream);
 }

@@ -27,6 +27,7 @@ std::optional<render::FigureFormat> figure_format(OutputFormat format) {
     case OutputFormat::svg_tapered: return render::FigureFormat::svg;
     case OutputFormat::png: return render::FigureFormat::png;
     case OutputFormat::pdf: return render::FigureFormat::pdf;
+    case OutputFormat::eps_figure: return render::FigureFormat::eps;
     default: return std::nullopt;
     }
 }
@@ -77,7 +78,8 @@ std::optional<OutputFormat> format_of_path(std::string_view path) {
     return std::nullopt;
 }
 
-OutputFormat tapered_if_asked(OutputFormat format, FigureOptions const& options) {
+OutputFormat styled_format(OutputFormat format, FigureOptions const& options) {
+    if (format == OutputFormat::eps && options.styled()) return OutputFormat::eps_figure;
     if (!options.style().taper) return format;
     if (format == OutputFormat::eps) return OutputFormat::eps_tapered;
     if (format == OutputFormat::svg) return OutputFormat::svg_tapered;

@@ -62,6 +62,16 @@ bool one_line_of_utf8(std::string const& text) {
     return true;
 }
 
+// The bounds of FigureStyle::fit_to_spacing on the widths, `distance` in
+// figure units; the arrowheads' bounds are arrow_rule's.
+void fit_widths_to_spacing(FigureStyle& style, double distance) {
+    if (!(distance > 0.0) || !std::isfinite(distance)) return;
+    if (!style.line_width_given) style.line_width = std::min(style.line_width, 0.2 * distance);
+    // The tapered widths scale with line_width / 0.5.
+    double const thickest = corvane::detail::TaperedWidth::thickest * style.line_width / 0.5;
+    if (style.taper && thickest > 0.4 * distance) style.line_width *= 0.4 * distance / thickest;
+}
+
 }  // namespace
 
 double Figure::magnitude_at(Point2 p) const {
@@ -119,6 +129,7 @@ FigureResult make_figure(FigureInput const& input, FigureStyle const& style) {
     figure.geometry_ = input.geometry;
     figure.style_ = style;
     figure.unit_ = std::max(width, height) / domain_long_side;
+    if (style.fit_to_spacing) fit_widths_to_spacing(figure.style_, input.separating_distance / figure.unit_);
     figure.to_field_ = input.to_field;
     if (style.needs_field()) {
         figure.magnitude_ = std::make_shared<FieldMagnitude const>(*input.field);
@@ -178,9 +189,10 @@ FigureResult make_figure(FigureInput const& input, FigureStyle const& style) {
     }
 
     if (style.arrows) {
-        double const widest =
-            style.taper ? figure.taper_scale() * corvane::detail::TaperedWidth::thickest : style.line_width * unit;
-        ArrowRule const rule = arrow_rule(input.separating_distance, widest, domain, style.arrow_spacing);
+        double const widest = style.taper ? figure.taper_scale() * corvane::detail::TaperedWidth::thickest
+                                          : figure.style_.line_width * unit;
+        ArrowRule const rule =
+            arrow_rule(input.separating_distance, widest, domain, style.arrow_spacing, style.fit_to_spacing);
         figure.arrows_ = place_arrows(input.geometry.streamlines, rule);
     }
 

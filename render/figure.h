@@ -117,6 +117,17 @@ struct FigureStyle {
     bool arrows = false;
     double arrow_spacing = 0.0;  // picture units of arc length; 0: four separating distances
 
+    // Sizes kept inside the spacing, so that neighbouring lines and their
+    // arrowheads never overlap however close the lines are placed. With d the
+    // separating distance in figure units: the line width at most d / 5
+    // (unless `line_width_given`: a width asked for is drawn as asked), a
+    // tapered line at most 2 d / 5 at its thickest, an arrowhead at most d
+    // long and 4 d / 5 wide. At the default spacing (d = 12) none of these
+    // bounds is reached. Off, the sizes are the style's own (the plain SVG,
+    // the desktop program's view).
+    bool fit_to_spacing = false;
+    bool line_width_given = false;
+
     AxesStyle axes;
 
     // Today's SVG file, exactly: no margin, no background, square ends.

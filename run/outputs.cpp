@@ -46,7 +46,8 @@ ExportFormat placement_format(OutputFormat format) {
 }
 
 // The style of one figure output: an SVG without style options is today's
-// plain file; PNG and PDF always have the figures' margin and background.
+// plain file; PNG, PDF and EPS always have the figures' margin and
+// background. Every styled figure keeps its sizes inside the spacing.
 render::FigureStyle style_for(OutputFormat format, FigureOptions const& options) {
     bool const tapered = format == OutputFormat::svg_tapered || options.style().taper;
     if (figure_format(format) == render::FigureFormat::svg && !options.styled()) {
@@ -58,6 +59,8 @@ render::FigureStyle style_for(OutputFormat format, FigureOptions const& options)
     }
     render::FigureStyle style = options.style();
     style.taper = tapered;
+    style.fit_to_spacing = true;
+    style.line_width_given = options.was_given(FigureOption::line_width);
     return style;
 }
 

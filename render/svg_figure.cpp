@@ -1,5 +1,5 @@
-// The SVG backend: a file a person can edit, one element per streamline (a
-// group of one per colour when coloured by magnitude) in one group per layer.
+// The SVG backend: a file a person can edit, one element per streamline (one
+// path per colour when coloured by magnitude) in one group per layer.
 //
 // Root and flip, unchanged from the plain file: the viewBox is in the
 // geometry's coordinates relative to the domain's lower-left corner (for a
@@ -125,38 +125,72 @@ private:
             if (style_.round_caps) out_.text(" stroke-linecap=\"round\"");
             out_.text(">\n");
         }
-        double const taper_scale = figure_.taper_scale();
-        for (std::vector<Point2> const& streamline : figure_.geometry().streamlines) {
-            if (!out_.good()) break;
-            if (style_.taper) {
-                if (streamline.size() < 2) continue;
-                widths_ = tapered_point_widths(streamline.size(), taper_scale);
-            }
-            if (by_magnitude) {
-                detail::line_runs(figure_, streamline, runs_);
-            } else {
-                runs_.clear();
-                runs_.push_back({0, streamline.empty() ? 0 : streamline.size() - 1, -1});
-            }
-            if (runs_.empty()) continue;
-            bool const grouped = runs_.size() > 1;
-            if (grouped) out_.text("<g>\n");
-            for (LineRun const& run : runs_) {
-                if (style_.taper) outline(streamline, run);
-                else polyline(streamline, run);
-            }
-            if (grouped) out_.text("</g>\n");
-        }
+        if (by_magnitude) lines_by_colour();
+        else one_element_per_streamline();
         out_.text("</g>\n");
     }
 
-    // Plain lines: today's element, with a stroke of its own only when the
-    // colour differs from the layer's.
+    // The plain file's form: a polyline, or a filled outline, per streamline.
+    void one_element_per_streamline() {
+        double const taper_scale = figure_.taper_scale();
+        for (std::vector<Point2> const& streamline : figure_.geometry().streamlines) {
+            if (!out_.good()) break;
+            LineRun const whole{0, streamline.empty() ? 0 : streamline.size() - 1, -1};
+            if (!style_.taper) {
+                polyline(streamline, whole);
+                continue;
+            }
+            if (streamline.size() < 2) continue;
+            widths_ = tapered_point_widths(streamline.size(), taper_scale);
+            out_.text("<path d=\"");
+            outline(streamline, whole);
+            out_.text("\"/>\n");
+        }
+    }
+
+    // Coloured by magnitude: one path per colour, each run of that colour a
+    // subpath of it, in the colours' order, as the cairo backends draw them.
+    // The picture is that of one element per run, in a fraction of the
+    // elements and bytes.
+    void lines_by_colour() {
+        struct Stretch {
+            std::size_t streamline;
+            LineRun run;
+        };
+        auto const& streamlines = figure_.geometry().streamlines;
+        std::vector<std::vector<Stretch>> by_colour(257);  // index + 1: 0 is the plain colour
+        for (std::size_t s = 0; s < streamlines.size(); ++s) {
+            detail::line_runs(figure_, streamlines[s], runs_);
+            for (LineRun const& run : runs_)
+                by_colour[static_cast<std::size_t>(run.colour_index + 1)].push_back({s, run});
+        }
+        double const taper_scale = figure_.taper_scale();
+        std::size_t widths_of = static_cast<std::size_t>(-1);
+        for (std::size_t c = 0; c < by_colour.size() && out_.good(); ++c) {
+            if (by_colour[c].empty()) continue;
+            out_.text(style_.taper ? "<path fill=\"" : "<path stroke=\"");
+            out_.text(colour_text(figure_.colour_of_index(static_cast<int>(c) - 1))).text("\" d=\"");
+            for (Stretch const& stretch : by_colour[c]) {
+                std::vector<Point2> const& points = streamlines[stretch.streamline];
+                if (!style_.taper) {
+                    // After a moveto, further pairs are linetos.
+                    point_after('M', points[stretch.run.first]);
+                    for (std::size_t k = stretch.run.first + 1; k <= stretch.run.last; ++k) point_after(' ', points[k]);
+                    continue;
+                }
+                if (widths_of != stretch.streamline) {
+                    widths_ = tapered_point_widths(points.size(), taper_scale);
+                    widths_of = stretch.streamline;
+                }
+                outline(points, stretch.run);
+            }
+            out_.text("\"/>\n");
+        }
+    }
+
+    // Plain lines: today's element.
     void polyline(std::vector<Point2> const& points, LineRun const& run) {
-        out_.text("<polyline ");
-        if (style_.colour_by_magnitude)
-            out_.text("stroke=\"").text(colour_text(figure_.colour_of_index(run.colour_index))).text("\" ");
-        out_.text("points=\"");
+        out_.text("<polyline points=\"");
         for (std::size_t k = run.first; k <= run.last && k < points.size(); ++k) {
             if (k > run.first) out_.text(' ');
             point(points[k]);
@@ -164,23 +198,21 @@ private:
         out_.text("\"/>\n");
     }
 
-    // A tapered run as one filled outline with half circles at its ends.
+    // A tapered run's outline, as path data: one closed subpath with half
+    // circles at its ends.
     void outline(std::vector<Point2> const& points, LineRun const& run) {
         std::size_t const count = run.last - run.first + 1;
         std::span<Point2 const> const part(points.data() + run.first, count);
         std::span<double const> const widths(widths_.data() + run.first, count);
         outline_sides(part, widths, left_, right_);
-        out_.text("<path ");
-        if (style_.colour_by_magnitude)
-            out_.text("fill=\"").text(colour_text(figure_.colour_of_index(run.colour_index))).text("\" ");
-        out_.text("d=\"M");
+        out_.text('M');
         for (std::size_t k = 0; k < count; ++k) point(left_[k]).text(' ');
         // Clockwise round the end with y up, which is sweep flag 0 here.
         out_.text('A').number(0.5 * widths.back()).text(',').number(0.5 * widths.back()).text(" 0 0 0 ");
         point(right_.back()).text(" L ");
         for (std::size_t k = count - 1; k-- > 0;) point(right_[k]).text(' ');
         out_.text('A').number(0.5 * widths.front()).text(',').number(0.5 * widths.front()).text(" 0 0 0 ");
-        point(left_.front()).text("Z\"/>\n");
+        point(left_.front()).text('Z');
     }
 
     void arrows() {

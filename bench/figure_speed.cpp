@@ -78,7 +78,10 @@ void BM_figure_2048_even(benchmark::State& state, render::FigureFormat format, L
     input.field = &turbulence_2048();
     input.separating_distance = separating_distance;
     render::FigureStyle style;
+    // As corvane-place draws them: the plain SVG as it always was, every
+    // other figure with its sizes inside the spacing.
     if (format == render::FigureFormat::svg && look == Look::plain) style = render::FigureStyle::plain_svg();
+    else style.fit_to_spacing = true;
     if (look != Look::plain) {
         style.colour_by_magnitude = true;
         style.arrows = true;

@@ -24,6 +24,7 @@
 
 #include "render/backends.h"
 #include "render/cairo_support.h"
+#include "render/line_raster.h"
 #include "render/line_runs.h"
 #include "render/png_encoder.h"
 #include "render/taper_outline.h"
@@ -56,8 +57,10 @@ class CairoPainter {
 public:
     // `tolerance`: how far (picture units) a left-out point may lie from the
     // line drawn; 0 draws every point.
-    CairoPainter(cairo_t* cr, Figure const& figure, double scale, double tolerance)
-        : cr_(cr), figure_(figure), style_(figure.style()), scale_(scale), tolerance_(tolerance) {}
+    // `image`: the image surface under `cr`, whose lines are drawn by
+    // LineRaster; null for a PDF or EPS.
+    CairoPainter(cairo_t* cr, Figure const& figure, double scale, double tolerance, cairo_surface_t* image = nullptr)
+        : cr_(cr), figure_(figure), style_(figure.style()), scale_(scale), tolerance_(tolerance), image_(image) {}
 
     void paint() {
         DomainRectangle const& canvas = figure_.canvas();
@@ -109,15 +112,60 @@ private:
         LineRun run;
     };
 
+    using ByColour = std::array<std::vector<Stretch>, 257>;  // index + 1: 0 is the plain colour
+
     void lines() {
         auto const& streamlines = figure_.geometry().streamlines;
-        std::array<std::vector<Stretch>, 257> by_colour;  // index + 1: 0 is the plain colour
+        ByColour by_colour;
         std::vector<LineRun> runs;
         for (std::size_t s = 0; s < streamlines.size(); ++s) {
             detail::line_runs(figure_, streamlines[s], runs);
             for (LineRun const& run : runs)
                 by_colour[static_cast<std::size_t>(run.colour_index + 1)].push_back({s, run});
         }
+        // Square ends are cairo's to draw.
+        if (image_ && style_.round_caps) raster_lines(by_colour);
+        else path_lines(by_colour);
+    }
+
+    // Into the image's pixels, one colour at a time, through the widths'
+    // halves in pixels.
+    void raster_lines(ByColour const& by_colour) {
+        auto const& streamlines = figure_.geometry().streamlines;
+        cairo_surface_flush(image_);
+        detail::LineRaster raster(cairo_image_surface_get_data(image_), cairo_image_surface_get_width(image_),
+                                  cairo_image_surface_get_height(image_), cairo_image_surface_get_stride(image_));
+        DomainRectangle const& canvas = figure_.canvas();
+        auto const device = [&](Point2 p) {
+            return Point2{(p.x - canvas.min_corner.x) * scale_, (canvas.max_corner.y - p.y) * scale_};
+        };
+        double const radius = 0.5 * style_.line_width * figure_.unit() * scale_;
+        double const taper_scale = figure_.taper_scale();
+        std::vector<double> widths;
+        std::size_t widths_of = static_cast<std::size_t>(-1);
+        for (std::size_t c = 0; c < by_colour.size(); ++c) {
+            if (by_colour[c].empty()) continue;
+            for (Stretch const& stretch : by_colour[c]) {
+                std::vector<Point2> const& points = streamlines[stretch.streamline];
+                if (style_.taper && widths_of != stretch.streamline) {
+                    widths = tapered_point_widths(points.size(), taper_scale);
+                    widths_of = stretch.streamline;
+                }
+                auto const radius_at = [&](std::size_t k) { return style_.taper ? 0.5 * widths[k] * scale_ : radius; };
+                Point2 from = device(points[stretch.run.first]);
+                for (std::size_t k = stretch.run.first + 1; k <= stretch.run.last; ++k) {
+                    Point2 const to = device(points[k]);
+                    raster.add_segment(from, to, radius_at(k - 1), radius_at(k));
+                    from = to;
+                }
+            }
+            raster.paint(figure_.colour_of_index(static_cast<int>(c) - 1));
+        }
+        cairo_surface_mark_dirty(image_);
+    }
+
+    void path_lines(ByColour const& by_colour) {
+        auto const& streamlines = figure_.geometry().streamlines;
         cairo_set_line_join(cr_, CAIRO_LINE_JOIN_ROUND);
         cairo_set_line_cap(cr_, style_.round_caps ? CAIRO_LINE_CAP_ROUND : CAIRO_LINE_CAP_BUTT);
         cairo_set_line_width(cr_, style_.line_width * figure_.unit());
@@ -276,6 +324,7 @@ private:
     FigureStyle const& style_;
     double scale_;  // device units per picture unit
     double tolerance_;
+    cairo_surface_t* image_;
 };
 
 bool paint_png(std::ostream& stream, Figure const& figure) {
@@ -287,7 +336,7 @@ bool paint_png(std::ostream& stream, Figure const& figure) {
     if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) return false;
     {
         Context const cr(cairo_create(surface.get()));
-        CairoPainter(cr.get(), figure, figure.pixels_per_unit(), 0.1 / figure.pixels_per_unit()).paint();
+        CairoPainter(cr.get(), figure, figure.pixels_per_unit(), 0.1 / figure.pixels_per_unit(), surface.get()).paint();
         if (cairo_status(cr.get()) != CAIRO_STATUS_SUCCESS) return false;
     }
     return detail::write_png(surface.get(), stream);

@@ -1,0 +1,110 @@
+#include "render/line_raster.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace corvane::render::detail {
+
+LineRaster::LineRaster(unsigned char* pixels, int width, int height, int stride)
+    : pixels_(pixels),
+      width_(width),
+      height_(height),
+      stride_(stride),
+      coverage_(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0),
+      row_first_(static_cast<std::size_t>(height), width),
+      row_last_(static_cast<std::size_t>(height), -1) {}
+
+void LineRaster::add_segment(Point2 a, Point2 b, double radius_a, double radius_b) {
+    double const reach = std::max(radius_a, radius_b) + 1.0;
+    if (!(reach > 1.0) || !std::isfinite(a.x + a.y + b.x + b.y + reach)) return;
+    int const y0 = std::max(0, static_cast<int>(std::floor(std::min(a.y, b.y) - reach)));
+    int const y1 = std::min(height_ - 1, static_cast<int>(std::ceil(std::max(a.y, b.y) + reach)));
+    if (y0 > y1) return;
+    double const dx = b.x - a.x, dy = b.y - a.y;
+    double const length2 = dx * dx + dy * dy;
+    double const widening = radius_b - radius_a;
+    for (int y = y0; y <= y1; ++y) {
+        double const py = y + 0.5;
+        // The centre line's reach in this row, from the band of rows that can
+        // see it, widened by the reach across.
+        double t_low = 0.0, t_high = 1.0;
+        if (std::abs(dy) > 1e-12) {
+            double const t_a = (py - reach - a.y) / dy, t_b = (py + reach - a.y) / dy;
+            t_low = std::max(0.0, std::min(t_a, t_b));
+            t_high = std::min(1.0, std::max(t_a, t_b));
+            if (t_low > t_high) continue;
+        }
+        double const xa = a.x + t_low * dx, xb = a.x + t_high * dx;
+        int const x0 = std::max(0, static_cast<int>(std::floor(std::min(xa, xb) - reach)));
+        int const x1 = std::min(width_ - 1, static_cast<int>(std::ceil(std::max(xa, xb) + reach)));
+        if (x0 > x1) continue;
+        std::uint8_t* row = coverage_.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width_);
+        bool touched = false;
+        for (int x = x0; x <= x1; ++x) {
+            double const px = x + 0.5;
+            double t = length2 > 0.0 ? ((px - a.x) * dx + (py - a.y) * dy) / length2 : 0.0;
+            t = std::clamp(t, 0.0, 1.0);
+            double const ex = px - (a.x + t * dx), ey = py - (a.y + t * dy);
+            double const distance = std::sqrt(ex * ex + ey * ey);
+            double const radius = radius_a + t * widening;
+            // The part of a pixel-wide box across the band [-radius, radius]
+            // that the pixel's centre, `distance` from the line, sees.
+            double const covered = std::min(distance + 0.5, radius) - std::max(distance - 0.5, -radius);
+            if (covered <= 0.0) continue;
+            auto const level = static_cast<std::uint8_t>(std::lround(std::min(covered, 1.0) * 255.0));
+            if (level > row[x]) row[x] = level;
+            touched = true;
+        }
+        if (touched) {
+            row_first_[static_cast<std::size_t>(y)] = std::min(row_first_[static_cast<std::size_t>(y)], x0);
+            row_last_[static_cast<std::size_t>(y)] = std::max(row_last_[static_cast<std::size_t>(y)], x1);
+            first_row_ = std::min(first_row_, y);
+            last_row_ = std::max(last_row_, y);
+        }
+    }
+}
+
+void LineRaster::paint(Colour colour) {
+    unsigned const alpha = colour.a;
+    unsigned const channels[] = {colour.b, colour.g, colour.r, 255u};  // the bytes of a native 0xAARRGGBB
+    for (int y = first_row_; y <= last_row_; ++y) {
+        std::size_t const r = static_cast<std::size_t>(y);
+        int const x0 = row_first_[r], x1 = row_last_[r];
+        if (x0 > x1) continue;
+        std::uint8_t* row = coverage_.data() + r * static_cast<std::size_t>(width_);
+        auto* out = reinterpret_cast<std::uint32_t*>(pixels_ + static_cast<std::ptrdiff_t>(y) * stride_);
+        for (int x = x0; x <= x1; ++x) {
+            // A colour's lines are sparse in the rows they reach: skip eight
+            // empty pixels at a time.
+            if (x + 8 <= x1) {
+                std::uint64_t eight;
+                std::memcpy(&eight, row + x, sizeof eight);
+                if (eight == 0) {
+                    x += 7;
+                    continue;
+                }
+            }
+            unsigned const level = row[x];
+            if (level == 0) continue;
+            row[x] = 0;
+            // Premultiplied: each channel is its colour times the source's
+            // alpha plus what the source leaves of the picture below.
+            unsigned const k = (level * alpha + 127u) / 255u;
+            std::uint32_t const below = out[x];
+            std::uint32_t result = 0;
+            for (unsigned c = 0; c < 4; ++c) {
+                unsigned const under = (below >> (8 * c)) & 255u;
+                unsigned const value = (channels[c] * k + under * (255u - k) + 127u) / 255u;
+                result |= static_cast<std::uint32_t>(value) << (8 * c);
+            }
+            out[x] = result;
+        }
+        row_first_[r] = width_;
+        row_last_[r] = -1;
+    }
+    first_row_ = height_;
+    last_row_ = -1;
+}
+
+}  // namespace corvane::render::detail

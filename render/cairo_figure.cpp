@@ -135,10 +135,6 @@ private:
         cairo_surface_flush(image_);
         detail::LineRaster raster(cairo_image_surface_get_data(image_), cairo_image_surface_get_width(image_),
                                   cairo_image_surface_get_height(image_), cairo_image_surface_get_stride(image_));
-        DomainRectangle const& canvas = figure_.canvas();
-        auto const device = [&](Point2 p) {
-            return Point2{(p.x - canvas.min_corner.x) * scale_, (canvas.max_corner.y - p.y) * scale_};
-        };
         double const radius = 0.5 * style_.line_width * figure_.unit() * scale_;
         double const taper_scale = figure_.taper_scale();
         std::vector<double> widths;
@@ -265,6 +261,10 @@ private:
         std::array<std::vector<Arrow const*>, 257> by_colour;
         for (Arrow const& arrow : figure_.arrows())
             by_colour[static_cast<std::size_t>(figure_.colour_index_at(arrow.centre) + 1)].push_back(&arrow);
+        if (image_) {
+            raster_arrows(by_colour);
+            return;
+        }
         for (std::size_t c = 0; c < by_colour.size(); ++c) {
             if (by_colour[c].empty()) continue;
             set_colour(cr_, figure_.colour_of_index(static_cast<int>(c) - 1));
@@ -276,6 +276,25 @@ private:
             }
             cairo_fill(cr_);
         }
+    }
+
+    // A dense placement carries a million arrowheads, each a pixel or two.
+    void raster_arrows(std::array<std::vector<Arrow const*>, 257> const& by_colour) {
+        cairo_surface_flush(image_);
+        detail::LineRaster raster(cairo_image_surface_get_data(image_), cairo_image_surface_get_width(image_),
+                                  cairo_image_surface_get_height(image_), cairo_image_surface_get_stride(image_));
+        for (std::size_t c = 0; c < by_colour.size(); ++c) {
+            if (by_colour[c].empty()) continue;
+            for (Arrow const* arrow : by_colour[c])
+                raster.add_triangle(device(arrow->tip), device(arrow->left), device(arrow->right));
+            raster.paint(figure_.colour_of_index(static_cast<int>(c) - 1));
+        }
+        cairo_surface_mark_dirty(image_);
+    }
+
+    Point2 device(Point2 p) const {
+        DomainRectangle const& canvas = figure_.canvas();
+        return {(p.x - canvas.min_corner.x) * scale_, (canvas.max_corner.y - p.y) * scale_};
     }
 
     void colour_bar() {

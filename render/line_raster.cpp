@@ -56,12 +56,50 @@ void LineRaster::add_segment(Point2 a, Point2 b, double radius_a, double radius_
             if (level > row[x]) row[x] = level;
             touched = true;
         }
-        if (touched) {
-            row_first_[static_cast<std::size_t>(y)] = std::min(row_first_[static_cast<std::size_t>(y)], x0);
-            row_last_[static_cast<std::size_t>(y)] = std::max(row_last_[static_cast<std::size_t>(y)], x1);
-            first_row_ = std::min(first_row_, y);
-            last_row_ = std::max(last_row_, y);
+        if (touched) touch(y, x0, x1);
+    }
+}
+
+void LineRaster::touch(int y, int x0, int x1) {
+    std::size_t const r = static_cast<std::size_t>(y);
+    row_first_[r] = std::min(row_first_[r], x0);
+    row_last_[r] = std::max(row_last_[r], x1);
+    first_row_ = std::min(first_row_, y);
+    last_row_ = std::max(last_row_, y);
+}
+
+void LineRaster::add_triangle(Point2 a, Point2 b, Point2 c) {
+    if (!std::isfinite(a.x + a.y + b.x + b.y + c.x + c.y)) return;
+    double const area = (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
+    if (area == 0.0) return;
+    // Counter-clockwise in the pixels' frame, so that inside is where every
+    // edge function is positive.
+    if (area < 0.0) std::swap(b, c);
+    int const x0 = std::max(0, static_cast<int>(std::floor(std::min({a.x, b.x, c.x}))));
+    int const x1 = std::min(width_ - 1, static_cast<int>(std::floor(std::max({a.x, b.x, c.x}))));
+    int const y0 = std::max(0, static_cast<int>(std::floor(std::min({a.y, b.y, c.y}))));
+    int const y1 = std::min(height_ - 1, static_cast<int>(std::floor(std::max({a.y, b.y, c.y}))));
+    auto const edge = [](Point2 p, Point2 q, double x, double y) {
+        return (q.x - p.x) * (y - p.y) - (q.y - p.y) * (x - p.x);
+    };
+    for (int y = y0; y <= y1; ++y) {
+        std::uint8_t* row = coverage_.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width_);
+        bool touched = false;
+        for (int x = x0; x <= x1; ++x) {
+            int inside = 0;
+            for (int sy = 0; sy < 4; ++sy) {
+                double const py = y + 0.125 + 0.25 * sy;
+                for (int sx = 0; sx < 4; ++sx) {
+                    double const px = x + 0.125 + 0.25 * sx;
+                    inside += edge(a, b, px, py) >= 0.0 && edge(b, c, px, py) >= 0.0 && edge(c, a, px, py) >= 0.0;
+                }
+            }
+            if (inside == 0) continue;
+            auto const level = static_cast<std::uint8_t>((inside * 255 + 8) / 16);
+            if (level > row[x]) row[x] = level;
+            touched = true;
         }
+        if (touched) touch(y, x0, x1);
     }
 }
 

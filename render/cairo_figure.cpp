@@ -271,8 +271,8 @@ private:
             for (Arrow const* arrow : by_colour[c]) {
                 cairo_move_to(cr_, arrow->tip.x, arrow->tip.y);
                 cairo_line_to(cr_, arrow->left.x, arrow->left.y);
+                // The fill closes each triangle.
                 cairo_line_to(cr_, arrow->right.x, arrow->right.y);
-                cairo_close_path(cr_);
             }
             cairo_fill(cr_);
         }
@@ -361,6 +361,12 @@ bool paint_png(std::ostream& stream, Figure const& figure) {
     return detail::write_png(surface.get(), stream);
 }
 
+// How far (points) a point left out of a PDF's or EPS's line may lie from the
+// line drawn: 7 micrometres, below the dot of any printer, while a dense
+// placement's points along a gentle curve are mostly left out, and the
+// file's size and cairo's time go with the points written.
+constexpr double vector_tolerance = 0.02;
+
 // A PDF page or an EPS picture of one point per figure unit.
 bool paint_vector(std::ostream& stream, FigureFormat format, Figure const& figure) {
     DomainRectangle const& canvas = figure.canvas();
@@ -374,7 +380,7 @@ bool paint_vector(std::ostream& stream, FigureFormat format, Figure const& figur
     if (format == FigureFormat::eps) cairo_ps_surface_set_eps(surface.get(), true);
     {
         Context const cr(cairo_create(surface.get()));
-        CairoPainter(cr.get(), figure, 1.0 / unit, 0.0).paint();
+        CairoPainter(cr.get(), figure, 1.0 / unit, vector_tolerance * unit).paint();
         cairo_show_page(cr.get());
         if (cairo_status(cr.get()) != CAIRO_STATUS_SUCCESS) return false;
     }

@@ -10,6 +10,7 @@
 // the mirror, upright.
 
 #include <cmath>
+#include <optional>
 #include <ostream>
 #include <vector>
 
@@ -166,10 +167,18 @@ private:
         }
         double const taper_scale = figure_.taper_scale();
         std::size_t widths_of = static_cast<std::size_t>(-1);
+        // Neighbouring entries of a colormap may round to the same bytes: one
+        // path for both.
+        std::optional<Colour> open;
         for (std::size_t c = 0; c < by_colour.size() && out_.good(); ++c) {
             if (by_colour[c].empty()) continue;
-            out_.text(style_.taper ? "<path fill=\"" : "<path stroke=\"");
-            out_.text(colour_text(figure_.colour_of_index(static_cast<int>(c) - 1))).text("\" d=\"");
+            Colour const colour = figure_.colour_of_index(static_cast<int>(c) - 1);
+            if (open != colour) {
+                if (open) out_.text("\"/>\n");
+                out_.text(style_.taper ? "<path fill=\"" : "<path stroke=\"");
+                out_.text(colour_text(colour)).text("\" d=\"");
+                open = colour;
+            }
             for (Stretch const& stretch : by_colour[c]) {
                 std::vector<Point2> const& points = streamlines[stretch.streamline];
                 if (!style_.taper) {
@@ -184,8 +193,8 @@ private:
                 }
                 outline(points, stretch.run);
             }
-            out_.text("\"/>\n");
         }
+        if (open) out_.text("\"/>\n");
     }
 
     // Plain lines: today's element.

@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "export/tapered_width.h"
 #include "render/backends.h"
 #include "render/cairo_support.h"
 #include "render/line_raster.h"
@@ -42,6 +43,10 @@ using detail::Surface;
 // times as long as sixty of sixteen thousand), while each call has a fixed
 // cost; this is where the two meet on a 4000-pixel picture.
 constexpr std::size_t batch_points = 16384;
+
+// The widest half width (pixels) that LineRaster draws; wider lines go
+// through cairo. A dense placement's lines are a pixel or two wide.
+constexpr double raster_radius = 4.0;
 
 cairo_status_t write_to_stream(void* closure, unsigned char const* data, unsigned int length) {
     auto& stream = *static_cast<std::ostream*>(closure);
@@ -123,8 +128,11 @@ private:
             for (LineRun const& run : runs)
                 by_colour[static_cast<std::size_t>(run.colour_index + 1)].push_back({s, run});
         }
-        // Square ends are cairo's to draw.
-        if (image_ && style_.round_caps) raster_lines(by_colour);
+        // Square ends and thick lines are cairo's to draw: the raster visits
+        // every pixel round each segment, which pays for thin lines only.
+        double const widest = style_.taper ? figure_.taper_scale() * corvane::detail::TaperedWidth::thickest
+                                           : style_.line_width * figure_.unit();
+        if (image_ && style_.round_caps && 0.5 * widest * scale_ <= raster_radius) raster_lines(by_colour);
         else path_lines(by_colour);
     }
 

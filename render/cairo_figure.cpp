@@ -18,6 +18,7 @@
 #include <cmath>
 #include <memory>
 #include <numbers>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -144,17 +145,14 @@ private:
         detail::LineRaster raster(cairo_image_surface_get_data(image_), cairo_image_surface_get_width(image_),
                                   cairo_image_surface_get_height(image_), cairo_image_surface_get_stride(image_));
         double const radius = 0.5 * style_.line_width * figure_.unit() * scale_;
-        double const taper_scale = figure_.taper_scale();
-        std::vector<double> widths;
-        std::size_t widths_of = static_cast<std::size_t>(-1);
+        std::optional<TaperedWidths> tapered;
+        if (style_.taper) tapered.emplace(streamlines, figure_.taper_scale());
         for (std::size_t c = 0; c < by_colour.size(); ++c) {
             if (by_colour[c].empty()) continue;
             for (Stretch const& stretch : by_colour[c]) {
                 std::vector<Point2> const& points = streamlines[stretch.streamline];
-                if (style_.taper && widths_of != stretch.streamline) {
-                    widths = tapered_point_widths(points.size(), taper_scale);
-                    widths_of = stretch.streamline;
-                }
+                std::span<double const> const widths =
+                    tapered ? tapered->of(stretch.streamline) : std::span<double const>();
                 auto const radius_at = [&](std::size_t k) { return style_.taper ? 0.5 * widths[k] * scale_ : radius; };
                 Point2 from = device(points[stretch.run.first]);
                 for (std::size_t k = stretch.run.first + 1; k <= stretch.run.last; ++k) {
@@ -173,10 +171,9 @@ private:
         cairo_set_line_join(cr_, CAIRO_LINE_JOIN_ROUND);
         cairo_set_line_cap(cr_, style_.round_caps ? CAIRO_LINE_CAP_ROUND : CAIRO_LINE_CAP_BUTT);
         cairo_set_line_width(cr_, style_.line_width * figure_.unit());
-        double const taper_scale = figure_.taper_scale();
-        std::vector<double> widths;
+        std::optional<TaperedWidths> tapered;
+        if (style_.taper) tapered.emplace(streamlines, figure_.taper_scale());
         std::vector<Point2> left, right;
-        std::size_t widths_of = static_cast<std::size_t>(-1);
 
         for (std::size_t c = 0; c < by_colour.size(); ++c) {
             if (by_colour[c].empty()) continue;
@@ -193,12 +190,9 @@ private:
                     }
                     continue;
                 }
-                if (widths_of != stretch.streamline) {
-                    widths = tapered_point_widths(points.size(), taper_scale);
-                    widths_of = stretch.streamline;
-                }
                 std::size_t const count = stretch.run.last - stretch.run.first + 1;
-                std::span<double const> const part_widths(widths.data() + stretch.run.first, count);
+                std::span<double const> const part_widths =
+                    tapered->of(stretch.streamline).subspan(stretch.run.first, count);
                 outline_sides(std::span<Point2 const>(points.data() + stretch.run.first, count), part_widths, left,
                               right);
                 outline(points[stretch.run.first], points[stretch.run.last], part_widths, left, right);

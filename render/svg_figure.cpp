@@ -144,7 +144,7 @@ private:
             if (streamline.size() < 2) continue;
             widths_ = tapered_point_widths(streamline.size(), taper_scale);
             out_.text("<path d=\"");
-            outline(streamline, whole);
+            outline(streamline, widths_, whole);
             out_.text("\"/>\n");
         }
     }
@@ -165,8 +165,8 @@ private:
             for (LineRun const& run : runs_)
                 by_colour[static_cast<std::size_t>(run.colour_index + 1)].push_back({s, run});
         }
-        double const taper_scale = figure_.taper_scale();
-        std::size_t widths_of = static_cast<std::size_t>(-1);
+        std::optional<TaperedWidths> tapered;
+        if (style_.taper) tapered.emplace(streamlines, figure_.taper_scale());
         // Neighbouring entries of a colormap may round to the same bytes: one
         // path for both.
         std::optional<Colour> open;
@@ -187,11 +187,7 @@ private:
                     for (std::size_t k = stretch.run.first + 1; k <= stretch.run.last; ++k) point_after(' ', points[k]);
                     continue;
                 }
-                if (widths_of != stretch.streamline) {
-                    widths_ = tapered_point_widths(points.size(), taper_scale);
-                    widths_of = stretch.streamline;
-                }
-                outline(points, stretch.run);
+                outline(points, tapered->of(stretch.streamline), stretch.run);
             }
         }
         if (open) out_.text("\"/>\n");
@@ -209,10 +205,10 @@ private:
 
     // A tapered run's outline, as path data: one closed subpath with half
     // circles at its ends.
-    void outline(std::vector<Point2> const& points, LineRun const& run) {
+    void outline(std::vector<Point2> const& points, std::span<double const> line_widths, LineRun const& run) {
         std::size_t const count = run.last - run.first + 1;
         std::span<Point2 const> const part(points.data() + run.first, count);
-        std::span<double const> const widths(widths_.data() + run.first, count);
+        std::span<double const> const widths = line_widths.subspan(run.first, count);
         outline_sides(part, widths, left_, right_);
         out_.text('M');
         for (std::size_t k = 0; k < count; ++k) point(left_[k]).text(' ');

@@ -220,19 +220,39 @@ private:
         point(left_.front()).text('Z');
     }
 
+    // One polygon per arrowhead; coloured by magnitude, in a group per
+    // colour, in the colours' order.
     void arrows() {
         open_mirrored_group();
         out_.text(" fill=\"").text(colour_text(style_.colour)).text("\" stroke=\"none\">\n");
-        for (Arrow const& arrow : figure_.arrows()) {
-            out_.text("<polygon ");
-            if (style_.colour_by_magnitude)
-                out_.text("fill=\"").text(colour_text(figure_.colour_at(arrow.centre))).text("\" ");
-            out_.text("points=\"");
-            point(arrow.tip).text(' ');
-            point(arrow.left).text(' ');
-            point(arrow.right).text("\"/>\n");
+        if (!style_.colour_by_magnitude) {
+            for (Arrow const& arrow : figure_.arrows()) polygon(arrow);
+            out_.text("</g>\n");
+            return;
         }
+        std::vector<std::vector<Arrow const*>> by_colour(257);  // index + 1: 0 is the plain colour
+        for (Arrow const& arrow : figure_.arrows())
+            by_colour[static_cast<std::size_t>(figure_.colour_index_at(arrow.centre) + 1)].push_back(&arrow);
+        std::optional<Colour> open;
+        for (std::size_t c = 0; c < by_colour.size() && out_.good(); ++c) {
+            if (by_colour[c].empty()) continue;
+            Colour const colour = figure_.colour_of_index(static_cast<int>(c) - 1);
+            if (open != colour) {
+                if (open) out_.text("</g>\n");
+                out_.text("<g fill=\"").text(colour_text(colour)).text("\">\n");
+                open = colour;
+            }
+            for (Arrow const* arrow : by_colour[c]) polygon(*arrow);
+        }
+        if (open) out_.text("</g>\n");
         out_.text("</g>\n");
+    }
+
+    void polygon(Arrow const& arrow) {
+        out_.text("<polygon points=\"");
+        point(arrow.tip).text(' ');
+        point(arrow.left).text(' ');
+        point(arrow.right).text("\"/>\n");
     }
 
     // Upright: y grows downwards here, so a picture y becomes M - y.

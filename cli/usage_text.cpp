@@ -33,7 +33,7 @@ constexpr std::string_view figure_usage_text() {
            "                             4 separating distances)\n"
            "An SVG without any of these (--taper aside) is the plain file of --svg, an EPS\n"
            "named by -o the file of --eps (or --eps-tapered). --eps and --eps-tapered take\n"
-           "no style, and an option no output can draw is a usage error.\n";
+           "no style; an option that no output draws is a usage error.\n";
 }
 
 }  // namespace

@@ -14,8 +14,8 @@ struct FormatRule {
 constexpr FormatRule format_rules[] = {
     {OutputFormat::ascii, "ASCII placement file", StyleUse::no_use},
     {OutputFormat::vtk, "VTK file", StyleUse::no_use},
-    {OutputFormat::eps, "classic EPS", StyleUse::refuses},
-    {OutputFormat::eps_tapered, "classic tapered EPS", StyleUse::refuses},
+    {OutputFormat::eps, "classic EPS", StyleUse::no_use},
+    {OutputFormat::eps_tapered, "classic tapered EPS", StyleUse::no_use},
     {OutputFormat::svg, "SVG", StyleUse::takes},
     {OutputFormat::svg_tapered, "tapered SVG", StyleUse::takes},
     {OutputFormat::png, "PNG", StyleUse::takes},
@@ -30,7 +30,6 @@ struct Exception {
 };
 
 constexpr Exception exceptions[] = {
-    {OutputFormat::eps, FigureOption::taper, StyleUse::no_use},
     {OutputFormat::eps_tapered, FigureOption::taper, StyleUse::takes},
 };
 
@@ -60,14 +59,8 @@ std::string style_refusal(std::span<OutputRequest const> outputs, FigureOptions 
         auto const option = static_cast<FigureOption>(k);
         if (!options.was_given(option)) continue;
         bool taken = false;
-        for (OutputRequest const& output : outputs) {
-            StyleUse const use = style_use(output.format, option);
-            if (use == StyleUse::refuses)
-                return figure_option_mark(option) + " cannot be drawn in " + file_of(output) + ", a " +
-                       std::string(format_name(output.format)) +
-                       " whose bytes are fixed; an EPS named by its extension alone takes the style";
-            taken = taken || use == StyleUse::takes;
-        }
+        for (OutputRequest const& output : outputs)
+            taken = taken || style_use(output.format, option) == StyleUse::takes;
         if (!taken)
             return figure_option_mark(option) +
                    " styles pictures (PNG, PDF, SVG, EPS) and none is written: " + file_of(outputs.front()) + " is a " +

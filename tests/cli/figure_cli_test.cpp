@@ -300,12 +300,12 @@ INSTANTIATE_TEST_SUITE_P(
         FigureUsageCase{"repeated_style", {"--width", "100", "--width", "200"}, "--width is given more than once"},
         FigureUsageCase{"classic_eps_colour",
                         {"--eps", "x.eps", "--color-by", "magnitude"},
-                        "--color-by cannot be drawn in 'x.eps', a classic EPS whose bytes are fixed; an EPS named by "
-                        "its extension alone takes the style"},
+                        "--color-by styles pictures (PNG, PDF, SVG, EPS) and none is written: 'x.eps' is a classic "
+                        "EPS"},
         FigureUsageCase{"classic_tapered_eps_arrows",
-                        {"-o", "y.png", "--eps-tapered", "x.eps", "--arrows"},
-                        "--arrows cannot be drawn in 'x.eps', a classic tapered EPS whose bytes are fixed; an EPS "
-                        "named by its extension alone takes the style"},
+                        {"--eps-tapered", "x.eps", "--arrows"},
+                        "--arrows styles pictures (PNG, PDF, SVG, EPS) and none is written: 'x.eps' is a classic "
+                        "tapered EPS"},
         FigureUsageCase{"style_without_picture",
                         {"--vtk", "x.vtk", "--stl", "x.stl", "--color", "red"},
                         "--color styles pictures (PNG, PDF, SVG, EPS) and none is written: 'x.vtk' is a VTK file"},

@@ -6,6 +6,15 @@
 
 namespace corvane::render::detail {
 
+namespace {
+
+// A pixel index from a coordinate of any size, within lo .. hi.
+int pixel_index(double v, int lo, int hi) {
+    return static_cast<int>(std::clamp(v, static_cast<double>(lo), static_cast<double>(hi)));
+}
+
+}  // namespace
+
 LineRaster::LineRaster(unsigned char* pixels, int width, int height, int stride)
     : pixels_(pixels),
       width_(width),
@@ -18,8 +27,8 @@ LineRaster::LineRaster(unsigned char* pixels, int width, int height, int stride)
 void LineRaster::add_segment(Point2 a, Point2 b, double radius_a, double radius_b) {
     double const reach = std::max(radius_a, radius_b) + 1.0;
     if (!(reach > 1.0) || !std::isfinite(a.x + a.y + b.x + b.y + reach)) return;
-    int const y0 = std::max(0, static_cast<int>(std::floor(std::min(a.y, b.y) - reach)));
-    int const y1 = std::min(height_ - 1, static_cast<int>(std::ceil(std::max(a.y, b.y) + reach)));
+    int const y0 = pixel_index(std::floor(std::min(a.y, b.y) - reach), 0, height_);
+    int const y1 = pixel_index(std::ceil(std::max(a.y, b.y) + reach), -1, height_ - 1);
     if (y0 > y1) return;
     double const dx = b.x - a.x, dy = b.y - a.y;
     double const length2 = dx * dx + dy * dy;
@@ -36,8 +45,8 @@ void LineRaster::add_segment(Point2 a, Point2 b, double radius_a, double radius_
             if (t_low > t_high) continue;
         }
         double const xa = a.x + t_low * dx, xb = a.x + t_high * dx;
-        int const x0 = std::max(0, static_cast<int>(std::floor(std::min(xa, xb) - reach)));
-        int const x1 = std::min(width_ - 1, static_cast<int>(std::ceil(std::max(xa, xb) + reach)));
+        int const x0 = pixel_index(std::floor(std::min(xa, xb) - reach), 0, width_);
+        int const x1 = pixel_index(std::ceil(std::max(xa, xb) + reach), -1, width_ - 1);
         if (x0 > x1) continue;
         std::uint8_t* row = coverage_.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width_);
         bool touched = false;
@@ -75,10 +84,10 @@ void LineRaster::add_triangle(Point2 a, Point2 b, Point2 c) {
     // Counter-clockwise in the pixels' frame, so that inside is where every
     // edge function is positive.
     if (area < 0.0) std::swap(b, c);
-    int const x0 = std::max(0, static_cast<int>(std::floor(std::min({a.x, b.x, c.x}))));
-    int const x1 = std::min(width_ - 1, static_cast<int>(std::floor(std::max({a.x, b.x, c.x}))));
-    int const y0 = std::max(0, static_cast<int>(std::floor(std::min({a.y, b.y, c.y}))));
-    int const y1 = std::min(height_ - 1, static_cast<int>(std::floor(std::max({a.y, b.y, c.y}))));
+    int const x0 = pixel_index(std::floor(std::min({a.x, b.x, c.x})), 0, width_);
+    int const x1 = pixel_index(std::floor(std::max({a.x, b.x, c.x})), -1, width_ - 1);
+    int const y0 = pixel_index(std::floor(std::min({a.y, b.y, c.y})), 0, height_);
+    int const y1 = pixel_index(std::floor(std::max({a.y, b.y, c.y})), -1, height_ - 1);
     auto const edge = [](Point2 p, Point2 q, double x, double y) {
         return (q.x - p.x) * (y - p.y) - (q.y - p.y) * (x - p.x);
     };

@@ -135,7 +135,10 @@ TEST_F(FigureCli, StyledSvgIsWellFormedAndRenders) {
 TEST_F(FigureCli, StyledEpsIsPostScriptInColour) {
     if (std::system("command -v gs >/dev/null") != 0) GTEST_SKIP() << "ghostscript not installed";
     std::string const eps = dir_.file("s.eps");
-    ChildResult const result = place({"--quiet", "-o", eps, "--color-by", "magnitude", "--arrows", "--colorbar"});
+    // No colour bar: its text would bring in fontconfig, whose cache the leak
+    // checker of the sanitizer build reports (the figure tests draw the bar
+    // in EPS).
+    ChildResult const result = place({"--quiet", "-o", eps, "--color-by", "magnitude", "--arrows"});
     ASSERT_EQ(result.exit_code, 0) << result.err;
     ASSERT_EQ(place({"--quiet", "-o", dir_.file("c.eps")}).exit_code, 0);
     std::string const text = read_file(eps);
@@ -164,7 +167,7 @@ TEST_F(FigureCli, StyledEpsIsPostScriptInColour) {
                   b = static_cast<unsigned char>(pixels[k + 2]);
         coloured += std::max({r, g, b}) - std::min({r, g, b}) > 60;
     }
-    EXPECT_GT(coloured, 1000u) << "lines and colour bar in the colormap's colours";
+    EXPECT_GT(coloured, 1000u) << "lines and arrows in the colormap's colours";
 }
 
 // Coloured by magnitude, an SVG has one path per colour, within twice the

@@ -5,6 +5,7 @@
 #include "cli/option_table.h"
 #include "field/bounded_read.h"
 #include "run/field_input.h"
+#include "run/output_styles.h"
 
 namespace corvane::cli {
 
@@ -188,7 +189,10 @@ private:
         if (arguments.geographic && !arguments.parameters.seeds.empty())
             return fail("--geographic places on the field's sinusoidal view and takes no --seed or --seeds");
         for (NamedOutput& output : arguments.outputs)
-            if (output.option == "-o") output.format = run::tapered_if_asked(output.format, arguments.figure);
+            if (output.option == "-o") output.format = run::styled_format(output.format, arguments.figure);
+        std::vector<run::OutputRequest> const requests(arguments.outputs.begin(), arguments.outputs.end());
+        if (std::string const error = run::style_refusal(requests, arguments.figure); !error.empty())
+            return fail(error);
         // Two outputs into one file would leave only the last of them.
         for (std::size_t i = 0; i < arguments.outputs.size(); ++i)
             for (std::size_t j = 0; j < i; ++j)

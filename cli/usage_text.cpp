@@ -7,16 +7,17 @@ namespace corvane::cli {
 namespace {
 
 constexpr std::string_view figure_usage_text() {
-    return "Figures (PNG, PDF and SVG; lengths in the outputs' units, a data field's\n"
-           "own unless --coordinates domain; widths in units of the longer side\n"
-           "measuring 512):\n"
+    return "Figures (PNG, PDF, SVG, and EPS named by -o; lengths in the outputs' units,\n"
+           "a data field's own unless --coordinates domain; widths in units of the longer\n"
+           "side measuring 512):\n"
            "  --width PX                 PNG pixels on the longer side, 16 to 20000 (1600)\n"
            "  --background C             white (the default), a CSS colour name, #rrggbb,\n"
            "                             none (transparent PNG and SVG) or magnitude (the\n"
            "                             field's magnitude in the colormap)\n"
            "  --line-width W             line width in domain units (the longer side\n"
            "                             measuring 512, whatever the outputs' units),\n"
-           "                             0.01 to 100 (0.5)\n"
+           "                             0.01 to 100 (0.5, or a fifth of the separating\n"
+           "                             distance where that is less)\n"
            "  --color C                  colour of lines and arrows (black)\n"
            "  --taper                    lines thicker in the middle, in every picture; an\n"
            "                             EPS named by -o is then the one of --eps-tapered\n"
@@ -48,7 +49,9 @@ constexpr std::string_view figure_usage_text() {
            "  --arrow-spacing L          arc length between arrows in the outputs' units\n"
            "                             (a data field's own unless --coordinates domain;\n"
            "                             4 separating distances)\n"
-           "An SVG without any of these (--taper aside) is the plain file of --svg.\n";
+           "An SVG without any of these (--taper aside) is the plain file of --svg, an EPS\n"
+           "named by -o the file of --eps (or --eps-tapered). --eps and --eps-tapered take\n"
+           "no style; an option that no output draws is a usage error.\n";
 }
 
 }  // namespace

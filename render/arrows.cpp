@@ -13,11 +13,16 @@ namespace corvane::render {
 // tenth of the line's length and the lines do not read as dashed.
 constexpr double default_spacing_in_distances = 4.0;
 
-ArrowRule arrow_rule(double separating_distance, double line_width, DomainRectangle bounds, double spacing) {
+ArrowRule arrow_rule(double separating_distance, double line_width, DomainRectangle bounds, double spacing,
+                     bool within_spacing) {
     ArrowRule rule;
     rule.spacing = spacing > 0.0 ? spacing : default_spacing_in_distances * separating_distance;
     rule.length = std::max(0.4 * separating_distance, 2.5 * line_width);
     rule.half_width = std::max(0.4 * rule.length, line_width);
+    if (within_spacing) {
+        rule.length = std::min(rule.length, separating_distance);
+        rule.half_width = std::min(rule.half_width, 0.4 * separating_distance);
+    }
     rule.bounds = bounds;
     return rule;
 }

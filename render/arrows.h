@@ -21,8 +21,11 @@ struct ArrowRule {
 // widest line (in the picture's coordinates): 0.4 d long, but at least 2.5 w,
 // and 0.4 of its length to each side, but at least w, so that it stands out
 // of a thick or tapered line by half its width on each side. `spacing` 0
-// means the default, 4 d: see arrows.cpp.
-ArrowRule arrow_rule(double separating_distance, double line_width, DomainRectangle bounds, double spacing = 0.0);
+// means the default, 4 d: see arrows.cpp. `within_spacing` bounds the
+// arrowhead by the spacing whatever the line's width: at most d long and
+// 0.4 d to each side, so that it never reaches a neighbouring line.
+ArrowRule arrow_rule(double separating_distance, double line_width, DomainRectangle bounds, double spacing = 0.0,
+                     bool within_spacing = false);
 
 // A filled triangle pointing along the flow.
 struct Arrow {

@@ -9,7 +9,7 @@
 namespace corvane::render::detail {
 
 bool write_svg_figure(std::ostream& stream, Figure const& figure);
-// PNG or PDF.
+// PNG, PDF or EPS.
 bool write_cairo_figure(std::ostream& stream, FigureFormat format, Figure const& figure);
 // The magnitude background as a PNG at the resolution the PNG backend would
 // paint it, for the SVG backend to embed.

@@ -1,5 +1,5 @@
-// The PNG and PDF backends: the same drawing on a cairo image surface or
-// PDF surface. Cairo's user space is the geometry's coordinates with y up, so
+// The PNG, PDF and EPS backends: the same drawing on a cairo image surface,
+// PDF surface or PostScript surface in its EPS form. Cairo's user space is the geometry's coordinates with y up, so
 // every size of the figure model is used as it is.
 //
 // Lines are gathered by colour and each colour is stroked (or, tapered,
@@ -11,18 +11,22 @@
 // surfaces it paints on are a few lines each.
 
 #include <cairo-pdf.h>
+#include <cairo-ps.h>
 #include <cairo.h>
 
 #include <array>
 #include <cmath>
 #include <memory>
 #include <numbers>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "export/tapered_width.h"
 #include "render/backends.h"
 #include "render/cairo_support.h"
+#include "render/line_raster.h"
 #include "render/line_runs.h"
 #include "render/png_encoder.h"
 #include "render/taper_outline.h"
@@ -41,6 +45,10 @@ using detail::Surface;
 // cost; this is where the two meet on a 4000-pixel picture.
 constexpr std::size_t batch_points = 16384;
 
+// The widest half width (pixels) that LineRaster draws; wider lines go
+// through cairo. A dense placement's lines are a pixel or two wide.
+constexpr double raster_radius = 4.0;
+
 cairo_status_t write_to_stream(void* closure, unsigned char const* data, unsigned int length) {
     auto& stream = *static_cast<std::ostream*>(closure);
     stream.write(reinterpret_cast<char const*>(data), static_cast<std::streamsize>(length));
@@ -55,8 +63,10 @@ class CairoPainter {
 public:
     // `tolerance`: how far (picture units) a left-out point may lie from the
     // line drawn; 0 draws every point.
-    CairoPainter(cairo_t* cr, Figure const& figure, double scale, double tolerance)
-        : cr_(cr), figure_(figure), style_(figure.style()), scale_(scale), tolerance_(tolerance) {}
+    // `image`: the image surface under `cr`, whose lines are drawn by
+    // LineRaster; null for a PDF or EPS.
+    CairoPainter(cairo_t* cr, Figure const& figure, double scale, double tolerance, cairo_surface_t* image = nullptr)
+        : cr_(cr), figure_(figure), style_(figure.style()), scale_(scale), tolerance_(tolerance), image_(image) {}
 
     void paint() {
         DomainRectangle const& canvas = figure_.canvas();
@@ -117,22 +127,68 @@ private:
         LineRun run;
     };
 
+    using ByColour = std::array<std::vector<Stretch>, 257>;  // index + 1: 0 is the plain colour
+
     void lines() {
         auto const& streamlines = figure_.geometry().streamlines;
-        std::array<std::vector<Stretch>, 257> by_colour;  // index + 1: 0 is the plain colour
+        ByColour by_colour;
         std::vector<LineRun> runs;
         for (std::size_t s = 0; s < streamlines.size(); ++s) {
             detail::line_runs(figure_, streamlines[s], runs);
             for (LineRun const& run : runs)
                 by_colour[static_cast<std::size_t>(run.colour_index + 1)].push_back({s, run});
         }
+        // Square ends, thick lines and widths by a quantity are cairo's to draw: the raster visits
+        // every pixel round each segment, which pays for thin lines only.
+        double const widest = style_.taper ? figure_.taper_scale() * corvane::detail::TaperedWidth::thickest
+                                           : style_.line_width * figure_.unit();
+        if (image_ && style_.round_caps && !style_.width_by_quantity && 0.5 * widest * scale_ <= raster_radius)
+            raster_lines(by_colour);
+        else path_lines(by_colour);
+    }
+
+    // Into the image's pixels, one colour at a time, through the widths'
+    // halves in pixels.
+    void raster_lines(ByColour const& by_colour) {
+        auto const& streamlines = figure_.geometry().streamlines;
+        cairo_surface_flush(image_);
+        detail::LineRaster raster(cairo_image_surface_get_data(image_), cairo_image_surface_get_width(image_),
+                                  cairo_image_surface_get_height(image_), cairo_image_surface_get_stride(image_));
+        double const radius = 0.5 * style_.line_width * figure_.unit() * scale_;
+        std::optional<TaperedWidths> tapered;
+        if (style_.taper) tapered.emplace(streamlines, figure_.taper_scale());
+        for (std::size_t c = 0; c < by_colour.size(); ++c) {
+            if (by_colour[c].empty()) continue;
+            for (Stretch const& stretch : by_colour[c]) {
+                std::vector<Point2> const& points = streamlines[stretch.streamline];
+                std::span<double const> const widths =
+                    tapered ? tapered->of(stretch.streamline) : std::span<double const>();
+                auto const radius_at = [&](std::size_t k) { return style_.taper ? 0.5 * widths[k] * scale_ : radius; };
+                Point2 from = device(points[stretch.run.first]);
+                for (std::size_t k = stretch.run.first + 1; k <= stretch.run.last; ++k) {
+                    Point2 const to = device(points[k]);
+                    raster.add_segment(from, to, radius_at(k - 1), radius_at(k));
+                    from = to;
+                }
+            }
+            raster.paint(figure_.colour_of_index(static_cast<int>(c) - 1));
+        }
+        cairo_surface_mark_dirty(image_);
+    }
+
+    void path_lines(ByColour const& by_colour) {
+        auto const& streamlines = figure_.geometry().streamlines;
         cairo_set_line_join(cr_, CAIRO_LINE_JOIN_ROUND);
         cairo_set_line_cap(cr_, style_.round_caps ? CAIRO_LINE_CAP_ROUND : CAIRO_LINE_CAP_BUTT);
         cairo_set_line_width(cr_, style_.line_width * figure_.unit());
         bool const varying = figure_.varying_widths();
+        // The taper's widths once for the whole figure; a width quantity's
+        // for one streamline at a time.
+        std::optional<TaperedWidths> tapered;
+        if (style_.taper) tapered.emplace(streamlines, figure_.taper_scale());
         std::vector<double> widths;
-        std::vector<Point2> left, right;
         std::size_t widths_of = static_cast<std::size_t>(-1);
+        std::vector<Point2> left, right;
 
         for (std::size_t c = 0; c < by_colour.size(); ++c) {
             if (by_colour[c].empty()) continue;
@@ -149,12 +205,14 @@ private:
                     }
                     continue;
                 }
-                if (widths_of != stretch.streamline) {
+                if (!tapered && widths_of != stretch.streamline) {
                     figure_.point_widths(points, widths);
                     widths_of = stretch.streamline;
                 }
                 std::size_t const count = stretch.run.last - stretch.run.first + 1;
-                std::span<double const> const part_widths(widths.data() + stretch.run.first, count);
+                std::span<double const> const part_widths =
+                    (tapered ? tapered->of(stretch.streamline) : std::span<double const>(widths))
+                        .subspan(stretch.run.first, count);
                 outline_sides(std::span<Point2 const>(points.data() + stretch.run.first, count), part_widths, left,
                               right);
                 outline(points[stretch.run.first], points[stretch.run.last], part_widths, left, right);
@@ -225,17 +283,40 @@ private:
         std::array<std::vector<Arrow const*>, 257> by_colour;
         for (Arrow const& arrow : figure_.arrows())
             by_colour[static_cast<std::size_t>(figure_.colour_index_at(arrow.centre) + 1)].push_back(&arrow);
+        if (image_) {
+            raster_arrows(by_colour);
+            return;
+        }
         for (std::size_t c = 0; c < by_colour.size(); ++c) {
             if (by_colour[c].empty()) continue;
             set_colour(cr_, figure_.colour_of_index(static_cast<int>(c) - 1));
             for (Arrow const* arrow : by_colour[c]) {
                 cairo_move_to(cr_, arrow->tip.x, arrow->tip.y);
                 cairo_line_to(cr_, arrow->left.x, arrow->left.y);
+                // The fill closes each triangle.
                 cairo_line_to(cr_, arrow->right.x, arrow->right.y);
-                cairo_close_path(cr_);
             }
             cairo_fill(cr_);
         }
+    }
+
+    // A dense placement carries a million arrowheads, each a pixel or two.
+    void raster_arrows(std::array<std::vector<Arrow const*>, 257> const& by_colour) {
+        cairo_surface_flush(image_);
+        detail::LineRaster raster(cairo_image_surface_get_data(image_), cairo_image_surface_get_width(image_),
+                                  cairo_image_surface_get_height(image_), cairo_image_surface_get_stride(image_));
+        for (std::size_t c = 0; c < by_colour.size(); ++c) {
+            if (by_colour[c].empty()) continue;
+            for (Arrow const* arrow : by_colour[c])
+                raster.add_triangle(device(arrow->tip), device(arrow->left), device(arrow->right));
+            raster.paint(figure_.colour_of_index(static_cast<int>(c) - 1));
+        }
+        cairo_surface_mark_dirty(image_);
+    }
+
+    Point2 device(Point2 p) const {
+        DomainRectangle const& canvas = figure_.canvas();
+        return {(p.x - canvas.min_corner.x) * scale_, (canvas.max_corner.y - p.y) * scale_};
     }
 
     void colour_bar() {
@@ -285,6 +366,7 @@ private:
     FigureStyle const& style_;
     double scale_;  // device units per picture unit
     double tolerance_;
+    cairo_surface_t* image_;
 };
 
 bool paint_png(std::ostream& stream, Figure const& figure) {
@@ -296,22 +378,32 @@ bool paint_png(std::ostream& stream, Figure const& figure) {
     if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) return false;
     {
         Context const cr(cairo_create(surface.get()));
-        CairoPainter(cr.get(), figure, figure.pixels_per_unit(), 0.1 / figure.pixels_per_unit()).paint();
+        CairoPainter(cr.get(), figure, figure.pixels_per_unit(), 0.1 / figure.pixels_per_unit(), surface.get()).paint();
         if (cairo_status(cr.get()) != CAIRO_STATUS_SUCCESS) return false;
     }
     return detail::write_png(surface.get(), stream);
 }
 
-bool paint_pdf(std::ostream& stream, Figure const& figure) {
+// How far (points) a point left out of a PDF's or EPS's line may lie from the
+// line drawn: 7 micrometres, below the dot of any printer, while a dense
+// placement's points along a gentle curve are mostly left out, and the
+// file's size and cairo's time go with the points written.
+constexpr double vector_tolerance = 0.02;
+
+// A PDF page or an EPS picture of one point per figure unit.
+bool paint_vector(std::ostream& stream, FigureFormat format, Figure const& figure) {
     DomainRectangle const& canvas = figure.canvas();
     double const unit = figure.unit();
-    Surface const surface(cairo_pdf_surface_create_for_stream(write_to_stream, &stream,
-                                                              (canvas.max_corner.x - canvas.min_corner.x) / unit,
-                                                              (canvas.max_corner.y - canvas.min_corner.y) / unit));
+    double const width = (canvas.max_corner.x - canvas.min_corner.x) / unit;
+    double const height = (canvas.max_corner.y - canvas.min_corner.y) / unit;
+    Surface const surface(format == FigureFormat::pdf
+                              ? cairo_pdf_surface_create_for_stream(write_to_stream, &stream, width, height)
+                              : cairo_ps_surface_create_for_stream(write_to_stream, &stream, width, height));
     if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) return false;
+    if (format == FigureFormat::eps) cairo_ps_surface_set_eps(surface.get(), true);
     {
         Context const cr(cairo_create(surface.get()));
-        CairoPainter(cr.get(), figure, 1.0 / unit, 0.0).paint();
+        CairoPainter(cr.get(), figure, 1.0 / unit, vector_tolerance * unit).paint();
         cairo_show_page(cr.get());
         if (cairo_status(cr.get()) != CAIRO_STATUS_SUCCESS) return false;
     }
@@ -322,7 +414,7 @@ bool paint_pdf(std::ostream& stream, Figure const& figure) {
 }  // namespace
 
 bool detail::write_cairo_figure(std::ostream& stream, FigureFormat format, Figure const& figure) {
-    bool const painted = format == FigureFormat::png ? paint_png(stream, figure) : paint_pdf(stream, figure);
+    bool const painted = format == FigureFormat::png ? paint_png(stream, figure) : paint_vector(stream, format, figure);
     stream.flush();
     return painted && static_cast<bool>(stream);
 }

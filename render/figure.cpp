@@ -134,6 +134,16 @@ Figure::ColourBar colour_bar_of(DomainRectangle const& domain, double left, doub
     return bar;
 }
 
+// The bounds of FigureStyle::fit_to_spacing on the widths, `distance` in
+// figure units; the arrowheads' bounds are arrow_rule's.
+void fit_widths_to_spacing(FigureStyle& style, double distance) {
+    if (!(distance > 0.0) || !std::isfinite(distance)) return;
+    if (!style.line_width_given) style.line_width = std::min(style.line_width, 0.2 * distance);
+    // The tapered widths scale with line_width / 0.5.
+    double const thickest = corvane::detail::TaperedWidth::thickest * style.line_width / 0.5;
+    if (style.taper && thickest > 0.4 * distance) style.line_width *= 0.4 * distance / thickest;
+}
+
 }  // namespace
 
 bool is_one_line_of_text(std::string_view text) { return one_line_of_utf8(text); }
@@ -226,6 +236,7 @@ FigureResult make_figure(FigureInput const& input, FigureStyle const& style) {
     figure.geometry_ = input.geometry;
     figure.style_ = style;
     figure.unit_ = std::max(width, height) / domain_long_side;
+    if (style.fit_to_spacing) fit_widths_to_spacing(figure.style_, input.separating_distance / figure.unit_);
     figure.to_field_ = input.to_field;
     if (input.field && !style.mask_colour.is_none()) figure.mask_ = mask_squares(*input.field, input.to_field);
     if (style.width_by_quantity)
@@ -309,8 +320,9 @@ FigureResult make_figure(FigureInput const& input, FigureStyle const& style) {
     if (style.arrows) {
         double const widest = style.taper               ? figure.taper_scale() * corvane::detail::TaperedWidth::thickest
                               : style.width_by_quantity ? style.width_range.second * unit
-                                                        : style.line_width * unit;
-        ArrowRule const rule = arrow_rule(input.separating_distance, widest, domain, style.arrow_spacing);
+                                                        : figure.style_.line_width * unit;
+        ArrowRule const rule =
+            arrow_rule(input.separating_distance, widest, domain, style.arrow_spacing, style.fit_to_spacing);
         figure.arrows_ = place_arrows(input.geometry.streamlines, rule);
     }
 

@@ -1,8 +1,8 @@
 #pragma once
 
-// Figures of a placement: the streamlines, styled, as SVG, PDF or PNG.
+// Figures of a placement: the streamlines, styled, as SVG, PDF, EPS or PNG.
 //
-// One model, three backends. A caller (the CLI, the desktop program, the
+// One model, four backends. A caller (the CLI, the desktop program, the
 // Python package) describes what to draw with a FigureInput (the placement's
 // geometry, optionally the field for colouring by magnitude) and a
 // FigureStyle, builds the Figure once with make_figure, and hands it to any
@@ -26,7 +26,7 @@
 // Sizes that are about looks rather than the data (line width, margin, text)
 // are in figure units, in which the longer side of the domain measures 512
 // whatever its coordinates, so that a style looks the same on every field.
-// A PDF page has one point per figure unit; an SVG has one user unit per
+// A PDF page or an EPS has one point per figure unit; an SVG has one user unit per
 // figure unit, its viewBox in the geometry's coordinates relative to the
 // domain's lower-left corner (a geometry in data coordinates, see
 // geometry_in_data_coordinates, keeps them as they are); a PNG has
@@ -93,7 +93,9 @@
 
 namespace corvane::render {
 
-enum class FigureFormat { svg, pdf, png };
+// EPS here is the figure model's Encapsulated PostScript, drawn by cairo; the
+// classic EPS files of a placement, whose bytes are fixed, are export/'s.
+enum class FigureFormat { svg, pdf, png, eps };
 
 // A frame round the domain with ticks, their labels, axis labels and a title.
 struct AxesStyle {
@@ -138,6 +140,17 @@ struct FigureStyle {
 
     bool arrows = false;
     double arrow_spacing = 0.0;  // picture units of arc length; 0: four separating distances
+
+    // Sizes kept inside the spacing, so that neighbouring lines and their
+    // arrowheads never overlap however close the lines are placed. With d the
+    // separating distance in figure units: the line width at most d / 5
+    // (unless `line_width_given`: a width asked for is drawn as asked), a
+    // tapered line at most 2 d / 5 at its thickest, an arrowhead at most d
+    // long and 4 d / 5 wide. At the default spacing (d = 12) none of these
+    // bounds is reached. Off, the sizes are the style's own (the plain SVG,
+    // the desktop program's view).
+    bool fit_to_spacing = false;
+    bool line_width_given = false;
 
     AxesStyle axes;
 

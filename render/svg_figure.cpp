@@ -1,5 +1,5 @@
-// The SVG backend: a file a person can edit, one element per streamline (a
-// group of one per colour when coloured by magnitude) in one group per layer.
+// The SVG backend: a file a person can edit, one element per streamline (one
+// path per colour when coloured by magnitude) in one group per layer.
 //
 // Root and flip, unchanged from the plain file: the viewBox is in the
 // geometry's coordinates relative to the domain's lower-left corner (for a
@@ -10,6 +10,7 @@
 // the mirror, upright.
 
 #include <cmath>
+#include <optional>
 #include <ostream>
 #include <vector>
 
@@ -140,37 +141,85 @@ private:
             if (style_.round_caps) out_.text(" stroke-linecap=\"round\"");
             out_.text(">\n");
         }
-        for (std::vector<Point2> const& streamline : figure_.geometry().streamlines) {
-            if (!out_.good()) break;
-            if (varying) {
-                if (streamline.size() < 2) continue;
-                figure_.point_widths(streamline, widths_);
-            }
-            if (by_magnitude) {
-                detail::line_runs(figure_, streamline, runs_);
-            } else {
-                runs_.clear();
-                runs_.push_back({0, streamline.empty() ? 0 : streamline.size() - 1, -1});
-            }
-            if (runs_.empty()) continue;
-            bool const grouped = runs_.size() > 1;
-            if (grouped) out_.text("<g>\n");
-            for (LineRun const& run : runs_) {
-                if (varying) outline(streamline, run);
-                else polyline(streamline, run);
-            }
-            if (grouped) out_.text("</g>\n");
-        }
+        if (by_magnitude) lines_by_colour();
+        else one_element_per_streamline();
         out_.text("</g>\n");
     }
 
-    // Plain lines: today's element, with a stroke of its own only when the
-    // colour differs from the layer's.
+    // The plain file's form: a polyline, or a filled outline, per streamline.
+    void one_element_per_streamline() {
+        bool const varying = figure_.varying_widths();
+        for (std::vector<Point2> const& streamline : figure_.geometry().streamlines) {
+            if (!out_.good()) break;
+            LineRun const whole{0, streamline.empty() ? 0 : streamline.size() - 1, -1};
+            if (!varying) {
+                polyline(streamline, whole);
+                continue;
+            }
+            if (streamline.size() < 2) continue;
+            figure_.point_widths(streamline, widths_);
+            out_.text("<path d=\"");
+            outline(streamline, widths_, whole);
+            out_.text("\"/>\n");
+        }
+    }
+
+    // Coloured by magnitude: one path per colour, each run of that colour a
+    // subpath of it, in the colours' order, as the cairo backends draw them.
+    // The picture is that of one element per run, in a fraction of the
+    // elements and bytes.
+    void lines_by_colour() {
+        struct Stretch {
+            std::size_t streamline;
+            LineRun run;
+        };
+        auto const& streamlines = figure_.geometry().streamlines;
+        std::vector<std::vector<Stretch>> by_colour(257);  // index + 1: 0 is the plain colour
+        for (std::size_t s = 0; s < streamlines.size(); ++s) {
+            detail::line_runs(figure_, streamlines[s], runs_);
+            for (LineRun const& run : runs_)
+                by_colour[static_cast<std::size_t>(run.colour_index + 1)].push_back({s, run});
+        }
+        // The taper's widths once for the whole figure; a width quantity's
+        // for one streamline at a time.
+        bool const varying = figure_.varying_widths();
+        std::optional<TaperedWidths> tapered;
+        if (style_.taper) tapered.emplace(streamlines, figure_.taper_scale());
+        std::size_t widths_of = static_cast<std::size_t>(-1);
+        // Neighbouring entries of a colormap may round to the same bytes: one
+        // path for both.
+        std::optional<Colour> open;
+        for (std::size_t c = 0; c < by_colour.size() && out_.good(); ++c) {
+            if (by_colour[c].empty()) continue;
+            Colour const colour = figure_.colour_of_index(static_cast<int>(c) - 1);
+            if (open != colour) {
+                if (open) out_.text("\"/>\n");
+                out_.text(varying ? "<path fill=\"" : "<path stroke=\"");
+                out_.text(colour_text(colour)).text("\" d=\"");
+                open = colour;
+            }
+            for (Stretch const& stretch : by_colour[c]) {
+                std::vector<Point2> const& points = streamlines[stretch.streamline];
+                if (!varying) {
+                    // After a moveto, further pairs are linetos.
+                    point_after('M', points[stretch.run.first]);
+                    for (std::size_t k = stretch.run.first + 1; k <= stretch.run.last; ++k) point_after(' ', points[k]);
+                    continue;
+                }
+                if (!tapered && widths_of != stretch.streamline) {
+                    figure_.point_widths(points, widths_);
+                    widths_of = stretch.streamline;
+                }
+                outline(points, tapered ? tapered->of(stretch.streamline) : std::span<double const>(widths_),
+                        stretch.run);
+            }
+        }
+        if (open) out_.text("\"/>\n");
+    }
+
+    // Plain lines: today's element.
     void polyline(std::vector<Point2> const& points, LineRun const& run) {
-        out_.text("<polyline ");
-        if (style_.colour_by_magnitude)
-            out_.text("stroke=\"").text(colour_text(figure_.colour_of_index(run.colour_index))).text("\" ");
-        out_.text("points=\"");
+        out_.text("<polyline points=\"");
         for (std::size_t k = run.first; k <= run.last && k < points.size(); ++k) {
             if (k > run.first) out_.text(' ');
             point(points[k]);
@@ -178,38 +227,56 @@ private:
         out_.text("\"/>\n");
     }
 
-    // A tapered run as one filled outline with half circles at its ends.
-    void outline(std::vector<Point2> const& points, LineRun const& run) {
+    // A tapered run's outline, as path data: one closed subpath with half
+    // circles at its ends.
+    void outline(std::vector<Point2> const& points, std::span<double const> line_widths, LineRun const& run) {
         std::size_t const count = run.last - run.first + 1;
         std::span<Point2 const> const part(points.data() + run.first, count);
-        std::span<double const> const widths(widths_.data() + run.first, count);
+        std::span<double const> const widths = line_widths.subspan(run.first, count);
         outline_sides(part, widths, left_, right_);
-        out_.text("<path ");
-        if (style_.colour_by_magnitude)
-            out_.text("fill=\"").text(colour_text(figure_.colour_of_index(run.colour_index))).text("\" ");
-        out_.text("d=\"M");
+        out_.text('M');
         for (std::size_t k = 0; k < count; ++k) point(left_[k]).text(' ');
         // Clockwise round the end with y up, which is sweep flag 0 here.
         out_.text('A').number(0.5 * widths.back()).text(',').number(0.5 * widths.back()).text(" 0 0 0 ");
         point(right_.back()).text(" L ");
         for (std::size_t k = count - 1; k-- > 0;) point(right_[k]).text(' ');
         out_.text('A').number(0.5 * widths.front()).text(',').number(0.5 * widths.front()).text(" 0 0 0 ");
-        point(left_.front()).text("Z\"/>\n");
+        point(left_.front()).text('Z');
     }
 
+    // One polygon per arrowhead; coloured by magnitude, in a group per
+    // colour, in the colours' order.
     void arrows() {
         open_mirrored_group();
         out_.text(" fill=\"").text(colour_text(style_.colour)).text("\" stroke=\"none\">\n");
-        for (Arrow const& arrow : figure_.arrows()) {
-            out_.text("<polygon ");
-            if (style_.colour_by_magnitude)
-                out_.text("fill=\"").text(colour_text(figure_.colour_at(arrow.centre))).text("\" ");
-            out_.text("points=\"");
-            point(arrow.tip).text(' ');
-            point(arrow.left).text(' ');
-            point(arrow.right).text("\"/>\n");
+        if (!style_.colour_by_magnitude) {
+            for (Arrow const& arrow : figure_.arrows()) polygon(arrow);
+            out_.text("</g>\n");
+            return;
         }
+        std::vector<std::vector<Arrow const*>> by_colour(257);  // index + 1: 0 is the plain colour
+        for (Arrow const& arrow : figure_.arrows())
+            by_colour[static_cast<std::size_t>(figure_.colour_index_at(arrow.centre) + 1)].push_back(&arrow);
+        std::optional<Colour> open;
+        for (std::size_t c = 0; c < by_colour.size() && out_.good(); ++c) {
+            if (by_colour[c].empty()) continue;
+            Colour const colour = figure_.colour_of_index(static_cast<int>(c) - 1);
+            if (open != colour) {
+                if (open) out_.text("</g>\n");
+                out_.text("<g fill=\"").text(colour_text(colour)).text("\">\n");
+                open = colour;
+            }
+            for (Arrow const* arrow : by_colour[c]) polygon(*arrow);
+        }
+        if (open) out_.text("</g>\n");
         out_.text("</g>\n");
+    }
+
+    void polygon(Arrow const& arrow) {
+        out_.text("<polygon points=\"");
+        point(arrow.tip).text(' ');
+        point(arrow.left).text(' ');
+        point(arrow.right).text("\"/>\n");
     }
 
     // Upright: y grows downwards here, so a picture y becomes M - y.

@@ -14,6 +14,20 @@ std::vector<double> tapered_point_widths(std::size_t n, double scale) {
     return widths;
 }
 
+TaperedWidths::TaperedWidths(std::span<std::vector<Point2> const> streamlines, double scale) {
+    first_.reserve(streamlines.size() + 1);
+    first_.push_back(0);
+    std::size_t total = 0;
+    for (auto const& streamline : streamlines) total += streamline.size();
+    widths_.reserve(total);
+    for (auto const& streamline : streamlines) {
+        corvane::detail::TaperedWidth taper(streamline.size());
+        for (std::size_t k = 1; k <= streamline.size(); ++k)
+            widths_.push_back(scale * (k == 1 ? taper.width() : taper.advance_to(k)));
+        first_.push_back(widths_.size());
+    }
+}
+
 namespace {
 
 Vector2 unit_direction(Point2 from, Point2 to) {

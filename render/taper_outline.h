@@ -14,6 +14,21 @@ namespace corvane::render {
 // width is multiplied by `scale`.
 std::vector<double> tapered_point_widths(std::size_t n, double scale);
 
+// The same for every streamline at once, end to end in one array, for
+// drawings that visit the streamlines' runs colour by colour and so come
+// back to each streamline many times.
+class TaperedWidths {
+public:
+    TaperedWidths(std::span<std::vector<Point2> const> streamlines, double scale);
+    std::span<double const> of(std::size_t streamline) const {
+        return {widths_.data() + first_[streamline], first_[streamline + 1] - first_[streamline]};
+    }
+
+private:
+    std::vector<double> widths_;
+    std::vector<std::size_t> first_;
+};
+
 // The two sides of a line of varying width: left[k] and right[k] lie half the
 // width at point k away from it, across the line's direction there (the mean
 // of its neighbouring segments' directions). Left is to the left when going

@@ -27,6 +27,7 @@ std::optional<render::FigureFormat> figure_format(OutputFormat format) {
     case OutputFormat::svg_tapered: return render::FigureFormat::svg;
     case OutputFormat::png: return render::FigureFormat::png;
     case OutputFormat::pdf: return render::FigureFormat::pdf;
+    case OutputFormat::eps_figure: return render::FigureFormat::eps;
     default: return std::nullopt;
     }
 }
@@ -45,7 +46,8 @@ ExportFormat placement_format(OutputFormat format) {
 }
 
 // The style of one figure output: an SVG without style options is today's
-// plain file; PNG and PDF always have the figures' margin and background.
+// plain file; PNG, PDF and EPS always have the figures' margin and
+// background. Every styled figure keeps its sizes inside the spacing.
 render::FigureStyle style_for(OutputFormat format, FigureOptions const& options) {
     bool const tapered = format == OutputFormat::svg_tapered || options.style().taper;
     if (figure_format(format) == render::FigureFormat::svg && !options.styled()) {
@@ -57,6 +59,8 @@ render::FigureStyle style_for(OutputFormat format, FigureOptions const& options)
     }
     render::FigureStyle style = options.style();
     style.taper = tapered;
+    style.fit_to_spacing = true;
+    style.line_width_given = options.was_given(FigureOption::line_width);
     return style;
 }
 
@@ -77,7 +81,8 @@ std::optional<OutputFormat> format_of_path(std::string_view path) {
     return std::nullopt;
 }
 
-OutputFormat tapered_if_asked(OutputFormat format, FigureOptions const& options) {
+OutputFormat styled_format(OutputFormat format, FigureOptions const& options) {
+    if (format == OutputFormat::eps && options.styled()) return OutputFormat::eps_figure;
     if (!options.style().taper) return format;
     if (format == OutputFormat::eps) return OutputFormat::eps_tapered;
     if (format == OutputFormat::svg) return OutputFormat::svg_tapered;

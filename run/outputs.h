@@ -18,19 +18,24 @@
 
 namespace corvane::run {
 
-// The placement files of the core and the figures.
-enum class OutputFormat { ascii, eps, eps_tapered, vtk, svg, svg_tapered, png, pdf };
+// The placement files of the core and the figures. `eps` and `eps_tapered`
+// are the classic EPS files, whose bytes are fixed; `eps_figure` is the
+// figure model's EPS, with the style of the other figures.
+enum class OutputFormat { ascii, eps, eps_tapered, vtk, svg, svg_tapered, png, pdf, eps_figure };
 
 // The format of a file, from its extension (in any case); nothing for an
 // extension not in known_extensions.
 std::optional<OutputFormat> format_of_path(std::string_view path);
 inline constexpr std::string_view known_extensions = ".png .pdf .svg .eps .vtk .stl .txt";
 
-// With the taper asked for, an EPS or SVG named by its extension is the
-// tapered one.
-OutputFormat tapered_if_asked(OutputFormat format, FigureOptions const& options);
+// The format of a file named by its extension, once the style is known: an
+// EPS with any style option but the taper is the figure model's EPS; with the
+// taper alone, an EPS or SVG is the tapered classic one; without style, the
+// classic files.
+OutputFormat styled_format(OutputFormat format, FigureOptions const& options);
 
-// EPS keeps its page in the engine's domain, whatever the other outputs' coordinates.
+// The classic EPS keeps its page in the engine's domain, whatever the other
+// outputs' coordinates.
 bool keeps_domain(OutputFormat format);
 
 // The coordinates the outputs are written in: EPS always in the engine's

@@ -235,13 +235,16 @@ class Placement:
         ``line_width_range=(thinnest, thickest)``; ``taper`` tapers the
         lines of figures and makes ``.eps`` and ``.svg`` files the tapered
         ones. An SVG without style keywords (``taper`` aside) is the plain
-        file of ``corvane-place --svg``. A field with a frame is written in
-        its data coordinates, or with ``coordinates="domain"`` in the 512-unit
-        domain; EPS always keeps the domain's page. The file is written whole
-        or not at all. ``path`` is a str, bytes or os.PathLike, as for open().
-        Raises ValueError naming the keyword of a bad style value, or the
-        file of an unknown extension (and for a path holding a NUL, as open()
-        does), and OSError with its message when the file cannot be written.
+        file of ``corvane-place --svg``; an EPS with any other style keyword
+        is a styled figure like the PDF, without them the classic EPS. A
+        field with a frame is written in its data coordinates, or with
+        ``coordinates="domain"`` in the 512-unit domain; the classic EPS
+        always keeps the domain's page. The file is written whole or not at
+        all. ``path`` is a str, bytes or os.PathLike, as for open(). Raises
+        ValueError naming the keyword of a bad style value, or of a style the
+        file cannot draw (``arrows=True`` for a ``.vtk``), or the file of an
+        unknown extension (and for a path holding a NUL, as open() does), and
+        OSError with its message when the file cannot be written.
         """
         figure = _figure_options(taper, width, background, line_width, color, color_by, colormap, range, colorbar,
                                  arrows, arrow_spacing, axes, xlabel, ylabel, title, mask_color, colorbar_label,

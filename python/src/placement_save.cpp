@@ -4,7 +4,9 @@
 
 #include <pybind11/pybind11.h>
 
+#include "python/src/door_words.h"
 #include "python/src/paths.h"
+#include "run/output_styles.h"
 #include "run/outputs.h"
 
 namespace corvane::python {
@@ -20,7 +22,10 @@ void save_placement(PlacementRun const& placement, std::string const& path, run:
     if (!known)
         raise_error(PyExc_ValueError, "'" + path + "': unknown file type; the known extensions are " +
                                           std::string(run::known_extensions));
-    run::OutputFormat const format = run::tapered_if_asked(*known, figure);
+    run::OutputFormat const format = run::styled_format(*known, figure);
+    run::OutputRequest const request{format, path};
+    if (std::string const error = run::style_refusal({&request, 1}, figure); !error.empty())
+        raise_error(PyExc_ValueError, in_python_words(error));
     SaveResult result;
     {
         py::gil_scoped_release const release;

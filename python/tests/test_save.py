@@ -24,7 +24,8 @@ def test_save_equals_the_cli_output(turbulence, tmp_path, name, taper, option):
 
 
 def without_creation_date(data):
-    return b"\n".join(line for line in data.split(b"\n") if b"/CreationDate" not in line)
+    return b"\n".join(line for line in data.split(b"\n")
+                      if b"/CreationDate" not in line and not line.startswith(b"%%CreationDate"))
 
 
 @pytest.mark.parametrize("name, style, options", [
@@ -43,6 +44,7 @@ def without_creation_date(data):
       "--colorbar", "--colorbar-label", "speed (m/s)", "--mask-color", "none"]),
     ("p.png", {"line_width_by": "magnitude", "line_width_range": (0.2, 1.5), "axes": True},
      ["--line-width-by", "magnitude", "--line-width-range", "0.2", "1.5", "--axes"]),
+    ("p.eps", {"color_by": "magnitude", "arrows": True}, ["--color-by", "magnitude", "--arrows"]),
 ])
 def test_figures_equal_the_clis_with_the_same_style(turbulence, tmp_path, name, style, options):
     cli_file = tmp_path / ("cli-" + name)
@@ -51,7 +53,7 @@ def test_figures_equal_the_clis_with_the_same_style(turbulence, tmp_path, name, 
     turbulence.place().save(tmp_path / name, **style)
     expected = cli_file.read_bytes()
     got = (tmp_path / name).read_bytes()
-    if name.endswith(".pdf"):
+    if name.endswith((".pdf", ".eps")):
         expected, got = without_creation_date(expected), without_creation_date(got)
     assert got == expected
 
@@ -68,3 +70,9 @@ def test_figure_keywords_of_axes_masks_and_widths_are_checked(turbulence, tmp_pa
     with pytest.raises(ValueError, match=message):
         turbulence.place().save(tmp_path / "p.png", **style)
     assert not (tmp_path / "p.png").exists()
+
+
+def test_a_style_no_file_can_draw_is_refused(turbulence, tmp_path):
+    with pytest.raises(ValueError, match=r"^arrows styles pictures .*/p\.vtk' is a VTK file$"):
+        turbulence.place().save(tmp_path / "p.vtk", arrows=True)
+    assert not (tmp_path / "p.vtk").exists()

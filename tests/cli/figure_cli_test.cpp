@@ -1,9 +1,11 @@
 // corvane-place's figures and its -o outputs, run as a user runs them.
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -126,6 +128,73 @@ TEST_F(FigureCli, StyledSvgIsWellFormedAndRenders) {
     EXPECT_NE(text.find("<polygon"), std::string::npos) << "arrows";
     EXPECT_NE(text.find("<linearGradient"), std::string::npos) << "colour bar";
     EXPECT_NE(text.find("data:image/png;base64,"), std::string::npos) << "magnitude background";
+}
+
+// An EPS named by -o with a style comes from the figure model: PostScript
+// that ghostscript renders, in colour; without a style it is the classic file.
+TEST_F(FigureCli, StyledEpsIsPostScriptInColour) {
+    if (std::system("command -v gs >/dev/null") != 0) GTEST_SKIP() << "ghostscript not installed";
+    std::string const eps = dir_.file("s.eps");
+    // No colour bar: its text would bring in fontconfig, whose cache the leak
+    // checker of the sanitizer build reports (the figure tests draw the bar
+    // in EPS).
+    ChildResult const result = place({"--quiet", "-o", eps, "--color-by", "magnitude", "--arrows"});
+    ASSERT_EQ(result.exit_code, 0) << result.err;
+    ASSERT_EQ(place({"--quiet", "-o", dir_.file("c.eps")}).exit_code, 0);
+    std::string const text = read_file(eps);
+    EXPECT_TRUE(text.starts_with("%!PS-Adobe-3.0 EPSF-3.0\n")) << text.substr(0, 40);
+    EXPECT_NE(text, read_file(dir_.file("c.eps")));
+    // A binary PPM: "P6", comments, width, height, 255, then three bytes a pixel.
+    std::string const ppm = dir_.file("s.ppm");
+    std::string const command = "gs -q -dSAFER -dBATCH -dNOPAUSE -dEPSCrop -sDEVICE=ppmraw -r72 -sOutputFile='" + ppm +
+                                "' '" + eps + "' 2>'" + dir_.file("gs.err") + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0) << read_file(dir_.file("gs.err"));
+    std::istringstream in(read_file(ppm));
+    std::string magic;
+    int width = 0, height = 0, largest = 0;
+    in >> magic >> std::ws;
+    // Ghostscript writes a comment line after the magic.
+    while (in.peek() == '#') in.ignore(1 << 20, '\n');
+    in >> width >> height >> largest;
+    in.get();
+    ASSERT_EQ(magic, "P6");
+    EXPECT_GT(width, 500);
+    std::string const pixels(std::istreambuf_iterator<char>(in), {});
+    ASSERT_EQ(pixels.size(), static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3);
+    std::size_t coloured = 0;
+    for (std::size_t k = 0; k < pixels.size(); k += 3) {
+        int const r = static_cast<unsigned char>(pixels[k]), g = static_cast<unsigned char>(pixels[k + 1]),
+                  b = static_cast<unsigned char>(pixels[k + 2]);
+        coloured += std::max({r, g, b}) - std::min({r, g, b}) > 60;
+    }
+    EXPECT_GT(coloured, 1000u) << "lines and arrows in the colormap's colours";
+}
+
+// Coloured by magnitude, an SVG has one path per colour, within twice the
+// size of the plain file, and it still renders.
+TEST_F(FigureCli, SvgColouredByMagnitudeIsOnePathPerColour) {
+    field_ = std::string(CORVANE_EXAMPLES_DIR) + "/turbulence.vec";
+    std::string const svg = dir_.file("c.svg"), plain = dir_.file("p.svg");
+    ChildResult const result = place({"--quiet", "-o", svg, "--color-by", "magnitude", "--svg", plain});
+    ASSERT_EQ(result.exit_code, 0) << result.err;
+    std::string const text = read_file(svg);
+    std::size_t paths = 0;
+    std::vector<std::string> colours;
+    for (std::size_t at = text.find("<path stroke=\""); at != std::string::npos;
+         at = text.find("<path stroke=\"", at + 1)) {
+        ++paths;
+        colours.push_back(text.substr(at + 14, 7));
+    }
+    std::sort(colours.begin(), colours.end());
+    EXPECT_GT(paths, 50u);
+    EXPECT_EQ(std::unique(colours.begin(), colours.end()), colours.end()) << "one path per colour";
+    EXPECT_EQ(text.find("<polyline"), std::string::npos);
+    EXPECT_LE(text.size(), 2 * read_file(plain).size());
+    if (std::system("command -v xmllint >/dev/null && command -v rsvg-convert >/dev/null") == 0) {
+        std::string const command =
+            "xmllint --noout '" + svg + "' && rsvg-convert -o '" + dir_.file("c.png") + "' '" + svg + "'";
+        EXPECT_EQ(std::system(command.c_str()), 0);
+    }
 }
 
 // A swirl of unit vectors written to the last digit: their lengths are 1 up
@@ -279,7 +348,22 @@ INSTANTIATE_TEST_SUITE_P(
         FigureUsageCase{"magnitude_background_and_colour_by_name",
                         {"--background", "magnitude", "--color-by", "temp"},
                         "--background magnitude and --color-by NAME do not go together: they would share one "
-                        "colormap"}),
+                        "colormap"}),,
+        FigureUsageCase{"classic_eps_colour",
+                        {"--eps", "x.eps", "--color-by", "magnitude"},
+                        "--color-by styles pictures (PNG, PDF, SVG, EPS) and none is written: 'x.eps' is a classic "
+                        "EPS"},
+        FigureUsageCase{"classic_tapered_eps_arrows",
+                        {"--eps-tapered", "x.eps", "--arrows"},
+                        "--arrows styles pictures (PNG, PDF, SVG, EPS) and none is written: 'x.eps' is a classic "
+                        "tapered EPS"},
+        FigureUsageCase{"style_without_picture",
+                        {"--vtk", "x.vtk", "--stl", "x.stl", "--color", "red"},
+                        "--color styles pictures (PNG, PDF, SVG, EPS) and none is written: 'x.vtk' is a VTK file"},
+        FigureUsageCase{"taper_for_the_plain_eps",
+                        {"--eps", "-", "--taper"},
+                        "--taper styles pictures (PNG, PDF, SVG, EPS) and none is written: standard output is a "
+                        "classic EPS"}),
     [](auto const& info) { return std::string(info.param.name); });
 
 TEST(MakeFieldCli, PrintsItsVersion) {

@@ -320,7 +320,10 @@ SceneCase const scenes[] = {{"colour_at_known_points", colour_at_known_points},
                             {"widths_follow_a_quantity", widths_follow_a_quantity}};
 
 char const* name_of(FigureFormat format) {
-    return format == FigureFormat::png ? "png" : format == FigureFormat::pdf ? "pdf" : "svg";
+    return format == FigureFormat::png   ? "png"
+           : format == FigureFormat::pdf ? "pdf"
+           : format == FigureFormat::eps ? "eps"
+                                         : "svg";
 }
 
 class FigurePixels : public ::testing::TestWithParam<std::tuple<SceneCase, FigureFormat>> {};
@@ -343,7 +346,8 @@ TEST_P(FigurePixels, ShowTheExpectedColours) {
         auto const [x, y] = testing::pixel_of(*built.figure, probe.at);
         Colour const got = picture.at(x, y);
         Colour expected = probe.expected;
-        if (expected.is_none() && format == FigureFormat::pdf) expected = render::white;
+        if (expected.is_none() && (format == FigureFormat::pdf || format == FigureFormat::eps))
+            expected = render::white;
         std::string const where = std::string(probe.what) + " at pixel " + std::to_string(x) + "," + std::to_string(y);
         if (expected.is_none()) {
             EXPECT_EQ(got.a, 0) << where;
@@ -360,7 +364,8 @@ TEST_P(FigurePixels, ShowTheExpectedColours) {
 
 INSTANTIATE_TEST_SUITE_P(Scenes, FigurePixels,
                          ::testing::Combine(::testing::ValuesIn(scenes),
-                                            ::testing::Values(FigureFormat::png, FigureFormat::pdf, FigureFormat::svg)),
+                                            ::testing::Values(FigureFormat::png, FigureFormat::pdf, FigureFormat::svg,
+                                                              FigureFormat::eps)),
                          [](auto const& info) {
                              return std::string(std::get<0>(info.param).name) + "_" + name_of(std::get<1>(info.param));
                          });

@@ -280,6 +280,53 @@ TEST(MakeFigure, AnyDomainRectangleGivesTheSamePicture) {
               render::figure_bytes(render::FigureFormat::png, *b.figure));
 }
 
+// With the sizes fitted to the spacing, nothing drawn reaches from one line
+// to its neighbour, whatever the spacing: a default line at most d / 5, a
+// taper at most 2 d / 5, an arrowhead at most d long and 4 d / 5 wide; a
+// width asked for is kept; at the default spacing nothing changes.
+TEST(MakeFigure, FittedSizesStayInsideTheSpacing) {
+    std::vector<std::vector<Point2>> const lines{line_from({32.0, 256.0}, {480.0, 256.0}, 897)};
+    struct FitCase {
+        char const* name;
+        double distance;  // domain units, the domain 512 long
+        bool taper;
+        bool width_given;
+        double line_width;  // the style's, figure units
+        double fitted;      // the figure's
+    };
+    for (FitCase const& c : {FitCase{"default spacing", 12.0, false, false, 0.5, 0.5},
+                             FitCase{"default spacing, tapered", 12.0, true, false, 0.5, 0.5},
+                             FitCase{"0.1 %", 0.512, false, false, 0.5, 0.2 * 0.512},
+                             FitCase{"0.1 %, a width asked for", 0.512, false, true, 0.5, 0.5},
+                             FitCase{"1.2 %, tapered, asked for", 6.144, true, true, 1.0, 0.4 * 6.144 * 0.5 / 1.9}}) {
+        SCOPED_TRACE(c.name);
+        render::FigureInput input;
+        input.geometry = {{{0.0, 0.0}, {512.0, 512.0}}, lines};
+        input.separating_distance = c.distance;
+        render::FigureStyle style;
+        style.fit_to_spacing = true;
+        style.line_width_given = c.width_given;
+        style.line_width = c.line_width;
+        style.taper = c.taper;
+        style.arrows = true;
+        render::FigureResult const built = render::make_figure(input, style);
+        ASSERT_TRUE(built) << built.error;
+        EXPECT_NEAR(built.figure->style().line_width, c.fitted, 1e-12);
+        ASSERT_FALSE(built.figure->arrows().empty());
+        for (render::Arrow const& arrow : built.figure->arrows()) {
+            Point2 const base{0.5 * (arrow.left.x + arrow.right.x), 0.5 * (arrow.left.y + arrow.right.y)};
+            EXPECT_LE(std::hypot(arrow.tip.x - base.x, arrow.tip.y - base.y), c.distance * (1 + 1e-9));
+            EXPECT_LE(std::hypot(arrow.left.x - arrow.right.x, arrow.left.y - arrow.right.y),
+                      0.8 * c.distance * (1 + 1e-9));
+        }
+        style.fit_to_spacing = false;
+        render::FigureResult const unfitted = render::make_figure(input, style);
+        if (c.distance == 12.0)
+            EXPECT_EQ(render::figure_bytes(render::FigureFormat::svg, *built.figure),
+                      render::figure_bytes(render::FigureFormat::svg, *unfitted.figure));
+    }
+}
+
 TEST(SaveFigure, FileHoldsExactlyWhatTheStreamWriterWrites) {
     std::vector<std::vector<Point2>> const lines{line_from({10.0, 20.0}, {200.0, 100.0}, 9), {{5.0, 5.0}}};
     render::FigureInput input;

@@ -55,11 +55,12 @@ inline Picture read_png(std::string const& path) {
 }
 
 // How a backend's file becomes pixels: PNG as it is, PDF through poppler's
-// pdftoppm, SVG through xmllint (well-formed) and librsvg's rsvg-convert, each
-// at the figure's own pixel size.
+// pdftoppm, EPS through ghostscript, SVG through xmllint (well-formed) and
+// librsvg's rsvg-convert, each at the figure's own pixel size.
 inline Picture rendered(render::FigureFormat format, render::Figure const& figure, TempDir const& dir) {
     std::string const in = dir.file(format == render::FigureFormat::svg   ? "figure.svg"
                                     : format == render::FigureFormat::pdf ? "figure.pdf"
+                                    : format == render::FigureFormat::eps ? "figure.eps"
                                                                           : "figure.png");
     write_file(in, render::figure_bytes(format, figure));
     std::string const out = dir.file("rendered.png");
@@ -69,6 +70,18 @@ inline Picture rendered(render::FigureFormat format, render::Figure const& figur
     if (format == render::FigureFormat::pdf)
         command = "pdftoppm -png -singlefile -scale-to-x " + w + " -scale-to-y " + h + " '" + in + "' '" +
                   dir.file("rendered") + "'";
+    if (format == render::FigureFormat::eps) {
+        // The page is the figure's canvas, one point per figure unit, at the
+        // resolution that gives the PNG's pixels; not antialiased, since
+        // ghostscript's antialiased thin strokes fall a part of a pixel off
+        // the other renderers'.
+        DomainRectangle const& canvas = figure.canvas();
+        double const points_x = (canvas.max_corner.x - canvas.min_corner.x) / figure.unit();
+        double const points_y = (canvas.max_corner.y - canvas.min_corner.y) / figure.unit();
+        command = "gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=png16m -g" + w + "x" + h + " -r" +
+                  std::to_string(72.0 * figure.pixel_width() / points_x) + "x" +
+                  std::to_string(72.0 * figure.pixel_height() / points_y) + " -sOutputFile='" + out + "' '" + in + "'";
+    }
     if (format == render::FigureFormat::svg)
         command =
             "xmllint --noout '" + in + "' && rsvg-convert -w " + w + " -h " + h + " -o '" + out + "' '" + in + "'";

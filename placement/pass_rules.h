@@ -22,9 +22,10 @@ inline double distance(Point2 a, Point2 b) { return std::sqrt(squared_length(a -
 // counts that as outside too.
 inline bool leaves_domain(RegularGridField const& field, Point2 p) { return !field.is_in_domain(p); }
 
-// A cell with a masked corner (land, an obstacle, a missing measurement) is
-// outside the flow: no point of a streamline lies in one. Fields without a
-// mask have none.
+// The cell of a masked node (land, an obstacle, a missing measurement: the
+// points nearer to that node than to any unmasked one) is outside the flow,
+// so no point of a streamline lies in one; the flow goes on up to the coast
+// half-way between the nodes. Fields without a mask have none.
 inline bool enters_masked_cell(RegularGridField const& field, Point2 p) { return field.is_in_masked_cell(p); }
 
 // A step that did not move the point, as at a zero vector or where the step

@@ -183,19 +183,26 @@ TEST_F(DataFieldCli, FiguresInDataCoordinatesMatchThoseInTheDomain) {
 }
 
 // masked_obstacle.npz masks the disk x^2 + y^2 < 1 on the grid of 21 x 21
-// nodes over [-3, 3]^2: no point of any output lies inside a cell with a
-// masked corner, in data or domain coordinates.
+// nodes over [-3, 3]^2: no point of any output lies in the cell of a masked
+// node (the points nearer to it than to any other), in data or domain
+// coordinates, and lines go on beside the disk in the cells with a masked
+// corner.
 TEST_F(DataFieldCli, NoOutputHasAPointInAMaskedCell) {
     auto const masked_node = [](int i, int j) {
         double const x = -3.0 + 0.3 * i, y = -3.0 + 0.3 * j;
         return x * x + y * y < 1.0;
     };
-    // True when p lies strictly inside a cell with a masked corner; `low` and
-    // `step` give the node positions of the coordinates written.
+    // Whether p lies inside the cell of a masked node, by more than the
+    // written coordinates' rounding; `low` and `step` give the node positions.
     auto const in_masked_cell = [&](double x, double y, double low, double step) {
         double const fx = (x - low) / step, fy = (y - low) / step;
-        if (fx == std::floor(fx) || fy == std::floor(fy)) return false;  // on a cell border
-        int const i = static_cast<int>(std::floor(fx)), j = static_cast<int>(std::floor(fy));
+        double const i = std::round(fx), j = std::round(fy);
+        return std::fabs(fx - i) < 0.5 - 1e-4 && std::fabs(fy - j) < 0.5 - 1e-4 &&
+               masked_node(static_cast<int>(i), static_cast<int>(j));
+    };
+    auto const beside_mask = [&](double x, double y, double low, double step) {
+        int const i = static_cast<int>(std::floor((x - low) / step)),
+                  j = static_cast<int>(std::floor((y - low) / step));
         return masked_node(i, j) || masked_node(i + 1, j) || masked_node(i, j + 1) || masked_node(i + 1, j + 1);
     };
     for (bool const domain : {false, true}) {
@@ -215,10 +222,13 @@ TEST_F(DataFieldCli, NoOutputHasAPointInAMaskedCell) {
         std::vector<double> const points = vtk_coordinates(read_file(dir_.file("m.vtk")));
         ASSERT_GT(points.size(), 300u);
         double const low = domain ? 0.0 : -3.0, step = domain ? 512.0 / 20.0 : 0.3;
-        std::size_t inside = 0;
-        for (std::size_t k = 0; k < points.size(); k += 3)
+        std::size_t inside = 0, beside = 0;
+        for (std::size_t k = 0; k < points.size(); k += 3) {
             inside += in_masked_cell(points[k], points[k + 1], low, step);
+            beside += beside_mask(points[k], points[k + 1], low, step);
+        }
         EXPECT_EQ(inside, 0u);
+        EXPECT_GT(beside, 20u);
         EXPECT_TRUE(read_file(dir_.file("m.stl")).starts_with(domain ? "512 512\n" : "6 6\n"));
         EXPECT_GT(count_of(read_file(dir_.file("m.svg")), "<polygon"), 10u);
     }

@@ -47,11 +47,15 @@ bool outputs_can_be_written(cli::PlaceArguments const& arguments) {
 int place(cli::PlaceArguments const& arguments, cli::CurrentOperation& operation) {
     if (arguments.max_input_bytes != 0) set_input_size_limit(arguments.max_input_bytes);
     operation.set("read '" + arguments.field_path + "'");
-    run::FieldInput const input = run::read_field_input(arguments.field_path, arguments.read_options);
+    run::FieldInput const input =
+        run::read_field_input(arguments.field_path, arguments.read_options, arguments.preparation);
     if (!input) {
         report(cli::in_cli_words(input.error));
         return input.failure == run::FieldInput::Failure::unreadable ? exit_file_failure : exit_usage;
     }
+    if (arguments.preparation.fill_gaps > 0 && !arguments.quiet)
+        std::cerr << "filled " << input.filled_nodes << " masked nodes in gaps up to "
+                  << arguments.preparation.fill_gaps << " nodes wide\n";
     RegularGridField const& field = *input.field;
     // A data field's distance is in its own units: checked now that its size is known.
     run::CheckedParameters const checked = run::checked_parameters(arguments.parameters, &field);

@@ -234,6 +234,39 @@ TEST_F(DataFieldCli, NoOutputHasAPointInAMaskedCell) {
     }
 }
 
+// The masked disk of masked_obstacle.npz is 7 nodes wide: --fill-gaps 6
+// leaves it (the same files as without), 7 fills it from the flow around it,
+// and lines then cross it.
+TEST_F(DataFieldCli, FillGapsFillsTheDiskOnlyWhenItIsNarrowEnough) {
+    std::size_t disk = 0;
+    for (int j = 0; j < 21; ++j)
+        for (int i = 0; i < 21; ++i) disk += std::hypot(-3.0 + 0.3 * i, -3.0 + 0.3 * j) < 1.0;
+    ASSERT_EQ(disk, 37u);
+    auto const run = [&](std::string const& width, std::string const& prefix) {
+        std::vector<std::string> args{data_file("masked_obstacle.npz"), "--fill-gaps", width};
+        std::vector<std::string> const files = outputs(prefix);
+        args.insert(args.end(), files.begin(), files.end());
+        ChildOptions options;
+        options.args = std::move(args);
+        return run_child(dir_, options);
+    };
+    ChildResult const kept = run("6", "kept");
+    ASSERT_EQ(kept.exit_code, 0) << kept.err;
+    EXPECT_TRUE(kept.err.starts_with("filled 0 masked nodes in gaps up to 6 nodes wide\n")) << kept.err;
+    std::vector<std::string> plain{data_file("masked_obstacle.npz")};
+    for (std::string const& a : outputs("plain")) plain.push_back(a);
+    ASSERT_EQ(place(plain).exit_code, 0);
+    expect_same_files("kept", "plain");
+
+    ChildResult const filled = run("7", "filled");
+    ASSERT_EQ(filled.exit_code, 0) << filled.err;
+    EXPECT_TRUE(filled.err.starts_with("filled 37 masked nodes in gaps up to 7 nodes wide\n")) << filled.err;
+    std::vector<double> const points = vtk_coordinates(read_file(dir_.file("filled.vtk")));
+    std::size_t inside = 0;
+    for (std::size_t k = 0; k < points.size(); k += 3) inside += std::hypot(points[k], points[k + 1]) < 0.8;
+    EXPECT_GT(inside, 20u);
+}
+
 struct ReadingUsage {
     char const* name;
     std::vector<std::string> args;
@@ -264,7 +297,19 @@ INSTANTIATE_TEST_SUITE_P(
                      "--index must be DIMENSION=INDEX with a whole INDEX of 0 or more, got 'time=-1'"},
         ReadingUsage{"index_twice", {"--index", "time=1", "--index", "time=2"}, "--index gives 'time' more than once"},
         ReadingUsage{"u_twice", {"--u", "a", "--u", "b"}, "--u is given more than once"},
-        ReadingUsage{"array_without_name", {"--array"}, "--array needs an array name"}),
+        ReadingUsage{"array_without_name", {"--array"}, "--array needs an array name"},
+        ReadingUsage{"fill_gaps_fraction",
+                     {"--fill-gaps", "1.5"},
+                     "--fill-gaps must be a whole number of nodes between 0 and 100, got '1.5'"},
+        ReadingUsage{"fill_gaps_negative",
+                     {"--fill-gaps", "-1"},
+                     "--fill-gaps must be a whole number of nodes between 0 and 100, got '-1'"},
+        ReadingUsage{"fill_gaps_too_wide",
+                     {"--fill-gaps", "101"},
+                     "--fill-gaps must be a whole number of nodes between 0 and 100, got '101'"},
+        ReadingUsage{"fill_gaps_text",
+                     {"--fill-gaps", "wide"},
+                     "--fill-gaps must be a whole number of nodes between 0 and 100, got 'wide'"}),
     [](auto const& info) { return std::string(info.param.name); });
 
 // A reading option the field's format does not read would be ignored without

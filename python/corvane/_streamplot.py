@@ -72,7 +72,7 @@ def streamplot(ax, x, y, u, v, density=1, linewidth=None, color=None, cmap=None,
                arrowstyle="-|>", minlength=0.1, transform=None, zorder=None, start_points=None, maxlength=4.0,
                integration_direction="both", broken_streamlines=True, *, mode="even", separating_distance=None,
                separating_percent=None, saturation_ratio=None, sampling_step=1, integration_step=1.0, mask=None,
-               vmin=None, vmax=None, progress=None, **kwargs):
+               vmin=None, vmax=None, progress=None, fill_gaps=None, **kwargs):
     """Draws evenly spaced streamlines on ``ax`` with matplotlib's
     ``streamplot`` arguments, in its order, and returns a ``StreamplotSet``
     (``.lines`` a LineCollection, ``.arrows`` a PatchCollection, both on the
@@ -105,8 +105,9 @@ def streamplot(ax, x, y, u, v, density=1, linewidth=None, color=None, cmap=None,
         (``alpha``, ``label``, ...) go to the collections (``label`` to the
         lines alone).
     mode, saturation_ratio, sampling_step, integration_step: as for
-        `corvane.place`; ``mode`` defaults to "even" here. ``progress``: as
-        for `corvane.place`.
+        `corvane.place`; ``mode`` defaults to "even" here. ``progress`` and
+        ``fill_gaps`` (masked gaps up to that many nodes wide filled
+        first): as for `corvane.place`.
 
     start_points, integration_direction other than 'both',
     broken_streamlines=False and maxlength raise ValueError: the placement
@@ -126,7 +127,7 @@ def streamplot(ax, x, y, u, v, density=1, linewidth=None, color=None, cmap=None,
     if not isinstance(arrowsize, numbers.Real) or isinstance(arrowsize, bool) or not arrowsize > 0:
         raise ValueError(f"arrowsize must be a positive number, got {arrowsize!r}")
 
-    field = Field(u, v, x, y, mask=mask)
+    field = Field(u, v, x, y, mask=mask, fill_gaps=fill_gaps)
     colour_array = is_grid_array(color)
     width_array = is_grid_array(linewidth)
     colour_values = grid_values(color, field, "color") if colour_array else None

@@ -74,16 +74,22 @@ private:
             for (std::size_t const k : left) {
                 std::int32_t const i = column(k);
                 std::int32_t const j = row(k);
-                double sx = 0.0, sy = 0.0;
-                int count = 0;
-                for (std::size_t const n : {index(i - 1, j), index(i + 1, j), index(i, j - 1), index(i, j + 1)}) {
-                    if (mask_[n]) continue;
-                    sx += samples_[n].x;
-                    sy += samples_[n].y;
-                    ++count;
+                std::size_t const around[4] = {index(i - 1, j), index(i + 1, j), index(i, j - 1), index(i, j + 1)};
+                double count = 0.0;
+                for (std::size_t const n : around) count += mask_[n] ? 0.0 : 1.0;
+                if (count == 0.0) {
+                    left[kept++] = k;
+                    continue;
                 }
-                if (count == 0) left[kept++] = k;
-                else layer_.push_back({k, {sx / count, sy / count}});
+                // Each term divided first, so that samples near the largest
+                // double cannot overflow the sum.
+                double sx = 0.0, sy = 0.0;
+                for (std::size_t const n : around) {
+                    if (mask_[n]) continue;
+                    sx += samples_[n].x / count;
+                    sy += samples_[n].y / count;
+                }
+                layer_.push_back({k, {sx, sy}});
             }
             left.resize(kept);
             if (layer_.empty()) return;

@@ -89,6 +89,14 @@ TEST(GapFilling, TakesTheMeanOfTheNeighboursLayerByLayer) {
     EXPECT_DOUBLE_EQ(row.at(4, 3).x, (5.0 + 4.0 + 4.0) / 3.0);
     EXPECT_DOUBLE_EQ(row.at(3, 3).x, (3.0 + 3.0 + row.at(2, 3).x + row.at(4, 3).x) / 4.0);
     EXPECT_DOUBLE_EQ(row.at(3, 3).y, 30.0);
+
+    // Neighbours near the largest double give their mean, not infinity.
+    Grid huge({{3, 4}});
+    for (Vector2& s : huge.samples)
+        if (!std::isnan(s.x)) s = {1.5e308, -1.5e308};
+    ASSERT_EQ(fill_mask_gaps(huge.samples, huge.mask, n, n, 1), 1u);
+    EXPECT_EQ(huge.at(3, 4).x, 1.5e308);
+    EXPECT_EQ(huge.at(3, 4).y, -1.5e308);
 }
 
 // The field's own gap filling drops the mask once nothing is masked, so the

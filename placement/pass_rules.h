@@ -87,7 +87,8 @@ inline double way_out(RegularGridField const& field, Point2 p, Vector2 v) {
 // Even mode: where a line whose step from `current` lands `outside` the
 // domain ends on its border, rather than up to a step short of it, so that
 // lines reach corners and borders no sample could; nothing where the field
-// gave no step (non-finite `outside`).
+// gave no step (non-finite `outside`) or where the end would lie in a masked
+// node's cell.
 //
 // The step's chord follows the field's mean direction over a whole step; cut
 // at the border it strays from the field at its own midpoint, by ten times as
@@ -113,6 +114,8 @@ inline std::optional<Point2> border_end(RegularGridField const& field, Point2 cu
     }
     q = {std::clamp(q.x, 0.0, field.width()), std::clamp(q.y, 0.0, field.height())};
     if (q.x == current.x && q.y == current.y) return std::nullopt;
+    // Where the coast meets the border the end may lie beyond it, on land.
+    if (enters_masked_cell(field, q)) return std::nullopt;
     return q;
 }
 

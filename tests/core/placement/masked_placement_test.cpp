@@ -132,6 +132,30 @@ TEST_P(CoastReach, LinesReachTheCoastHalfWayBetweenNodes) {
     EXPECT_GE(lines_alongside, 2);
 }
 
+// Where land reaches the domain's border, a step may leap over the coast
+// and out of the domain: the even mode's end on the border would then lie
+// on land, and the line ends at its last sample instead.
+TEST(CoastReach, NoBorderEndOnLand) {
+    constexpr std::int32_t n = 9;  // cells of 64 units; row 0 right of column 3 masked
+    std::vector<Vector2> samples(n * n, Vector2{0.3, -1.0});
+    std::vector<std::uint8_t> mask(n * n, 0);
+    for (std::int32_t i = 4; i < n; ++i) {
+        mask[static_cast<std::size_t>(i)] = 1;
+        samples[static_cast<std::size_t>(i)] = {NAN, NAN};
+    }
+    RegularGridField const field(std::move(samples), n, n, DataFrame{}, std::move(mask));
+    StreamlineIntegrator const integrator(100.0);
+    StreamlinePlacement const placement(field, integrator,
+                                        {.separating_distance = 10.0, .sampling_step = 0, .mode = PlacementMode::even});
+    bool border_end = false;
+    for (Streamline const& streamline : placement.streamlines())
+        for (Point2 const p : streamline) {
+            ASSERT_FALSE(field.is_in_masked_cell(p)) << p.x << ", " << p.y;
+            border_end = border_end || p.y == 0.0;
+        }
+    EXPECT_TRUE(border_end);  // left of the land, lines still end on the border
+}
+
 INSTANTIATE_TEST_SUITE_P(Modes, CoastReach, ::testing::Values(PlacementMode::classic, PlacementMode::even),
                          [](auto const& info) { return info.param == PlacementMode::even ? "even" : "classic"; });
 

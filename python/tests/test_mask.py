@@ -65,3 +65,28 @@ def test_nan_masks_like_the_mask():
     assert len(with_mask) == len(with_nan)
     assert all(np.array_equal(a, b) for a, b in zip(with_mask.streamlines, with_nan.streamlines))
     assert points_strictly_inside_masked_cells(with_nan).size == 0
+
+
+def test_colour_arrays_reach_the_coast_with_the_lines():
+    """A colour array masked where the field is (the speed, say) is blended
+    over its unmasked corners beside the island, so that the lines running
+    on to the coast are coloured all the way."""
+    import matplotlib
+
+    matplotlib.use("Agg")
+    import matplotlib.pyplot as plt
+
+    u, v = swirl(40, 40, seed=2)
+    island = np.zeros(u.shape, bool)
+    island[14:22, 12:24] = True
+    speed = np.where(island, np.nan, np.hypot(u, v))
+    figure, ax = plt.subplots()
+    try:
+        result = corvane.streamplot(ax, np.arange(40.0), np.arange(40.0), u, v, mask=island, color=speed,
+                                    linewidth=speed)
+        assert len(points_beside_masked_nodes(result.placement)) > 50
+        colours = result.lines.get_array()
+        assert np.ma.count_masked(colours) == 0 and np.isfinite(np.ma.getdata(colours)).all()
+        assert (np.asarray(result.lines.get_linewidths()) > 0).all()
+    finally:
+        plt.close(figure)

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -60,9 +61,15 @@ public:
     }
 
     // Save as svg, pdf or png: asks for the file, then writes the placement
-    // through the figure model in `style`.
+    // through the figure model in `style`: the whole domain, or only
+    // `region` (domain units) as the view shows it at `zoom`, its lines cut
+    // at the region's edge and its arrowheads as many times smaller.
+    struct FigureRegion {
+        corvane::DomainRectangle rectangle;
+        double zoom = 1.0;
+    };
     void SaveFigure(QString const& pattern, corvane::render::FigureFormat format,
-                    corvane::render::FigureStyle const& style);
+                    corvane::render::FigureStyle const& style, std::optional<FigureRegion> const& region = {});
 
     // Commands.
     void OnPlacement();

@@ -45,6 +45,7 @@ constexpr std::array main_menu{
     separator(),
     item(ID_VIEW_COLOUR_BY_MAGNITUDE, "Colour by magnitude"),
     item(ID_VIEW_STREAMLINE_ARROWS, "Arrows along streamlines"),
+    item(ID_VIEW_COLOUR_BAR, "Colour bar"),
     separator(),
     item(ID_VIEW_ZOOM_IN, "Zoom in\tCtrl++"),
     item(ID_VIEW_ZOOM_OUT, "Zoom out\tCtrl+-"),
@@ -66,6 +67,9 @@ constexpr std::array main_menu{
     item(ID_SAVE_AS_PDF, "Save as pdf"),
     item(ID_SAVE_AS_PNG, "Save as png"),
     item(ID_SAVE_AS_VTK, "Save as vtk"),
+    separator(),
+    item(ID_SAVE_VISIBLE_REGION, "Zoomed region only"),
+    item(ID_SAVE_AXES, "Axes"),
     end(),
     separator(),
     item(ID_CLEAR, "Clear\tCtrl+Atl+C"),
@@ -191,6 +195,10 @@ constexpr StringResource string_table[] = {
     {ID_VIEW_ZOOM_IN, "Zoom in on the picture\nZoom in"},
     {ID_VIEW_ZOOM_OUT, "Zoom out of the picture\nZoom out"},
     {ID_VIEW_FIT, "Show the whole domain\nFit"},
+    {ID_VIEW_COLOUR_BAR, "Show the colour scale beside the picture while colouring by magnitude\nColour bar"},
+    {ID_SAVE_VISIBLE_REGION,
+     "Save svg, pdf and png pictures of the zoomed region rather than the whole domain\nZoomed region"},
+    {ID_SAVE_AXES, "Draw axes with ticks in the field's units round the saved pictures\nAxes"},
 };
 
 }  // namespace

@@ -54,6 +54,8 @@ inline constexpr UINT ID_SAVE_AS_PDF = 32811;
 inline constexpr UINT ID_SAVE_AS_PNG = 32812;
 inline constexpr UINT ID_SAVE_AS_VTK = 32813;
 inline constexpr UINT ID_EVEN_PLACEMENT = 32814;
+inline constexpr UINT ID_SAVE_VISIBLE_REGION = 32815;
+inline constexpr UINT ID_SAVE_AXES = 32816;
 
 // ... and of the view.
 inline constexpr UINT ID_VIEW_COLOUR_BY_MAGNITUDE = 32820;
@@ -61,6 +63,7 @@ inline constexpr UINT ID_VIEW_STREAMLINE_ARROWS = 32821;
 inline constexpr UINT ID_VIEW_ZOOM_IN = 32822;
 inline constexpr UINT ID_VIEW_ZOOM_OUT = 32823;
 inline constexpr UINT ID_VIEW_FIT = 32824;
+inline constexpr UINT ID_VIEW_COLOUR_BAR = 32825;
 
 // The second toolbar: the figure layers, after the buttons of the first.
 inline constexpr UINT IDR_FIGURE_TOOLBAR = 131;

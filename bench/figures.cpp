@@ -1,6 +1,8 @@
 // The figure backends on their two sizing cases: about a million points
 // drawn into a 4000-pixel PNG (target: at most 1 s; with axes, labels and a
-// title, a few milliseconds more at most), and the tapered SVG of
+// title, a few milliseconds more at most; coloured by a quantity of the
+// file's, widths by one, or with land, about what colouring by the
+// magnitude and the taper cost), and the tapered SVG of
 // the turbulence example at the default separating distance (target: at
 // most 1 MB, reported as file_MB).
 
@@ -80,7 +82,44 @@ void run(benchmark::State& state, render::FigureFormat format, render::FigureInp
     state.counters["file_MB"] = static_cast<double>(bytes) / static_cast<double>(state.iterations()) / 1e6;
 }
 
-enum class Look { plain, magnitude, arrows, magnitude_and_arrows, tapered, axes };
+// The gentle field with land: a disc of masked nodes in the middle and a
+// strip along the left edge, about a fifth of the nodes.
+RegularGridField const& field_with_land() {
+    static RegularGridField const field = [] {
+        std::vector<Vector2> samples;
+        double const nan = std::nan("");
+        for (int j = 0; j < 64; ++j)
+            for (int i = 0; i < 64; ++i) {
+                bool const land = i < 4 || std::hypot(i - 32.0, j - 32.0) < 12.0;
+                samples.push_back(land ? Vector2{nan, nan} : Vector2{1.0 + std::sin(0.1 * i), std::cos(0.1 * j)});
+            }
+        return RegularGridField(std::move(samples), 64, 64);
+    }();
+    return field;
+}
+
+// A quantity of its own on the gentle field's nodes, as --color-by NAME gives one.
+std::vector<double> const& temperature() {
+    static std::vector<double> const values = [] {
+        std::vector<double> result;
+        for (int j = 0; j < 64; ++j)
+            for (int i = 0; i < 64; ++i) result.push_back(10.0 + 0.1 * i + std::sin(0.2 * j));
+        return result;
+    }();
+    return values;
+}
+
+enum class Look {
+    plain,
+    magnitude,
+    arrows,
+    magnitude_and_arrows,
+    tapered,
+    axes,
+    axes_colour_by_name,
+    width_by_name,
+    land
+};
 
 void BM_png_million_points(benchmark::State& state, Look look) {
     render::FigureInput input;
@@ -92,7 +131,18 @@ void BM_png_million_points(benchmark::State& state, Look look) {
     style.colour_by_magnitude = look == Look::magnitude || look == Look::magnitude_and_arrows;
     style.arrows = look == Look::arrows || look == Look::magnitude_and_arrows;
     style.taper = look == Look::tapered;
-    if (look == Look::axes) style.axes = {true, "x (m)", "y (m)", "A million points"};
+    if (look == Look::axes || look == Look::axes_colour_by_name)
+        style.axes = {true, "x (m)", "y (m)", "A million points"};
+    if (look == Look::axes_colour_by_name) {
+        style.colour_by_magnitude = style.colorbar = true;
+        style.colorbar_label = "temperature (degC)";
+        input.colour_values = &temperature();
+    }
+    if (look == Look::width_by_name) {
+        style.width_by_quantity = true;
+        input.width_values = &temperature();
+    }
+    if (look == Look::land) input.field = &field_with_land();
     run(state, render::FigureFormat::png, input, style);
 }
 BENCHMARK_CAPTURE(BM_png_million_points, plain_4000px, Look::plain)->Unit(benchmark::kMillisecond);
@@ -102,6 +152,25 @@ BENCHMARK_CAPTURE(BM_png_million_points, magnitude_arrows_4000px, Look::magnitud
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_png_million_points, tapered_4000px, Look::tapered)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_png_million_points, axes_4000px, Look::axes)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_png_million_points, axes_colour_by_name_4000px, Look::axes_colour_by_name)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_png_million_points, width_by_name_4000px, Look::width_by_name)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_png_million_points, land_4000px, Look::land)->Unit(benchmark::kMillisecond);
+
+// The same with axes and colour by a quantity as PDF and SVG, where the
+// texts stay text.
+void BM_vector_axes_colour_by_name(benchmark::State& state, render::FigureFormat format) {
+    render::FigureInput input;
+    input.geometry = {{{0.0, 0.0}, {512.0, 512.0}}, million_points()};
+    input.field = &field_with_land();
+    input.colour_values = &temperature();
+    render::FigureStyle style;
+    style.axes = {true, "x (m)", "y (m)", "A million points"};
+    style.colour_by_magnitude = style.colorbar = true;
+    run(state, format, input, style);
+}
+BENCHMARK_CAPTURE(BM_vector_axes_colour_by_name, pdf, render::FigureFormat::pdf)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_vector_axes_colour_by_name, svg, render::FigureFormat::svg)->Unit(benchmark::kMillisecond);
 
 void BM_pdf_million_points(benchmark::State& state) {
     render::FigureInput input;

@@ -1,9 +1,8 @@
 // Reading data fields from the page cache: a float32 2048 x 2048 field as
 // .npy, as .npz (stored and deflated) and as x y u v column text, all
-// written by NumPy itself. Each benchmark reports the bytes read per second
-// and, as counters, the peak memory of one read beside the samples and the
-// file's size (Linux's high-water mark of the resident set, reset before the
-// read).
+// written by NumPy itself, and a named scalar of an .npz beside its field. Each benchmark reports the bytes read per
+// second and, as counters, the peak memory of one read beside the samples and the file's size (Linux's high-water mark
+// of the resident set, reset before the read).
 
 #include <cstdio>
 #include <cstdlib>
@@ -52,6 +51,7 @@ private:
             "np.save(d + '/field.npy', np.stack([u, v], axis=-1))\n"
             "np.savez(d + '/stored.npz', u=u, v=v, x=x, y=x)\n"
             "np.savez_compressed(d + '/deflated.npz', u=u, v=v, x=x, y=x)\n"
+            "np.savez(d + '/scalar.npz', u=u, v=v, x=x, y=x, speed=np.hypot(u, v))\n"
             "rows = np.column_stack([X.ravel(), Y.ravel(), u.ravel(), v.ravel()])\n"
             "np.savetxt(d + '/field.csv', rows, fmt=['%.6g', '%.6g', '%.9g', '%.9g'], delimiter=',', header='x,y,u,v', "
             "comments='')\n";
@@ -112,6 +112,27 @@ void read_file(benchmark::State& state, char const* name) {
     state.counters["peak_MB"] = peak_mb;
 }
 
+// A scalar beside the field, as --color-by NAME reads it: the field's
+// reader once more, the named member as both components.
+void BM_ReadNpzNamedScalar(benchmark::State& state) {
+    std::string const path = FieldFiles::get().path("scalar.npz");
+    formats::FieldReadResult const field = formats::read_field(path);
+    if (!field) {
+        state.SkipWithError(field.error.c_str());
+        return;
+    }
+    for (auto _ : state) {
+        formats::ScalarReadResult const scalar =
+            formats::read_named_scalar(path, {}, "speed", *field.field, "--color-by");
+        if (!scalar) {
+            state.SkipWithError(scalar.error.c_str());
+            break;
+        }
+        benchmark::DoNotOptimize(scalar.values.data());
+    }
+    state.counters["values_MB"] = static_cast<double>(side) * side * sizeof(double) / (1 << 20);
+}
+
 void BM_ReadNpy(benchmark::State& state) { read_file(state, "field.npy"); }
 void BM_ReadNpzStored(benchmark::State& state) { read_file(state, "stored.npz"); }
 void BM_ReadNpzDeflated(benchmark::State& state) { read_file(state, "deflated.npz"); }
@@ -121,5 +142,6 @@ BENCHMARK(BM_ReadNpy)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadNpzStored)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadNpzDeflated)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadColumnText)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadNpzNamedScalar)->Unit(benchmark::kMillisecond);
 
 }  // namespace

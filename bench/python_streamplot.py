@@ -1,6 +1,6 @@
 """corvane.streamplot against matplotlib's streamplot on 512² and 2048²
 fields at the same density, each whole call timed with the drawing on Agg;
-and corvane's styled lines (colour and width arrays) against its plain ones.
+and the styled lines (colour and width arrays) of each against its plain ones.
 
 Run by hand, not by the tests:
     PYTHONPATH=build/python /usr/bin/python3 bench/python_streamplot.py [repeats]
@@ -52,7 +52,8 @@ def main():
     # Every call pays for drawing the axes themselves; shown apart so that
     # the speed-up of the streamlines' own work can be read off too.
     print(f"an empty axes drawn: {timed(lambda ax: None, repeats):.3f}s")
-    print(f"{'grid':>6} {'matplotlib':>11} {'corvane':>9} {'speed-up':>9} {'styled':>9} {'styling':>8}")
+    print(f"{'grid':>6} {'matplotlib':>11} {'corvane':>9} {'speed-up':>9} {'styled':>9} {'styling':>8} "
+          f"{'mpl styled':>11} {'mpl styling':>12}")
     for n in (512, 2048):
         x, y, u, v = field(n)
         speed = np.hypot(u, v)
@@ -61,8 +62,10 @@ def main():
         plain = timed(lambda ax: corvane.streamplot(ax, x, y, u, v, density=1), repeats)
         styled = timed(lambda ax: corvane.streamplot(ax, x, y, u, v, density=1, color=speed, linewidth=widths),
                        repeats)
+        theirs_styled = timed(lambda ax: ax.streamplot(x, y, u, v, density=1, color=speed, linewidth=widths),
+                              repeats)
         print(f"{n:>5}² {theirs:>10.3f}s {plain:>8.3f}s {theirs / plain:>8.1f}x {styled:>8.3f}s "
-              f"{(styled / plain - 1) * 100:>7.0f}%")
+              f"{(styled / plain - 1) * 100:>7.0f}% {theirs_styled:>10.3f}s {(theirs_styled / theirs - 1) * 100:>11.0f}%")
 
 
 if __name__ == "__main__":

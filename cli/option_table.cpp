@@ -21,9 +21,11 @@ using Values = OptionValues;
 constexpr formats::ReadOptionNames read_option_names = {"--format", "--u", "--v", "--array", "--index"};
 constexpr run::ParameterNames parameter_names = {"--separating-distance", "--separating-percent", "--saturation-ratio",
                                                  "--sampling-step",       "--integration-step",   "--mode"};
-constexpr run::FigureOptionNames figure_names = {"--width",    "--background", "--line-width",   "--color",
-                                                 "--taper",    "--color-by",   "--colormap",     "--range",
-                                                 "--colorbar", "--arrows",     "--arrow-spacing"};
+constexpr run::FigureOptionNames figure_names = {
+    "--width",         "--background",     "--line-width",    "--color",           "--taper",
+    "--color-by",      "--colormap",       "--range",         "--colorbar",        "--arrows",
+    "--arrow-spacing", "--axes",           "--xlabel",        "--ylabel",          "--title",
+    "--mask-color",    "--colorbar-label", "--line-width-by", "--line-width-range"};
 
 constexpr std::string_view name_of(run::Parameter p) { return parameter_names[static_cast<std::size_t>(p)]; }
 constexpr std::string_view name_of(run::FigureOption o) { return figure_names[static_cast<std::size_t>(o)]; }
@@ -166,6 +168,11 @@ std::string store_quiet(PlaceArguments& arguments, std::string_view, Values) {
     return {};
 }
 
+std::string store_geographic(PlaceArguments& arguments, std::string_view, Values) {
+    arguments.geographic = true;
+    return {};
+}
+
 std::string store_report(PlaceArguments& arguments, std::string_view, Values) {
     arguments.report = true;
     return {};
@@ -188,8 +195,9 @@ std::string figure_flag(PlaceArguments& arguments, std::string_view, Values) {
     return {};
 }
 
-std::string figure_range(PlaceArguments& arguments, std::string_view, Values values) {
-    return arguments.figure.set_range(figure_number(values[0]), figure_number(values[1]));
+template <std::string (run::FigureOptions::*set)(run::GivenNumber const&, run::GivenNumber const&)>
+std::string figure_pair(PlaceArguments& arguments, std::string_view, Values values) {
+    return (arguments.figure.*set)(figure_number(values[0]), figure_number(values[1]));
 }
 
 using P = run::Parameter;
@@ -211,10 +219,19 @@ constexpr OptionDescriptor options[] = {
     {name_of(F::taper), Takes::nothing, "", true, figure_flag<&Figures::set_taper>},
     {name_of(F::colour_by), Takes::value, "a value", true, figure_text_option<&Figures::set_colour_by>},
     {name_of(F::colormap), Takes::value, "a value", true, figure_text_option<&Figures::set_colormap>},
-    {name_of(F::range), Takes::two_values, "two numbers MIN MAX", true, figure_range},
+    {name_of(F::range), Takes::two_values, "two numbers MIN MAX", true, figure_pair<&Figures::set_range>},
     {name_of(F::colorbar), Takes::nothing, "", true, figure_flag<&Figures::set_colorbar>},
     {name_of(F::arrows), Takes::nothing, "", true, figure_flag<&Figures::set_arrows>},
     {name_of(F::arrow_spacing), Takes::value, "a value", true, figure_number_option<&Figures::set_arrow_spacing>},
+    {name_of(F::axes), Takes::nothing, "", true, figure_flag<&Figures::set_axes>},
+    {name_of(F::x_label), Takes::value, "a text", true, figure_text_option<&Figures::set_x_label>},
+    {name_of(F::y_label), Takes::value, "a text", true, figure_text_option<&Figures::set_y_label>},
+    {name_of(F::title), Takes::value, "a text", true, figure_text_option<&Figures::set_title>},
+    {name_of(F::mask_colour), Takes::value, "a value", true, figure_text_option<&Figures::set_mask_colour>},
+    {name_of(F::colorbar_label), Takes::value, "a text", true, figure_text_option<&Figures::set_colorbar_label>},
+    {name_of(F::line_width_by), Takes::value, "a value", true, figure_text_option<&Figures::set_line_width_by>},
+    {name_of(F::line_width_range), Takes::two_values, "two numbers MIN MAX", true,
+     figure_pair<&Figures::set_line_width_range>},
     {"--stl", Takes::value, "a file name", true, store_output<O::ascii>},
     {"--eps", Takes::value, "a file name", true, store_output<O::eps>},
     {"--eps-tapered", Takes::value, "a file name", true, store_output<O::eps_tapered>},
@@ -228,6 +245,7 @@ constexpr OptionDescriptor options[] = {
     {name_of(R::index), Takes::value, "DIMENSION=INDEX", false, store_index},
     {"--coordinates", Takes::value, "domain or data", true, store_coordinates},
     {"--fill-gaps", Takes::value, "a number of nodes", true, store_fill_gaps},
+    {"--geographic", Takes::nothing, "", true, store_geographic},
     {name_of(P::separating_distance), Takes::value, "a value", true, store_distance},
     {name_of(P::separating_percent), Takes::value, "a value", true, store_number<P::separating_percent>},
     {name_of(P::saturation_ratio), Takes::value, "a value", true, store_number<P::saturation_ratio>},

@@ -86,9 +86,13 @@ private:
         fail("unknown option " + in_quotes(arg));
     }
 
-    // The values an option takes: "--range 1 2" or "--range=1,2".
+    // The values an option takes: "--range 1 2", "--range 1,2" or "--range=1,2".
     bool values_of(OptionDescriptor const& option, std::optional<std::string_view> attached,
                    std::string_view (&values)[2]) {
+        if (option.takes == Takes::two_values && !attached && next_ < args_.size() &&
+            std::string_view(args_[next_]).find(',') != std::string_view::npos &&
+            !std::string_view(args_[next_]).starts_with("--"))
+            attached = std::string_view(args_[next_++]);
         switch (option.takes) {
         case Takes::nothing:
             if (attached) fail(std::string(option.name) + " takes no value");

@@ -34,6 +34,9 @@ struct PlaceArguments {
     // --coordinates domain: a data field's outputs in the engine's 512-unit
     // domain instead of its data coordinates.
     bool domain_coordinates = false;
+    // --geographic: a field on longitude and latitude in degrees, placed with
+    // the spacing even on the ground (geographic/sinusoidal_view.h).
+    bool geographic = false;
     run::FigureOptions figure;  // the style of PNG, PDF and SVG outputs
 
     bool writes_to_standard_output() const {

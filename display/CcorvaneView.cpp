@@ -6,10 +6,15 @@
 #include <QOpenGLContext>
 #include <QTimer>
 
+#include <algorithm>
+#include <cmath>
+
 #include "app/CcorvaneDoc.h"
 #include "app/ViewOptionDialog.h"
 #include "app/resource.h"
 #include "display/clipboard_copy.h"
+#include "display/colour_bar.h"
+#include "display/figure_layers.h"
 #include "field/domain_units.h"
 
 namespace {
@@ -40,6 +45,8 @@ CcorvaneView::CcorvaneView() {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::StrongFocus);
     setMinimumSize(1, 1);
+    // The info pane follows the mouse over the picture, buttons up or down.
+    setMouseTracking(true);
 
     ON_COMMAND(ID_VIEW_STREAMLINES, &CcorvaneView::OnViewStreamlines);
     ON_COMMAND(ID_VIEW_TRIANGULATION, &CcorvaneView::OnViewTriangulation);
@@ -71,6 +78,12 @@ CcorvaneView::CcorvaneView() {
     ON_UPDATE_COMMAND_UI(ID_VIEW_ZOOM_IN, &CcorvaneView::OnUpdateViewZoomIn);
     ON_UPDATE_COMMAND_UI(ID_VIEW_ZOOM_OUT, &CcorvaneView::OnUpdateViewZoomOut);
     ON_UPDATE_COMMAND_UI(ID_VIEW_FIT, &CcorvaneView::OnUpdateViewFit);
+    ON_COMMAND(ID_VIEW_COLOUR_BAR, &CcorvaneView::OnViewColourBar);
+    ON_COMMAND(ID_SAVE_VISIBLE_REGION, &CcorvaneView::OnSaveVisibleRegion);
+    ON_COMMAND(ID_SAVE_AXES, &CcorvaneView::OnSaveAxes);
+    ON_UPDATE_COMMAND_UI(ID_VIEW_COLOUR_BAR, &CcorvaneView::OnUpdateViewColourBar);
+    ON_UPDATE_COMMAND_UI(ID_SAVE_VISIBLE_REGION, &CcorvaneView::OnUpdateSaveVisibleRegion);
+    ON_UPDATE_COMMAND_UI(ID_SAVE_AXES, &CcorvaneView::OnUpdateSaveAxes);
 }
 
 CcorvaneView::~CcorvaneView() {
@@ -116,6 +129,30 @@ void CcorvaneView::initializeGL() {
 // picture follow a new size at once.
 void CcorvaneView::paintGL() { OnPaint(); }
 
+QSize CcorvaneView::ClientPixels() const {
+    double const ratio = devicePixelRatioF();
+    return {static_cast<int>(width() * ratio), static_cast<int>(height() * ratio)};
+}
+
+std::unique_ptr<ColourBar> CcorvaneView::MakeColourBar(CcorvaneDoc* doc) {
+    if (!m_colourByMagnitude || !m_showColourBar || !doc) return nullptr;
+    MagnitudeColouring const* colouring = m_documentDrawing.ColouringOf(*doc);
+    if (!colouring) return nullptr;
+    return std::make_unique<ColourBar>(colouring->low(), colouring->high(), corvane::render::Colormap::viridis, font(),
+                                       devicePixelRatioF());
+}
+
+bool CcorvaneView::LayOut(CcorvaneDoc* doc, QSize client, bool zoomed, ViewLayout& out) {
+    std::unique_ptr<ColourBar> const bar = MakeColourBar(doc);
+    return LayOutView(client.width(), client.height(), doc->m_domainWidth, doc->m_domainHeight, zoomed,
+                      bar ? bar->Width() : 0, out);
+}
+
+void CcorvaneView::FollowLayout(CcorvaneDoc* doc, QSize client) {
+    ViewLayout zoomed;
+    if (doc && LayOut(doc, client, true, zoomed)) m_zoomPan.set_stretch(zoomed.stretchX, zoomed.stretchY);
+}
+
 void CcorvaneView::OnPaint() {
     CcorvaneDoc* doc = GetDocument();
     if (!doc) return;
@@ -123,16 +160,16 @@ void CcorvaneView::OnPaint() {
     // The picture is as large as the widget's framebuffer, which Qt rounds;
     // the client area the viewport is fitted to is truncated, as ever.
     QSize const framebuffer = size() * ratio;
-    QSize const client(static_cast<int>(width() * ratio), static_cast<int>(height() * ratio));
+    QSize const client = ClientPixels();
+    // The zoom's window takes the shape of the zoomed viewport before the
+    // key, which holds the window, is made.
+    FollowLayout(doc, client);
     m_picture.Paint(PictureKey(), framebuffer, defaultFramebufferObject(),
                     [this, doc, client] { DrawScene(doc, client); });
     glFlush();
 }
 
 void CcorvaneView::DrawScene(CcorvaneDoc* doc, QSize client) {
-    double const domainWidth = doc->m_domainWidth;
-    double const domainHeight = doc->m_domainHeight;
-
     glClearColor(1, 1, 1, 0);
     glClear(GL_COLOR_BUFFER_BIT);
     if (m_antialiasing) {
@@ -150,16 +187,43 @@ void CcorvaneView::DrawScene(CcorvaneDoc* doc, QSize client) {
 
     // A client area of 10 pixels or less across (a minimised frame) has no
     // room for a viewport: nothing is drawn and Copy has nothing to copy.
-    Viewport viewport;
-    if (!ComputeViewport(client.width(), client.height(), domainWidth, domainHeight, viewport)) {
+    std::unique_ptr<ColourBar> const colourBar = MakeColourBar(doc);
+    ViewLayout layout;
+    if (!LayOutView(client.width(), client.height(), doc->m_domainWidth, doc->m_domainHeight, !m_zoomPan.is_fit(),
+                    colourBar ? colourBar->Width() : 0, layout)) {
         m_viewport = Viewport{};
+        m_colourBarPanel = Viewport{};
         return;
     }
+    Viewport const viewport = layout.viewport;
     glViewport(viewport.left, viewport.bottom, viewport.right - viewport.left, viewport.top - viewport.bottom);
     m_viewport = viewport;
+    m_colourBarPanel = layout.colourBar;
     ZoomPan::Window const shown = m_zoomPan.window();
     gluOrtho2D(shown.left, shown.right, shown.bottom, shown.top);
 
+    DrawLayers(doc, viewport);
+    if (colourBar) {
+        // The bar spans the domain's height as the picture shows it at Fit,
+        // the unit square's rows within the viewport.
+        double const rows = (viewport.top - viewport.bottom) / (shown.top - shown.bottom);
+        int const barBottom = viewport.bottom + static_cast<int>(std::lround((0.0 - shown.bottom) * rows));
+        int const barTop = viewport.bottom + static_cast<int>(std::lround((1.0 - shown.bottom) * rows));
+        bool const whole = m_zoomPan.is_fit();
+        Viewport const& panel = layout.colourBar;
+        DrawColourBarGL(colourBar->Paint(panel, whole ? barBottom : viewport.bottom, whole ? barTop : viewport.top),
+                        panel);
+    }
+}
+
+// A zoomed viewport may be wider than the Fit one by the zoom's stretch.
+double CcorvaneView::FitViewportWidth(Viewport const& viewport) const {
+    double const stretch = m_zoomPan.is_fit() ? 1.0 : m_zoomPan.stretch_x();
+    return (viewport.right - viewport.left) / stretch;
+}
+
+void CcorvaneView::DrawLayers(CcorvaneDoc* doc, Viewport const& viewport) {
+    double const domainWidth = doc->m_domainWidth;
     bool const placement = doc->m_placement != nullptr;
     // Zoom magnifies the drawing, not the strokes: sizes given in
     // unit-square or domain units shrink by the zoom to stay as many pixels.
@@ -183,9 +247,9 @@ void CcorvaneView::DrawScene(CcorvaneDoc* doc, QSize client) {
                                           m_maxLineWidth / zoom);
     // The heads are sized for the widest line at Fit, in domain units: the
     // tapered band's widest part, or the plain line's pixels.
-    double const widestLine = m_tapering ? m_maxLineWidth
-                                         : m_lineWidth * (ZoomPan::fit_high - ZoomPan::fit_low) * domainWidth /
-                                               (viewport.right - viewport.left);
+    double const widestLine =
+        m_tapering ? m_maxLineWidth
+                   : m_lineWidth * (ZoomPan::fit_high - ZoomPan::fit_low) * domainWidth / FitViewportWidth(viewport);
     if (m_streamlineArrows && placement)
         m_documentDrawing.DrawStreamlineArrows(*doc, widestLine, 1.0 / zoom, m_colourByMagnitude);
     glColor3d(1, 0, 0);
@@ -220,6 +284,13 @@ void CcorvaneView::OnUpdateViewColourByMagnitude(CCmdUI* pCmdUI) { pCmdUI->SetCh
 void CcorvaneView::OnUpdateViewStreamlineArrows(CCmdUI* pCmdUI) { pCmdUI->SetCheck(m_streamlineArrows); }
 void CcorvaneView::OnUpdateViewOptions(CCmdUI*) {}
 
+void CcorvaneView::OnViewColourBar() { Toggle(m_showColourBar); }
+void CcorvaneView::OnSaveVisibleRegion() { m_saveVisibleRegion = !m_saveVisibleRegion; }
+void CcorvaneView::OnSaveAxes() { m_saveAxes = !m_saveAxes; }
+void CcorvaneView::OnUpdateViewColourBar(CCmdUI* pCmdUI) { pCmdUI->SetCheck(m_showColourBar); }
+void CcorvaneView::OnUpdateSaveVisibleRegion(CCmdUI* pCmdUI) { pCmdUI->SetCheck(m_saveVisibleRegion); }
+void CcorvaneView::OnUpdateSaveAxes(CCmdUI* pCmdUI) { pCmdUI->SetCheck(m_saveAxes); }
+
 void CcorvaneView::OnViewOptions() {
     ViewOptionDialog dialog;
     dialog.m_lineWidth = m_lineWidth;
@@ -236,4 +307,10 @@ void CcorvaneView::OnViewOptions() {
     update();
 }
 
-void CcorvaneView::OnEditCopy() { CopyViewportToClipboard(this, m_viewport); }
+// With the colour bar, the copy takes it in too, over the viewport's rows.
+void CcorvaneView::OnEditCopy() {
+    Viewport area = m_viewport;
+    if (m_colourBarPanel.right > m_colourBarPanel.left && area.right > area.left)
+        area.right = std::max(area.right, m_colourBarPanel.right);
+    CopyViewportToClipboard(this, area);
+}

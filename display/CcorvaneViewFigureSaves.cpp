@@ -1,6 +1,8 @@
 // The pictures saved from the view: Save as svg, pdf and png draw the
 // placement through the figure model in the view's settings, which the
-// document then saves.
+// document then saves: the whole domain, or the zoomed region.
+
+#include <algorithm>
 
 #include "app/CcorvaneDoc.h"
 #include "display/CcorvaneView.h"
@@ -19,22 +21,33 @@ corvane::render::FigureStyle FigureStyleOf(CcorvaneView const& view) {
     style.taper = view.m_tapering;
     style.colour_by_magnitude = view.m_colourByMagnitude;
     style.arrows = view.m_streamlineArrows;
+    // What the view shows beside the picture, and the axes asked for.
+    style.colorbar = view.m_colourByMagnitude && view.m_showColourBar;
+    style.axes.shown = view.m_saveAxes;
     return style;
 }
 
 }  // namespace
 
-void CcorvaneView::OnSaveAsSvg() {
-    if (CcorvaneDoc* doc = GetDocument())
-        doc->SaveFigure(QStringLiteral("*.svg"), corvane::render::FigureFormat::svg, FigureStyleOf(*this));
+// The zoomed region, where it is asked for and the view is zoomed in: what
+// the zoom window shows of the domain.
+std::optional<CcorvaneDoc::FigureRegion> CcorvaneView::SavedRegion() const {
+    CcorvaneDoc const* doc = GetDocument();
+    if (!m_saveVisibleRegion || m_zoomPan.is_fit() || !doc) return std::nullopt;
+    ZoomPan::Window const shown = m_zoomPan.window();
+    double const w = doc->m_domainWidth, h = doc->m_domainHeight;
+    corvane::DomainRectangle const rectangle{
+        {std::clamp(shown.left, 0.0, 1.0) * w, std::clamp(shown.bottom, 0.0, 1.0) * h},
+        {std::clamp(shown.right, 0.0, 1.0) * w, std::clamp(shown.top, 0.0, 1.0) * h}};
+    if (!(rectangle.max_corner.x > rectangle.min_corner.x && rectangle.max_corner.y > rectangle.min_corner.y))
+        return std::nullopt;
+    return CcorvaneDoc::FigureRegion{rectangle, m_zoomPan.zoom()};
 }
 
-void CcorvaneView::OnSaveAsPdf() {
-    if (CcorvaneDoc* doc = GetDocument())
-        doc->SaveFigure(QStringLiteral("*.pdf"), corvane::render::FigureFormat::pdf, FigureStyleOf(*this));
+void CcorvaneView::SaveFigure(QString const& pattern, corvane::render::FigureFormat format) {
+    if (CcorvaneDoc* doc = GetDocument()) doc->SaveFigure(pattern, format, FigureStyleOf(*this), SavedRegion());
 }
 
-void CcorvaneView::OnSaveAsPng() {
-    if (CcorvaneDoc* doc = GetDocument())
-        doc->SaveFigure(QStringLiteral("*.png"), corvane::render::FigureFormat::png, FigureStyleOf(*this));
-}
+void CcorvaneView::OnSaveAsSvg() { SaveFigure(QStringLiteral("*.svg"), corvane::render::FigureFormat::svg); }
+void CcorvaneView::OnSaveAsPdf() { SaveFigure(QStringLiteral("*.pdf"), corvane::render::FigureFormat::pdf); }
+void CcorvaneView::OnSaveAsPng() { SaveFigure(QStringLiteral("*.png"), corvane::render::FigureFormat::png); }

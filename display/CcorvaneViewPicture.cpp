@@ -46,6 +46,7 @@ ScenePicture::Key CcorvaneView::PictureKey() const {
             devicePixelRatioF(),
             flag(m_colourByMagnitude),
             flag(m_streamlineArrows),
+            flag(m_showColourBar),
             shown.left,
             shown.right,
             shown.bottom,

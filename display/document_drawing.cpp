@@ -85,3 +85,9 @@ void DocumentDrawing::DrawStreamlineArrows(CcorvaneDoc const& doc, double lineWi
                            byMagnitude ? &Colouring(*doc.m_field) : nullptr);
     glColor3d(0, 0, 0);
 }
+
+MagnitudeColouring const* DocumentDrawing::ColouringOf(CcorvaneDoc const& doc) {
+    if (!doc.m_fieldLoaded || !doc.m_field) return nullptr;
+    MagnitudeColouring const& colouring = Colouring(*doc.m_field);
+    return colouring.ready() ? &colouring : nullptr;
+}

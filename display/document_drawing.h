@@ -41,6 +41,9 @@ public:
     void DrawStreamlinesByMagnitude(CcorvaneDoc const& doc, bool tapering, double ratio, double minWidth,
                                     double maxWidth);
     void DrawStreamlineArrows(CcorvaneDoc const& doc, double lineWidth, double scale, bool byMagnitude);
+    // The magnitude colouring of the document's field (for the colour bar
+    // and the magnitude under the mouse); null without a field.
+    MagnitudeColouring const* ColouringOf(CcorvaneDoc const& doc);
 
 private:
     // Makes what is kept follow the document's field.

@@ -2,8 +2,16 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
+
 using corvane::Point2;
 namespace render = corvane::render;
+
+namespace {
+
+constexpr double view_head_length = 4.0;  // line widths
+
+}  // namespace
 
 MagnitudeColouring::MagnitudeColouring(corvane::RegularGridField const& field) {
     // A figure with no streamlines but the field: all it is asked for is the
@@ -35,6 +43,8 @@ std::vector<render::Arrow> const& StreamlineArrows::Place(void const* placement,
     // The rule sizes a head for the picture at Fit; `scale` then keeps it as
     // many pixels at other zooms, while the places along the lines stay.
     render::ArrowRule rule = render::arrow_rule(separatingDistance, lineWidth, geometry.domain);
+    rule.length = std::max(rule.length, view_head_length * lineWidth);
+    rule.half_width = std::max(rule.half_width, 0.4 * rule.length);
     rule.length *= scale;
     rule.half_width *= scale;
     m_arrows = render::place_arrows(lines, rule);

@@ -21,6 +21,12 @@ public:
     explicit MagnitudeColouring(corvane::RegularGridField const& field);
 
     corvane::render::Colour colour_at(corvane::Point2 p) const { return m_figure->colour_at(p); }
+    // Whether the field has magnitudes to colour by; the range and the
+    // magnitude at a point (NaN in masked cells) are meaningful only then.
+    bool ready() const { return m_figure.has_value(); }
+    double low() const { return m_figure->range_low(); }
+    double high() const { return m_figure->range_high(); }
+    double magnitude_at(corvane::Point2 p) const { return m_figure->magnitude_at(p); }
     // Sets the OpenGL colour of p.
     void apply(corvane::Point2 p) const;
 
@@ -30,6 +36,10 @@ private:
 
 // The arrowheads of the streamlines, for a line width and an arrow size in
 // domain units: placed again only when the streamlines or the sizes change.
+// The view's heads are at least 4 line widths long and 0.4 of that to each
+// side (so more than 3 line widths across), bigger than a saved figure's
+// least heads: on screen a line is a few pixels wide, and a head of 2.5
+// widths is hardly told from the line's own pixels.
 class StreamlineArrows {
 public:
     // `placement` only tells one placement from the next.

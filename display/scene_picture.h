@@ -24,7 +24,7 @@ class QOpenGLFramebufferObject;
 // current.
 class ScenePicture {
 public:
-    using Key = std::array<double, 29>;
+    using Key = std::array<double, 30>;
 
     ScenePicture();
     ~ScenePicture();

@@ -127,7 +127,10 @@ bool plausible(std::string const& answer, child::Header const& header, std::size
     if (header.answer == child::Answer::refusal || header.answer == child::Answer::out_of_memory)
         return header.payload_bytes > 0 && header.payload_bytes <= child::max_refusal_bytes &&
                answer.size() == sizeof header + header.payload_bytes;
-    if (header.answer != child::Answer::grid || header.nx < 2 || header.ny < 2 || answer.size() != sizeof header)
+    if (header.answer != child::Answer::grid || header.nx < 2 || header.ny < 2 ||
+        header.description_bytes > child::max_refusal_bytes ||
+        answer.size() != sizeof header + header.description_bytes ||
+        !child::description_of(std::string_view(answer).substr(sizeof header)))
         return false;
     std::uint64_t const available = file_bytes > std::numeric_limits<std::uint64_t>::max() / compression_bound
                                         ? std::numeric_limits<std::uint64_t>::max()
@@ -224,6 +227,7 @@ FieldReadResult exchange(ReaderProcess& reader, std::uint64_t sequence, std::siz
         grid.nx = static_cast<std::int32_t>(header.nx);
         grid.ny = static_cast<std::int32_t>(header.ny);
         grid.frame = {header.origin_x, header.origin_y, header.spacing_x, header.spacing_y};
+        grid.description = *child::description_of(std::string_view(answer).substr(sizeof header));
         return finish_netcdf_read(std::move(grid), name);
     }
     int status = 0;
@@ -317,6 +321,31 @@ FieldReadResult read_netcdf4_in_child(std::string_view bytes, int descriptor, st
         FieldReadResult result = exchange(reader, sequence, bytes.size(), name, limits, options, retry);
         if (!retry || attempt > 0) return result;
     }
+}
+
+std::string netcdf4_child::description_text(FieldDescription const& description) {
+    std::string text;
+    for (QuantityLabel const* label : {&description.x, &description.y, &description.u})
+        for (std::string const* part : {&label->name, &label->long_name, &label->units}) {
+            text += *part;
+            text += '\0';
+        }
+    if (text.size() <= max_refusal_bytes && std::count(text.begin(), text.end(), '\0') == 9) return text;
+    return std::string(9, '\0');
+}
+
+std::optional<FieldDescription> netcdf4_child::description_of(std::string_view text) {
+    std::string parts[9];
+    std::size_t at = 0;
+    for (std::string& part : parts) {
+        std::size_t const end = text.find('\0', at);
+        if (end == std::string_view::npos) return std::nullopt;
+        part = text.substr(at, end - at);
+        at = end + 1;
+    }
+    if (at != text.size()) return std::nullopt;
+    return FieldDescription{
+        {parts[0], parts[1], parts[2]}, {parts[3], parts[4], parts[5]}, {parts[6], parts[7], parts[8]}};
 }
 
 }  // namespace corvane::formats::detail

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -42,7 +43,7 @@ constexpr int samples_fd = 4;  // the shared memory file the samples go into, se
 // argv: program, the caller's process id.
 
 constexpr std::uint32_t magic = 0x344e4356;  // "VCN4", and the layout's version below
-constexpr std::uint32_t version = 2;
+constexpr std::uint32_t version = 3;
 
 // A request's fixed part; the name for messages, u and v, and
 // "dimension=index" for each index chosen follow, each ended by a NUL. The
@@ -64,13 +65,19 @@ struct Header {
     std::uint32_t magic = netcdf4_child::magic;
     std::uint32_t version = netcdf4_child::version;
     Answer answer = Answer::refusal;
-    std::uint32_t reserved = 0;
-    std::int64_t nx = 0, ny = 0;  // the grid's counts (for Answer::grid)
+    std::uint32_t description_bytes = 0;  // a grid's description (description_text) after the header
+    std::int64_t nx = 0, ny = 0;          // the grid's counts (for Answer::grid)
     double origin_x = 0, origin_y = 0, spacing_x = 1, spacing_y = 1;
     std::uint64_t payload_bytes = 0;  // nx * ny samples of two doubles, or the refusal's text
 };
-// An answer is one packet: the header, then a refusal's text; a grid's
-// samples are in the shared memory file.
+// An answer is one packet: the header, then a refusal's text or a grid's
+// description; a grid's samples are in the shared memory file.
+
+// A grid's description as it travels: its nine texts (x, y and u: name,
+// long_name, units) each ended by a NUL, at most max_refusal_bytes in all
+// (longer texts are left empty). Read back only when it is exactly that.
+std::string description_text(FieldDescription const& description);
+std::optional<FieldDescription> description_of(std::string_view text);
 
 // The shared memory file's first page: how far the child has come with the
 // request it names, so that this side copies the samples that are final

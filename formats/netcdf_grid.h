@@ -19,7 +19,8 @@ struct NetcdfGrid {
     std::vector<Vector2> samples;  // samples[j * nx + i], row 0 the lowest y; a missing value is NaN (or in a room)
     std::int32_t nx = 0, ny = 0;
     DataFrame frame;
-    std::string error;  // "name: problem" when the file is refused
+    FieldDescription description;  // the coordinate variables' and u's names and attributes
+    std::string error;             // "name: problem" when the file is refused
 };
 
 // Where the samples go when not into NetcdfGrid::samples. The reader program

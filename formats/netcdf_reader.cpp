@@ -286,6 +286,15 @@ NetcdfGrid read_netcdf_grid(std::string_view bytes, std::string const& name, Rea
     grid.nx = static_cast<std::int32_t>(nx);
     grid.ny = static_cast<std::int32_t>(ny);
     grid.frame = {px.origin, py.origin, px.spacing, py.spacing};
+    auto const label = [&](NcVariable const* variable, std::string const& name) {
+        QuantityLabel described{name, {}, {}};
+        if (!variable) return described;
+        described.long_name = file.text_attribute(*variable, "long_name").value_or("");
+        described.units = file.text_attribute(*variable, "units").value_or("");
+        return described;
+    };
+    grid.description = {label(detail::coordinate_variable(file, x), x.name),
+                        label(detail::coordinate_variable(file, y), y.name), label(&u, u.name)};
     return grid;
 }
 
@@ -293,6 +302,7 @@ FieldReadResult finish_netcdf_read(NetcdfGrid grid, std::string const& name) {
     // A node missing in either component is masked in both (assemble_field sees to that).
     FieldReadResult result = assemble_field(std::move(grid.samples), grid.nx, grid.ny, grid.frame, {}, name, "nc");
     result.format = "nc";
+    result.description = std::move(grid.description);
     return result;
 }
 

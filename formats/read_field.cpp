@@ -182,4 +182,61 @@ FieldReadResult read_field(std::string const& path, ReadOptions const& options) 
     return reader->parse(input.bytes(), name, options);
 }
 
+std::string QuantityLabel::text(bool with_bare_name) const {
+    std::string const& title = long_name.empty() ? name : long_name;
+    if (title.empty() || (!with_bare_name && long_name.empty() && units.empty())) return {};
+    return units.empty() ? title : title + " (" + units + ")";
+}
+
+std::string formats_with_named_scalars() { return "npz nc csv"; }
+
+ScalarReadResult read_named_scalar(std::string const& path, ReadOptions const& options, std::string const& quantity,
+                                   RegularGridField const& field, std::string const& option_mark) {
+    ScalarReadResult result;
+    std::string const name = path == "-" ? std::string("standard input") : "'" + path + "'";
+    std::string const what = option_mark + " " + quantity + ": ";
+    if (path == "-") {
+        result.error = what + "standard input is read once, for the field; name a file to read a quantity from";
+        return result;
+    }
+    std::string const format = format_for(path, options);
+    if (!is_word_of(format, formats_with_named_scalars())) {
+        result.error = what + name + " is read as " + std::string(format_description(format)) +
+                       ", which has no named scalars (they are read from " + formats_with_named_scalars() + ")";
+        return result;
+    }
+    // The reader of the field reads the scalar as both components of a
+    // field of its own, with every check and message of theirs; the options
+    // that name u and v are then the one that named the quantity.
+    ReadOptions scalar_options = options;
+    scalar_options.u_name = scalar_options.v_name = quantity;
+    FieldReadResult read = read_field(path, scalar_options);
+    if (!read) {
+        std::string const marks[] = {read_option_mark(ReadOption::format), option_mark, option_mark,
+                                     read_option_mark(ReadOption::array), read_option_mark(ReadOption::index)};
+        ReadOptionNames names;
+        for (std::size_t k = 0; k < names.size(); ++k) names[k] = marks[k];
+        result.error = what + read_error_text(read.error, names);
+        return result;
+    }
+    RegularGridField const& scalar = *read.field;
+    auto const grid_text = [](RegularGridField const& f) {
+        return std::to_string(f.y_samples()) + " x " + std::to_string(f.x_samples());
+    };
+    DataFrame const& a = scalar.frame();
+    DataFrame const& b = field.frame();
+    bool const same_frame = scalar.has_frame() == field.has_frame() && a.origin_x == b.origin_x &&
+                            a.origin_y == b.origin_y && a.spacing_x == b.spacing_x && a.spacing_y == b.spacing_y;
+    if (scalar.x_samples() != field.x_samples() || scalar.y_samples() != field.y_samples() || !same_frame) {
+        result.error = what + path + ": '" + quantity + "' lies on a grid of " + grid_text(scalar) + " nodes" +
+                       (same_frame ? "" : " at other coordinates") + ", the field on one of " + grid_text(field);
+        return result;
+    }
+    result.values.reserve(scalar.samples().size());
+    for (Vector2 const v : scalar.samples()) result.values.push_back(v.x);
+    result.label = read.description.u;
+    if (result.label.name.empty()) result.label.name = quantity;
+    return result;
+}
+
 }  // namespace corvane::formats

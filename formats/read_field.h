@@ -40,10 +40,25 @@ using ReadOptionNames = std::array<std::string_view, read_option_count>;
 std::string read_option_mark(ReadOption option);
 std::string read_error_text(std::string_view error, ReadOptionNames const& names);
 
+// What a file says of a quantity, for the labels of figures: its name, and
+// where the file has them (NetCDF's attributes) its long_name and units.
+struct QuantityLabel {
+    std::string name, long_name, units;
+    // "long_name (units)", the name standing in for a missing long_name; ""
+    // when the file says nothing but the name and `with_bare_name` is false.
+    std::string text(bool with_bare_name = true) const;
+};
+
+// The field's coordinates and its u component as the file describes them.
+struct FieldDescription {
+    QuantityLabel x, y, u;
+};
+
 struct FieldReadResult {
     std::unique_ptr<RegularGridField> field;
-    std::string error;   // names the file and what is wrong; options by their marks
-    std::string format;  // the format that was read, e.g. "npy"
+    std::string error;                  // names the file and what is wrong; options by their marks
+    std::string format;                 // the format that was read, e.g. "npy"
+    FieldDescription description = {};  // empty where the format or the file says nothing
     explicit operator bool() const { return field != nullptr; }
 };
 
@@ -51,6 +66,25 @@ struct FieldReadResult {
 // the formats' is read as .vec, as are .txt and .dat files whose first line
 // is a .vec header (two whole numbers).
 FieldReadResult read_field(std::string const& path, ReadOptions const& options = {});
+
+// A scalar quantity of the file on the field's grid: a NetCDF variable on
+// the grid's dimensions (the same --index choices applied), an .npz member
+// of u's shape, or a column of column text. `values` are in the samples'
+// order, NaN where the scalar is missing or the field is masked; `error`
+// names the file, the quantity and what is wrong (missing, another grid, a
+// format that has no named scalars), the reading options that would name it
+// by `option_mark` (the option the quantity was asked for with).
+struct ScalarReadResult {
+    std::vector<double> values;
+    QuantityLabel label;
+    std::string error;
+    explicit operator bool() const { return error.empty(); }
+};
+ScalarReadResult read_named_scalar(std::string const& path, ReadOptions const& options, std::string const& quantity,
+                                   RegularGridField const& field, std::string const& option_mark);
+
+// The formats read_named_scalar reads, "npz nc csv".
+std::string formats_with_named_scalars();
 
 // The format read_field would use for `path` with `options` from the names
 // alone: a name of known_formats(), or "" for an unknown options.format.

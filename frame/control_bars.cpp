@@ -4,6 +4,8 @@
 #include <QCoreApplication>
 #include <QLabel>
 
+#include <algorithm>
+
 #include "frame/frame_wnd.h"
 #include "frame/lock_keys.h"
 #include "frame/win_app.h"
@@ -121,3 +123,22 @@ void CStatusBar::UpdateIndicators() {
         pane.label->setText(on ? pane.text : QString());
     }
 }
+
+void CStatusBar::SetInfoText(QString const& text) {
+    if (!m_info) {
+        if (text.isEmpty()) return;
+        m_info = new QLabel(this);
+        m_info->setObjectName(QStringLiteral("info pane"));
+        m_info->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        // A long text is cut short rather than widening the window.
+        m_info->setMinimumWidth(1);
+        // Permanent widgets come after the message pane.
+        int const messagePanes = static_cast<int>(
+            std::count_if(m_panes.begin(), m_panes.end(), [](Pane const& pane) { return pane.id == ID_SEPARATOR; }));
+        insertPermanentWidget(messagePanes, m_info);
+    }
+    m_info->setText(text);
+    m_info->setVisible(!text.isEmpty());
+}
+
+QString CStatusBar::GetInfoText() const { return m_info ? m_info->text() : QString(); }

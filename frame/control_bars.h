@@ -47,6 +47,13 @@ public:
     void SetPrompt(QString const& prompt);
     void UpdateIndicators();
 
+    // A pane of its own, left of the indicators and not one of the panes
+    // above, for what a view tells of the point under the mouse; made when
+    // first given a text, and hidden while its text is empty, so that a
+    // window whose view never uses it has just its panes.
+    void SetInfoText(QString const& text);
+    QString GetInfoText() const;
+
 private:
     struct Pane {
         UINT id;
@@ -55,4 +62,5 @@ private:
     };
     std::vector<Pane> m_panes;
     QString m_prompt;
+    QLabel* m_info = nullptr;
 };

@@ -1,5 +1,6 @@
 // The axes on a cairo surface: frame and ticks stroked in the picture's
 // coordinates, texts set upright in device space, where y points down.
+// The colour bar's own texts are set by the same hand.
 
 #include <cairo.h>
 
@@ -9,6 +10,23 @@
 #include "render/cairo_support.h"
 
 namespace corvane::render {
+
+void detail::paint_text(cairo_t* cr, Figure::Text const& text, double scale) {
+    double x = text.at.x, y = text.at.y;
+    cairo_user_to_device(cr, &x, &y);
+    cairo_save(cr);
+    cairo_set_source_rgb(cr, 0.0, 0.0, 0.0);
+    cairo_select_font_face(cr, font_family, CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+    cairo_identity_matrix(cr);
+    cairo_translate(cr, x, y);
+    if (text.upwards) cairo_rotate(cr, -0.5 * std::numbers::pi);
+    cairo_set_font_size(cr, text.size * scale);
+    cairo_text_extents_t extents;
+    cairo_text_extents(cr, text.text.c_str(), &extents);
+    cairo_move_to(cr, -text.align * extents.x_advance, 0.0);
+    cairo_show_text(cr, text.text.c_str());
+    cairo_restore(cr);
+}
 
 void detail::paint_axes(cairo_t* cr, Figure const& figure, double scale) {
     Figure::Axes const& axes = *figure.axes();
@@ -30,21 +48,7 @@ void detail::paint_axes(cairo_t* cr, Figure const& figure, double scale) {
     }
     cairo_stroke(cr);
 
-    cairo_select_font_face(cr, font_family, CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
-    for (Figure::Text const& text : axes.texts) {
-        double x = text.at.x, y = text.at.y;
-        cairo_user_to_device(cr, &x, &y);
-        cairo_save(cr);
-        cairo_identity_matrix(cr);
-        cairo_translate(cr, x, y);
-        if (text.upwards) cairo_rotate(cr, -0.5 * std::numbers::pi);
-        cairo_set_font_size(cr, text.size * scale);
-        cairo_text_extents_t extents;
-        cairo_text_extents(cr, text.text.c_str(), &extents);
-        cairo_move_to(cr, -text.align * extents.x_advance, 0.0);
-        cairo_show_text(cr, text.text.c_str());
-        cairo_restore(cr);
-    }
+    for (Figure::Text const& text : axes.texts) paint_text(cr, text, scale);
     cairo_restore(cr);
 }
 

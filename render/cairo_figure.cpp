@@ -65,6 +65,7 @@ public:
                           canvas.max_corner.y * scale_);
         cairo_set_matrix(cr_, &matrix);
         background();
+        mask();
         lines();
         arrows();
         colour_bar();
@@ -102,6 +103,14 @@ private:
         cairo_restore(cr_);
     }
 
+    // The land as one path, so that neighbouring squares leave no seam.
+    void mask() {
+        if (figure_.mask().empty()) return;
+        set_colour(cr_, style_.mask_colour);
+        for (DomainRectangle const& square : figure_.mask()) rectangle(square);
+        cairo_fill(cr_);
+    }
+
     // Every run of every streamline, sorted into one list per colour.
     struct Stretch {
         std::size_t streamline;
@@ -120,7 +129,7 @@ private:
         cairo_set_line_join(cr_, CAIRO_LINE_JOIN_ROUND);
         cairo_set_line_cap(cr_, style_.round_caps ? CAIRO_LINE_CAP_ROUND : CAIRO_LINE_CAP_BUTT);
         cairo_set_line_width(cr_, style_.line_width * figure_.unit());
-        double const taper_scale = figure_.taper_scale();
+        bool const varying = figure_.varying_widths();
         std::vector<double> widths;
         std::vector<Point2> left, right;
         std::size_t widths_of = static_cast<std::size_t>(-1);
@@ -132,7 +141,7 @@ private:
             for (Stretch const& stretch : by_colour[c]) {
                 std::vector<Point2> const& points = streamlines[stretch.streamline];
                 in_path += stretch.run.last - stretch.run.first + 1;
-                if (!style_.taper) {
+                if (!varying) {
                     polyline(points, stretch.run.first, stretch.run.last);
                     if (in_path >= batch_points) {
                         cairo_stroke(cr_);
@@ -141,7 +150,7 @@ private:
                     continue;
                 }
                 if (widths_of != stretch.streamline) {
-                    widths = tapered_point_widths(points.size(), taper_scale);
+                    figure_.point_widths(points, widths);
                     widths_of = stretch.streamline;
                 }
                 std::size_t const count = stretch.run.last - stretch.run.first + 1;
@@ -154,7 +163,7 @@ private:
                     in_path = 0;
                 }
             }
-            if (style_.taper) cairo_fill(cr_);
+            if (varying) cairo_fill(cr_);
             else cairo_stroke(cr_);
         }
     }
@@ -268,6 +277,7 @@ private:
             cairo_show_text(cr_, label.text.c_str());
             cairo_restore(cr_);
         }
+        for (Figure::Text const& text : bar.texts) detail::paint_text(cr_, text, scale_);
     }
 
     cairo_t* cr_;

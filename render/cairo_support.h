@@ -30,5 +30,7 @@ Surface magnitude_raster(Figure const& figure, int columns, int rows);
 // The figure's axes, on a context whose user space is the picture's
 // coordinates at `scale` device units per picture unit.
 void paint_axes(cairo_t* cr, Figure const& figure, double scale);
+// One of the figure's texts, in black DejaVu Sans, on such a context.
+void paint_text(cairo_t* cr, Figure::Text const& text, double scale);
 
 }  // namespace corvane::render::detail

@@ -18,6 +18,8 @@ struct Colour {
 inline constexpr Colour black{0, 0, 0, 255};
 inline constexpr Colour white{255, 255, 255, 255};
 inline constexpr Colour no_colour{0, 0, 0, 0};
+// The land's default: CSS lightgray.
+inline constexpr Colour light_grey{211, 211, 211, 255};
 
 // A CSS colour name ("red", "steelblue", case-insensitive), "#rrggbb", "#rgb"
 // or "none"; nothing for any other text.

@@ -10,13 +10,19 @@ namespace corvane::render {
 // The field's speed for colouring: the lengths of the raw samples,
 // interpolated bilinearly in the cells of the grid in the same way as the
 // field's direction (so that the two agree at the nodes and along the
-// borders). A non-finite sample marks its node as masked: any cell with a
-// masked corner has no magnitude (NaN), and is left blank.
+// borders). A non-finite sample marks its node as masked. The land is each
+// masked node's square of half a cell round it (the boundary half-way
+// between a water node and a land node): it has no magnitude (NaN) and is
+// left blank; the rest of a cell with masked corners takes the bilinear
+// weights of its unmasked corners, scaled to add up to 1.
 class FieldMagnitude {
 public:
     explicit FieldMagnitude(RegularGridField const& field);
+    // Any other scalar on the field's nodes, in the same way: `values` in the
+    // samples' order, a non-finite value masking its node like a masked sample.
+    FieldMagnitude(RegularGridField const& field, std::vector<double> values);
 
-    // At a point of the field's domain; NaN outside it or in a masked cell.
+    // At a point of the field's domain; NaN outside it or on the land.
     double at(Point2 p) const;
 
     // The smallest and largest length over the unmasked nodes; both NaN when

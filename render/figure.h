@@ -39,8 +39,16 @@
 // separating distance in data units come from the outputs' coordinates of
 // the doors' library (run::OutputGeometries, run/outputs.h), which every
 // door draws its figures through.
-// Cells with a non-finite sample at a corner have no magnitude: the
-// magnitude background leaves them white and lines there keep `colour`.
+// A node with a non-finite sample is land, and so is the square of half a
+// cell round it: there is no magnitude there (the magnitude background
+// leaves it white, lines keep `colour`); the rest of a cell with land at a
+// corner takes its magnitude from the water corners (FieldMagnitude). The
+// land (FigureStyle::mask_colour) is drawn over the background, under the
+// lines.
+//
+// Quantities. Lines may be coloured, and their widths set, by any scalar on
+// the field's nodes (FigureInput::colour_values, width_values) instead of
+// the magnitude; the figure views them as it views the geometry.
 //
 // Pieces for callers that draw by themselves (the desktop program's view):
 // arrow_rule and place_arrows (render/arrows.h) give the arrowheads,
@@ -73,6 +81,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "export/placement_geometry.h"
@@ -110,16 +119,31 @@ struct FigureStyle {
     // low < high; default: the field's range, empty where it is constant up
     // to rounding (within_rounding)
     std::optional<std::pair<double, double>> range;
-    bool colorbar = false;  // a labelled bar to the right of the domain
+    bool colorbar = false;       // a labelled bar to the right of the domain
+    std::string colorbar_label;  // beside the colour bar, reading upwards; empty: none
+
+    // Widths that follow a quantity (the magnitude, or FigureInput::width_values)
+    // instead of line_width: width_range.first (figure units) at the quantity's
+    // lowest value over the unmasked nodes, .second at its highest, linear in
+    // between and the first where the quantity is masked. Drawn as filled
+    // outlines, as the taper is; the two do not go together.
+    bool width_by_quantity = false;
+    std::pair<double, double> width_range{0.25, 2.0};
+
+    // The land: every masked node of the field owns the square half a cell
+    // round it (the boundary lies half-way between a water node and a land
+    // node), clipped to the domain, painted in this colour under the lines.
+    // no_colour, or a figure without a field, leaves them out.
+    Colour mask_colour = light_grey;
 
     bool arrows = false;
     double arrow_spacing = 0.0;  // picture units of arc length; 0: four separating distances
 
     AxesStyle axes;
 
-    // Today's SVG file, exactly: no margin, no background, square ends.
+    // Today's SVG file, exactly: no margin, no background, no land, square ends.
     static FigureStyle plain_svg();
-    bool needs_field() const { return colour_by_magnitude || magnitude_background || colorbar; }
+    bool needs_field() const { return colour_by_magnitude || magnitude_background || colorbar || width_by_quantity; }
 };
 
 struct FigureInput {
@@ -127,6 +151,12 @@ struct FigureInput {
     RegularGridField const* field = nullptr;  // needed by the magnitude styles only
     PictureToField to_field;                  // picture coordinates to the field's domain
     double separating_distance = 12.0;        // picture units: sizes and spaces the arrows
+    // Scalars on the field's nodes (its node order, NaN where masked), viewed
+    // and not copied: the colouring quantity in place of the magnitude (for
+    // the lines, the arrows, the background and the bar alike), and the
+    // quantity the widths follow in its place. Null: the magnitude.
+    std::vector<double> const* colour_values = nullptr;
+    std::vector<double> const* width_values = nullptr;
 };
 
 struct FigureResult;
@@ -171,8 +201,25 @@ public:
         return index < 0 ? style_.colour : colormap_entry(style_.colormap, index);
     }
 
-    // The colour bar: the bar's rectangle (picture coordinates) and its
-    // labels, the range's ends and middle.
+    // The full widths (picture units) at the points of a streamline: the
+    // taper's or the width quantity's; empty for lines of one width.
+    void point_widths(std::vector<Point2> const& points, std::vector<double>& widths) const;
+    bool varying_widths() const { return style_.taper || style_.width_by_quantity; }
+
+    // The land's squares (see FigureStyle::mask_colour), the neighbouring
+    // masked nodes of a row merged into one rectangle, in picture coordinates.
+    std::vector<DomainRectangle> const& mask() const { return mask_; }
+
+    // A line of text, black, as every backend places it.
+    struct Text {
+        std::string text;
+        Point2 at;             // on the baseline, picture coordinates
+        double size = 0.0;     // picture units
+        double align = 0.0;    // the part of its advance left of (below) `at`: 0, 0.5 or 1
+        bool upwards = false;  // turned a quarter anticlockwise, as a y axis's label
+    };
+    // The colour bar: the bar's rectangle (picture coordinates), its ticks'
+    // labels at round values of the range (render/ticks.h) and its own label.
     struct ColourBar {
         DomainRectangle bar;
         double text_size = 0.0;  // picture units
@@ -185,17 +232,13 @@ public:
             std::string text;
         };
         std::vector<Label> labels;
+        // The ticks' common power or offset above the bar, and the bar's own
+        // label (FigureStyle::colorbar_label) reading upwards right of the
+        // tick labels, where there are.
+        std::vector<Text> texts;
     };
     std::optional<ColourBar> const& colour_bar() const { return colour_bar_; }
 
-    // A line of text, black, as every backend places it.
-    struct Text {
-        std::string text;
-        Point2 at;             // on the baseline, picture coordinates
-        double size = 0.0;     // picture units
-        double align = 0.0;    // the part of its advance left of (below) `at`: 0, 0.5 or 1
-        bool upwards = false;  // turned a quarter anticlockwise, as a y axis's label
-    };
     // The axes: the frame round the domain, the ticks below its bottom edge
     // and left of its left edge, and every text (tick labels, the offset of
     // the tick labels where they have one, axis labels, title).
@@ -210,6 +253,9 @@ public:
 
 private:
     friend FigureResult make_figure(FigureInput const& input, FigureStyle const& style);
+
+    // Whether a text is one line of UTF-8, as make_figure takes labels and titles.
+    bool is_one_line_of_text(std::string_view text);
     Figure() = default;
 
     PlacementGeometry geometry_;
@@ -220,6 +266,8 @@ private:
     double pixels_per_unit_ = 1.0;
     std::vector<Arrow> arrows_;
     std::shared_ptr<FieldMagnitude const> magnitude_;
+    std::shared_ptr<FieldMagnitude const> width_quantity_;
+    std::vector<DomainRectangle> mask_;
     PictureToField to_field_;
     double range_low_ = 0.0, range_high_ = 1.0;
     std::optional<ColourBar> colour_bar_;
@@ -236,6 +284,9 @@ struct FigureResult {
 };
 
 FigureResult make_figure(FigureInput const& input, FigureStyle const& style);
+
+// Whether a text is one line of UTF-8, as make_figure takes labels and titles.
+bool is_one_line_of_text(std::string_view text);
 
 // The backends. Each returns true when the stream is still good afterwards.
 bool write_figure(std::ostream& stream, FigureFormat format, Figure const& figure);

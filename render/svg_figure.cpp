@@ -61,6 +61,7 @@ public:
     bool write() {
         open_document();
         background();
+        if (!figure_.mask().empty()) mask();
         lines();
         if (!figure_.arrows().empty()) arrows();
         if (figure_.colour_bar()) colour_bar();
@@ -112,10 +113,24 @@ private:
         out_.text(base64(detail::magnitude_background_png(figure_))).text("\"/>\n");
     }
 
+    // The land as one path of rectangles, the same orientation each, so that
+    // they join without seams.
+    void mask() {
+        open_mirrored_group();
+        out_.text(" fill=\"").text(colour_text(style_.mask_colour)).text("\" stroke=\"none\">\n<path d=\"");
+        for (DomainRectangle const& square : figure_.mask()) {
+            point_after('M', square.min_corner).text('h').number(square.max_corner.x - square.min_corner.x);
+            out_.text('v').number(square.max_corner.y - square.min_corner.y);
+            out_.text('h').number(square.min_corner.x - square.max_corner.x).text('Z');
+        }
+        out_.text("\"/>\n</g>\n");
+    }
+
     void lines() {
         open_mirrored_group();
         bool const by_magnitude = style_.colour_by_magnitude;
-        if (style_.taper) {
+        bool const varying = figure_.varying_widths();
+        if (varying) {
             out_.text(" fill=\"").text(colour_text(style_.colour)).text("\" stroke=\"none\">\n");
         } else {
             out_.text(" fill=\"none\"");
@@ -125,12 +140,11 @@ private:
             if (style_.round_caps) out_.text(" stroke-linecap=\"round\"");
             out_.text(">\n");
         }
-        double const taper_scale = figure_.taper_scale();
         for (std::vector<Point2> const& streamline : figure_.geometry().streamlines) {
             if (!out_.good()) break;
-            if (style_.taper) {
+            if (varying) {
                 if (streamline.size() < 2) continue;
-                widths_ = tapered_point_widths(streamline.size(), taper_scale);
+                figure_.point_widths(streamline, widths_);
             }
             if (by_magnitude) {
                 detail::line_runs(figure_, streamline, runs_);
@@ -142,7 +156,7 @@ private:
             bool const grouped = runs_.size() > 1;
             if (grouped) out_.text("<g>\n");
             for (LineRun const& run : runs_) {
-                if (style_.taper) outline(streamline, run);
+                if (varying) outline(streamline, run);
                 else polyline(streamline, run);
             }
             if (grouped) out_.text("</g>\n");
@@ -241,6 +255,7 @@ private:
             out_.text("\" dy=\"0.35em\">").text(label.text).text("</text>\n");
         }
         out_.text("</g>\n");
+        if (!bar.texts.empty()) texts(bar.texts);
     }
 
     // Frame and ticks in the mirrored layer, the texts upright with their
@@ -259,8 +274,12 @@ private:
         for (double const y : axes.y_ticks)
             point_after('M', {frame.min_corner.x, y}).text('h').number(-axes.tick_length);
         out_.text("\"/>\n</g>\n");
+        texts(axes.texts);
+    }
+
+    void texts(std::vector<Figure::Text> const& texts) {
         out_.text("<g font-family=\"").text(detail::font_family).text("\" fill=\"black\">\n");
-        for (Figure::Text const& text : axes.texts) {
+        for (Figure::Text const& text : texts) {
             double const x = text.at.x - origin_.x, y = svg_y(text.at.y);
             out_.text("<text x=\"").number(x).text("\" y=\"").number(y);
             out_.text("\" font-size=\"").number(text.size).text('"');

@@ -21,8 +21,9 @@ struct FieldInput {
     enum class Failure { none, unreadable, option_not_read };
 
     std::unique_ptr<RegularGridField> field;
-    std::string format;            // the format that was read, e.g. "npy"
-    std::size_t filled_nodes = 0;  // by the preparation's gap filling
+    std::string format;                     // the format that was read, e.g. "npy"
+    formats::FieldDescription description;  // what the file says of its coordinates and u
+    std::size_t filled_nodes = 0;           // by the preparation's gap filling
     std::string error;
     Failure failure = Failure::none;
     explicit operator bool() const { return field != nullptr; }

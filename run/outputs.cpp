@@ -101,8 +101,11 @@ render::PictureToField OutputGeometries::to_field() const {
 }
 
 render::FigureResult figure_in_style(OutputGeometries const& geometries, RegularGridField const& field,
-                                     double separating_distance, render::FigureStyle const& style) {
+                                     double separating_distance, render::FigureStyle const& style,
+                                     FigureValues values) {
     render::FigureInput input;
+    input.colour_values = values.colour;
+    input.width_values = values.width;
     input.geometry = geometries.outputs();
     input.field = &field;
     input.to_field = geometries.to_field();
@@ -112,7 +115,7 @@ render::FigureResult figure_in_style(OutputGeometries const& geometries, Regular
 
 render::FigureResult figure_of(OutputFormat format, OutputContext const& context) {
     return figure_in_style(context.geometries, context.field, context.separating_distance,
-                           style_for(format, context.figure));
+                           style_for(format, context.figure), context.values);
 }
 
 SaveResult save_figure(std::string const& path, render::FigureFormat format, OutputGeometries const& geometries,

@@ -59,14 +59,23 @@ private:
     double scale_ = 1.0;  // output units per domain unit
 };
 
+// The scalars of the input file that the figures colour and size their
+// lines by (run/figure_quantities.h), on the field's nodes; null: the
+// magnitude. Viewed, not copied.
+struct FigureValues {
+    std::vector<double> const* colour = nullptr;
+    std::vector<double> const* width = nullptr;
+};
+
 // What every output is made from: the geometries, the field (for the
 // magnitude styles), the separating distance in domain units (it sizes the
-// arrows) and the figures' style.
+// arrows), the figures' style and the quantities it names.
 struct OutputContext {
     OutputGeometries const& geometries;
     RegularGridField const& field;
     double separating_distance;
     FigureOptions const& figure;
+    FigureValues values = {};
 };
 
 // The figure of one figure output (SVG, PNG, PDF) in its style, for callers
@@ -77,7 +86,8 @@ render::FigureResult figure_of(OutputFormat format, OutputContext const& context
 // one): drawn in the outputs' coordinates, the magnitude looked up in the
 // field's domain, the arrows spaced by the separating distance (domain units).
 render::FigureResult figure_in_style(OutputGeometries const& geometries, RegularGridField const& field,
-                                     double separating_distance, render::FigureStyle const& style);
+                                     double separating_distance, render::FigureStyle const& style,
+                                     FigureValues values = {});
 SaveResult save_figure(std::string const& path, render::FigureFormat format, OutputGeometries const& geometries,
                        RegularGridField const& field, double separating_distance, render::FigureStyle const& style);
 

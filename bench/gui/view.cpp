@@ -1,5 +1,6 @@
 // The desktop program under long work, timed on its real view: the step
-// commands with their status texts, and repaints of a large placement.
+// commands with their status texts, repaints of a large placement (with
+// and without the colour bar), and the info pane following the mouse.
 //
 // The placement is the turbulence example at a separating distance of
 // 0.1 % of 512 (0.512): 6088 streamlines, 959,034 points. Run under
@@ -13,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QMouseEvent>
 #include <QSettings>
 #include <QTemporaryDir>
 
@@ -145,10 +147,50 @@ void BM_redraw_every_layer(benchmark::State& state) {
     every_layer_off(view);
 }
 
+// The streamlines coloured by magnitude drawn anew, without and with the
+// colour bar beside them: what the bar adds to a redraw.
+void BM_redraw_coloured(benchmark::State& state) {
+    Session& s = session();
+    if (!s.Started()) return state.SkipWithError("the program did not start (no X server?)");
+    s.Run(ID_CLEAR);
+    s.Run(ID_PLACEMENT);
+    CcorvaneView* view = s.View();
+    view->m_colourByMagnitude = true;
+    view->m_showColourBar = state.range(0) != 0;
+    for (auto _ : state) {
+        view->m_picture.Invalidate();
+        QImage const picture = view->grabFramebuffer();
+        benchmark::DoNotOptimize(picture.constBits());
+    }
+    view->m_colourByMagnitude = false;
+    view->m_showColourBar = true;
+}
+
+// A mouse move over the zoomed picture: the info pane's text (position and
+// magnitude) and the status bar's repaint that it asks for.
+void BM_pointer_info(benchmark::State& state) {
+    Session& s = session();
+    if (!s.Started()) return state.SkipWithError("the program did not start (no X server?)");
+    CcorvaneView* view = s.View();
+    s.Run(ID_VIEW_ZOOM_IN);
+    QPointF const centre(view->width() / 2.0, view->height() / 2.0);
+    int step = 0;
+    for (auto _ : state) {
+        QPointF const at = centre + QPointF(step % 50, step % 30);
+        ++step;
+        QMouseEvent move(QEvent::MouseMove, at, view->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(view, &move);
+        QCoreApplication::processEvents();
+    }
+    s.Run(ID_VIEW_FIT);
+}
+
 BENCHMARK(BM_placement_command)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_resume_command)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_repaint_every_layer)->Arg(0)->Arg(1)->ArgName("tapering")->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_redraw_every_layer)->Arg(0)->Arg(1)->ArgName("tapering")->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_redraw_coloured)->Arg(0)->Arg(1)->ArgName("colour_bar")->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_pointer_info)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

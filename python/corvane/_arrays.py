@@ -152,4 +152,4 @@ def grid_values(values, field, name):
         raise TypeError(f"{name} must hold real numbers, got dtype {values.dtype}")
     if values.shape != field.shape:
         raise ValueError(f"{name} must have the shape of u, {field.shape}, got {values.shape}")
-    return values.astype(np.float64)
+    return np.asarray(values, dtype=np.float64)  # read only: no copy of a float64 one

@@ -5,6 +5,7 @@ import numbers
 from . import _corvane
 from ._arrays import is_dataset
 from ._field import Field
+from ._geographic import check_coordinates, geographic_placement
 from ._paths import fs_path
 from ._progress import placed_with_progress
 from ._report import QualityReport
@@ -38,19 +39,33 @@ def _checked_parameters(field, separating_distance=None, separating_percent=None
 
 
 def _figure_options(taper, width, background, line_width, color, color_by, colormap, range, colorbar, arrows,
-                    arrow_spacing):
+                    arrow_spacing, axes=False, xlabel=None, ylabel=None, title=None, mask_color=None,
+                    colorbar_label=None, line_width_by=None, line_width_range=None):
     """The figure keywords of `Placement.save` as the bound value, after the
     checks of their types."""
     numbers = {name: _number(name, value, optional=True)
                for name, value in (("width", width), ("line_width", line_width), ("arrow_spacing", arrow_spacing))}
     for name, value in (("background", background), ("color", color), ("color_by", color_by),
-                        ("colormap", colormap)):
+                        ("colormap", colormap), ("xlabel", xlabel), ("ylabel", ylabel), ("title", title),
+                        ("mask_color", mask_color), ("colorbar_label", colorbar_label),
+                        ("line_width_by", line_width_by)):
         if value is not None and not isinstance(value, str):
             raise TypeError(f"{name} must be a string, got {value!r}")
     if range is not None:
         low, high = range
         range = (_number("range", low), _number("range", high))
+    if line_width_range is not None:
+        low, high = line_width_range
+        line_width_range = (_number("line_width_range", low), _number("line_width_range", high))
     return _corvane.FigureOptions(
+        axes=bool(axes),
+        xlabel=xlabel,
+        ylabel=ylabel,
+        title=title,
+        mask_color=mask_color,
+        colorbar_label=colorbar_label,
+        line_width_by=line_width_by,
+        line_width_range=line_width_range,
         taper=bool(taper),
         width=numbers["width"],
         background=background,
@@ -171,7 +186,8 @@ class Placement:
 
     def save(self, path, *, taper=False, width=None, background=None, line_width=None, color=None,
              color_by=None, colormap=None, range=None, colorbar=False, arrows=False, arrow_spacing=None,
-             coordinates="data"):
+             coordinates="data", axes=False, xlabel=None, ylabel=None, title=None, mask_color=None,
+             colorbar_label=None, line_width_by=None, line_width_range=None):
         """Writes the placement as ``corvane-place -o path`` does, in the format
         the extension names: ``.png``, ``.pdf``, ``.svg`` (figures), ``.eps``,
         ``.vtk``, ``.stl`` or ``.txt`` (the ASCII placement file).
@@ -180,7 +196,12 @@ class Placement:
         ``--line-width``, and so on): ``width`` in PNG pixels, ``background``
         (a colour, ``"none"`` or ``"magnitude"``), ``line_width``, ``color``,
         ``color_by="magnitude"`` with ``colormap``, ``range=(low, high)`` and
-        ``colorbar``, ``arrows`` with ``arrow_spacing``; ``taper`` tapers the
+        ``colorbar`` (``colorbar_label`` its label), ``arrows`` with
+        ``arrow_spacing``; ``axes`` (a frame with ticks at round values of the
+        outputs' coordinates) with ``xlabel``, ``ylabel`` and ``title``;
+        ``mask_color`` for the masked nodes' squares (light grey, ``"none"``
+        leaves them out); ``line_width_by="magnitude"`` with
+        ``line_width_range=(thinnest, thickest)``; ``taper`` tapers the
         lines of figures and makes ``.eps`` and ``.svg`` files the tapered
         ones. An SVG without style keywords (``taper`` aside) is the plain
         file of ``corvane-place --svg``. A field with a frame is written in
@@ -192,7 +213,8 @@ class Placement:
         does), and OSError with its message when the file cannot be written.
         """
         figure = _figure_options(taper, width, background, line_width, color, color_by, colormap, range, colorbar,
-                                 arrows, arrow_spacing)
+                                 arrows, arrow_spacing, axes, xlabel, ylabel, title, mask_color, colorbar_label,
+                                 line_width_by, line_width_range)
         if not isinstance(coordinates, str):
             raise TypeError(f"coordinates must be a string, got {coordinates!r}")
         self._run.save(fs_path(path), figure, coordinates)
@@ -226,7 +248,8 @@ class Placement:
 
 
 def place(u, v=None, x=None, y=None, *, separating_distance=None, separating_percent=None, saturation_ratio=None,
-          sampling_step=1, integration_step=1.0, mask=None, mode="classic", progress=None, fill_gaps=None):
+          sampling_step=1, integration_step=1.0, mask=None, mode="classic", progress=None, geographic=False,
+          fill_gaps=None):
     """Places evenly spaced streamlines over the field (u, v) and returns the
     finished `Placement`.
 
@@ -260,6 +283,14 @@ def place(u, v=None, x=None, y=None, *, separating_distance=None, separating_per
     (a tqdm bar when tqdm is installed, else a line on standard error);
     a callable is called with that count after each streamline instead.
 
+    ``geographic=True`` takes x and y as longitude and latitude in degrees
+    (u, v eastward and northward speeds) and spaces the lines evenly on the
+    ground rather than in degrees: the field is resampled onto the
+    sinusoidal projection x = (lon - lon0) cos(lat), y = lat, placed there
+    and the lines mapped back, so the placement is on the given grid in
+    lon/lat. ``separating_distance`` is then in degrees of latitude (about
+    111 km each). See docs/python.md for what it does not do.
+
     The placement runs without the GIL; Ctrl+C stops it between two
     streamlines with KeyboardInterrupt, leaving no placement behind. Raises
     ValueError with corvane-place's message for a parameter out of range, and
@@ -273,4 +304,9 @@ def place(u, v=None, x=None, y=None, *, separating_distance=None, separating_per
         "integration_step": integration_step,
         "mode": mode,
     }
-    return placed_with_progress(_field_of(u, v, x, y, mask, fill_gaps), parameters, progress)
+    if geographic:
+        check_coordinates(u, x, y)
+    field = _field_of(u, v, x, y, mask, fill_gaps)
+    if geographic:
+        return geographic_placement(field, parameters, progress)
+    return placed_with_progress(field, parameters, progress)

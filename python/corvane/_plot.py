@@ -4,8 +4,8 @@ limits, aspect and colour bars treat it like any other artist."""
 import numpy as np
 
 from ._arrays import grid_values
-from ._style import (arrowheads, colour_norm, colour_range, grid_at, is_grid_array, link_colours, segments_of,
-                     to_data, values_along)
+from ._style import (arrowheads, colour_norm, colour_range, grid_at, is_grid_array, link_colours, segment_collection,
+                     segments_of, to_data, values_along)
 
 # The tapered width rule of the tapered EPS, in domain units: from the
 # thinnest at the ends to the thickest over the middle half.
@@ -47,7 +47,7 @@ def _outline(line, widths):
 
 
 def plot(ax, placement, *, color="k", linewidth=1.0, taper=False, arrows=False, color_by=None, cmap="viridis",
-         norm=None, vmin=None, vmax=None, arrowsize=1.0, zorder=None, transform=None, **kwargs):
+         norm=None, vmin=None, vmax=None, arrowsize=1.0, arrowstyle="-|>", zorder=None, transform=None, **kwargs):
     """Draws the placement's streamlines on the matplotlib axes ``ax`` and
     returns the artist.
 
@@ -60,7 +60,8 @@ def plot(ax, placement, *, color="k", linewidth=1.0, taper=False, arrows=False, 
     (``fig.colorbar(artist)``), and holds one path per segment. ``arrows``
     adds arrowheads along the flow, every four separating distances of arc
     length (one on a shorter line), as a second collection, ``arrowsize``
-    times their usual size. The data limits grow to the domain and the view
+    times their usual size, ``arrowstyle`` ``'-|>'`` filled or ``'->'`` open
+    (outlined as wide as the lines). The data limits grow to the domain and the view
     is autoscaled; the aspect is left to the axes.
 
     As in matplotlib's ``streamplot``, ``color`` (or ``color_by``) and
@@ -82,6 +83,8 @@ def plot(ax, placement, *, color="k", linewidth=1.0, taper=False, arrows=False, 
     if is_grid_array(color):
         color_by = "array"
     width_array = is_grid_array(linewidth)
+    if arrowstyle not in ("-|>", "->"):
+        raise ValueError(f"arrowstyle {arrowstyle!r} is not supported: give '-|>' or '->'")
     if taper and (width_array or color_by == "array"):
         raise ValueError("taper takes one colour and one linewidth, not arrays")
     if color_by is None and (norm is not None or vmin is not None or vmax is not None):
@@ -97,7 +100,7 @@ def plot(ax, placement, *, color="k", linewidth=1.0, taper=False, arrows=False, 
     elif color_by is None and not taper:
         segments = segments_of(lines)
         widths = np.nan_to_num(values_along(linewidth, field, segments, "linewidth"), nan=0.0)
-        artist = LineCollection(segments, colors=color, linewidths=widths, capstyle="round")
+        artist = segment_collection(segments, widths, colors=color, capstyle="round")
     elif color_by is None:
         outlines = [_outline(line, _tapered_widths(len(line)) * linewidth * per_domain_unit) for line in lines]
         artist = PolyCollection(outlines, facecolors=color, edgecolors="none")
@@ -121,7 +124,7 @@ def plot(ax, placement, *, color="k", linewidth=1.0, taper=False, arrows=False, 
             widths = linewidth
             if width_array:
                 widths = np.nan_to_num(values_along(linewidth, field, segments, "linewidth"), nan=0.0)
-            artist = LineCollection(segments, cmap=cmap, linewidths=widths, capstyle="round")
+            artist = segment_collection(segments, widths, cmap=cmap, capstyle="round")
         artist.set_array(values)
         if color_by == "magnitude" and norm is None:
             magnitudes = grid[~field.mask]
@@ -133,7 +136,9 @@ def plot(ax, placement, *, color="k", linewidth=1.0, taper=False, arrows=False, 
             artist.set_norm(colour_norm(np.ma.filled(values, np.nan), norm, vmin, vmax))
     _style_artist(artist, zorder, transform, kwargs)
 
-    ax.add_collection(artist, autolim=True)
+    # Plain segments lie inside the domain, whose corners make the data
+    # limits below: measuring each of them would change nothing.
+    ax.add_collection(artist, autolim=segments is None or taper or transform is not None)
     x_min, x_max, y_min, y_max = placement.domain
     corners = np.array([(x_min, y_min), (x_max, y_max)])
     corners = to_data(ax, transform, corners)
@@ -145,10 +150,14 @@ def plot(ax, placement, *, color="k", linewidth=1.0, taper=False, arrows=False, 
         typical_width = float(np.median(artist.get_linewidths())) if width_array else linewidth
         size = distance * (0.6 + 0.15 * typical_width) * arrowsize
         heads, places = arrowheads(lines, size, 4.0 * distance)
+        # An open head is its outline alone, where a mapping colours the edges.
+        filled = arrowstyle == "-|>"
+        style = {"edgecolors": "none"} if filled else {"closed": False, "facecolors": "none",
+                                                       "linewidths": typical_width}
         if values is None:
-            coloured = PolyCollection(heads, facecolors=color, edgecolors="none")
+            coloured = PolyCollection(heads, **({"facecolors": color} if filled else {"edgecolors": color}), **style)
         else:
-            coloured = PolyCollection(heads, cmap=cmap, edgecolors="none")
+            coloured = PolyCollection(heads, cmap=cmap, **style)
             if color_by == "magnitude":
                 coloured.set_array(grid_at(grid, field, places))
             else:

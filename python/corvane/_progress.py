@@ -28,6 +28,8 @@ def placed_with_progress(field, parameters, progress):
     standard error, or a callable taking the number of streamlines placed."""
     if progress is None or progress is False:
         return field.place(**parameters)
+    if progress is not True and not callable(progress):
+        raise TypeError(f"progress must be True, False, None or a callable taking the count, got {progress!r}")
     report, done = _reporter(progress)
     placement = field.start(**parameters)
     try:

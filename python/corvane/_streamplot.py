@@ -7,8 +7,10 @@ import numpy as np
 
 from ._arrays import grid_values
 from ._field import Field
+from ._geographic import check_coordinates, geographic_placement
 from ._progress import placed_with_progress
-from ._style import arrowheads, colour_norm, grid_at, is_grid_array, link_colours, segments_of, to_data
+from ._style import (arrowheads, colour_norm, grid_at, head_collection, is_grid_array, link_colours, segment_collection,
+                     segments_of, to_data)
 
 # streamplot's density 1 divides the domain into a 30 by 30 grid.
 _CELLS_PER_DENSITY = 30
@@ -63,6 +65,33 @@ def _unsupported(start_points, maxlength, integration_direction, broken_streamli
         raise ValueError("maxlength is not supported yet: lines run as far as the spacing lets them")
 
 
+def _shown(value):
+    return f"an array of shape {value.shape}" if isinstance(value, np.ndarray) else repr(value)
+
+
+def _check_styles(color, linewidth, zorder, transform):
+    """The one-value styles as matplotlib would take them, refused here with
+    the argument named rather than deep in a draw."""
+    from matplotlib.colors import to_rgba_array
+    from matplotlib.transforms import Transform
+
+    if color is not None and not is_grid_array(color):
+        try:
+            to_rgba_array(color)
+        except (TypeError, ValueError):
+            raise ValueError(f"color must be a colour, a list of colours or an array of the grid's shape, "
+                             f"got {_shown(color)}") from None
+    if linewidth is not None and not is_grid_array(linewidth):
+        widths = np.asarray(linewidth) if not isinstance(linewidth, bool) else np.asarray("")
+        if widths.dtype.kind not in "fiu" or widths.ndim > 1 or widths.size == 0:
+            raise ValueError(f"linewidth must be a number, a list of numbers or an array of the grid's shape, "
+                             f"got {_shown(linewidth)}")
+    if zorder is not None and (isinstance(zorder, bool) or not isinstance(zorder, numbers.Real)):
+        raise ValueError(f"zorder must be a number, got {zorder!r}")
+    if transform is not None and not isinstance(transform, Transform) and not hasattr(transform, "_as_mpl_transform"):
+        raise ValueError(f"transform must be a matplotlib Transform or a cartopy CRS, got {transform!r}")
+
+
 def _axes_length(line, width, height):
     steps = np.diff(line, axis=0)
     return float(np.hypot(steps[:, 0] / width, steps[:, 1] / height).sum())
@@ -72,7 +101,7 @@ def streamplot(ax, x, y, u, v, density=1, linewidth=None, color=None, cmap=None,
                arrowstyle="-|>", minlength=0.1, transform=None, zorder=None, start_points=None, maxlength=4.0,
                integration_direction="both", broken_streamlines=True, *, mode="even", separating_distance=None,
                separating_percent=None, saturation_ratio=None, sampling_step=1, integration_step=1.0, mask=None,
-               vmin=None, vmax=None, progress=None, fill_gaps=None, **kwargs):
+               vmin=None, vmax=None, progress=None, geographic=False, fill_gaps=None, **kwargs):
     """Draws evenly spaced streamlines on ``ax`` with matplotlib's
     ``streamplot`` arguments, in its order, and returns a ``StreamplotSet``
     (``.lines`` a LineCollection, ``.arrows`` a PatchCollection, both on the
@@ -105,7 +134,9 @@ def streamplot(ax, x, y, u, v, density=1, linewidth=None, color=None, cmap=None,
         (``alpha``, ``label``, ...) go to the collections (``label`` to the
         lines alone).
     mode, saturation_ratio, sampling_step, integration_step: as for
-        `corvane.place`; ``mode`` defaults to "even" here. ``progress`` and
+        `corvane.place`; ``mode`` defaults to "even" here. ``progress``,
+        ``geographic`` (lon/lat degrees spaced evenly on the ground; the
+        density's distance is then taken in degrees of latitude) and
         ``fill_gaps`` (masked gaps up to that many nodes wide filled
         first): as for `corvane.place`.
 
@@ -115,9 +146,8 @@ def streamplot(ax, x, y, u, v, density=1, linewidth=None, color=None, cmap=None,
     as streamplot sets them.
     """
     from matplotlib import rcParams
-    from matplotlib.collections import LineCollection, PatchCollection
+    from matplotlib.collections import LineCollection
     from matplotlib.lines import Line2D
-    from matplotlib.patches import Polygon
 
     _unsupported(start_points, maxlength, integration_direction, broken_streamlines)
     if arrowstyle not in _ARROWSTYLES:
@@ -126,7 +156,10 @@ def streamplot(ax, x, y, u, v, density=1, linewidth=None, color=None, cmap=None,
         raise ValueError(f"minlength must be a number of at least 0, got {minlength!r}")
     if not isinstance(arrowsize, numbers.Real) or isinstance(arrowsize, bool) or not arrowsize > 0:
         raise ValueError(f"arrowsize must be a positive number, got {arrowsize!r}")
+    _check_styles(color, linewidth, zorder, transform)
 
+    if geographic:
+        check_coordinates(u, x, y)
     field = Field(u, v, x, y, mask=mask, fill_gaps=fill_gaps)
     colour_array = is_grid_array(color)
     width_array = is_grid_array(linewidth)
@@ -135,17 +168,22 @@ def streamplot(ax, x, y, u, v, density=1, linewidth=None, color=None, cmap=None,
     if not colour_array and (norm is not None or vmin is not None or vmax is not None):
         raise ValueError("norm, vmin and vmax take a color array")
 
+    def place(field, parameters):
+        if geographic:
+            return geographic_placement(field, parameters, progress)
+        return placed_with_progress(field, parameters, progress)
+
     parameters = {"mode": mode, "saturation_ratio": saturation_ratio, "sampling_step": sampling_step,
                   "integration_step": integration_step}
     if separating_distance is not None or separating_percent is not None:
         if not (isinstance(density, numbers.Real) and density == 1):
             raise ValueError("give density or separating_distance/separating_percent, not both")
         parameters.update(separating_distance=separating_distance, separating_percent=separating_percent)
-        placement = placed_with_progress(field, parameters, progress)
+        placement = place(field, parameters)
     else:
         distance = density_distance(field, density)
         try:
-            placement = placed_with_progress(field, dict(parameters, separating_distance=distance), progress)
+            placement = place(field, dict(parameters, separating_distance=distance))
         except ValueError as error:
             if "separating_distance" not in str(error):
                 raise
@@ -167,16 +205,17 @@ def streamplot(ax, x, y, u, v, density=1, linewidth=None, color=None, cmap=None,
         linewidth = rcParams["lines.linewidth"]
     label = kwargs.pop("label", None)
 
-    per_segment = colour_array or width_array
-    segments = segments_of(lines) if per_segment else lines
     line_style = {"zorder": zorder, "transform": transform}
-    if width_array:
-        line_style["linewidths"] = np.nan_to_num(grid_at(width_values, field, segments[:, 0]), nan=0.0)
-    else:
-        line_style["linewidths"] = linewidth
     if not colour_array:
         line_style["colors"] = color
-    collection = LineCollection(segments, label=label, **line_style, **kwargs)
+    if colour_array or width_array:
+        segments = segments_of(lines)
+        widths = linewidth
+        if width_array:
+            widths = np.nan_to_num(grid_at(width_values, field, segments[:, 0]), nan=0.0)
+        collection = segment_collection(segments, widths, label=label, **line_style, **kwargs)
+    else:
+        collection = LineCollection(lines, linewidths=linewidth, label=label, **line_style, **kwargs)
     if colour_array:
         values = np.ma.masked_invalid(grid_at(colour_values, field, segments[:, 0]))
         collection.set_array(values)
@@ -186,16 +225,15 @@ def streamplot(ax, x, y, u, v, density=1, linewidth=None, color=None, cmap=None,
     distance = placement.parameters["separating_distance"]
     heads, places = arrowheads(lines, 0.75 * distance * arrowsize, 4.0 * distance)
     filled = arrowstyle == "-|>"
-    patches = [Polygon(head, closed=filled) for head in heads]
     head_style = {"zorder": zorder, "transform": transform,
                   "linewidths": linewidth if not width_array else float(np.nanmedian(width_values))}
     if colour_array:
-        arrows = PatchCollection(patches, facecolors=None if filled else "none",
+        arrows = head_collection(heads, filled, facecolors=None if filled else "none",
                                  edgecolors="face" if filled else None, **head_style, **kwargs)
         arrows.set_array(np.ma.masked_invalid(grid_at(colour_values, field, places)))
         link_colours(collection, arrows)
     else:
-        arrows = PatchCollection(patches, facecolors=color if filled else "none", edgecolors=color,
+        arrows = head_collection(heads, filled, facecolors=color if filled else "none", edgecolors=color,
                                  **head_style, **kwargs)
 
     # Tight limits as streamplot gives: the domain's edges are sticky, so
@@ -205,7 +243,10 @@ def streamplot(ax, x, y, u, v, density=1, linewidth=None, color=None, cmap=None,
     corners = to_data(ax, transform, corners)
     collection.sticky_edges.x[:] = [corners[0, 0], corners[1, 0]]
     collection.sticky_edges.y[:] = [corners[0, 1], corners[1, 1]]
-    ax.add_collection(collection)
+    # In the axes' own coordinates the lines lie inside the domain, whose
+    # corners make the data limits: measuring every segment would change
+    # nothing. Through another transform they may bulge past them.
+    ax.add_collection(collection, autolim=transform is not ax.transData)
     ax.add_collection(arrows, autolim=False)  # heads at the border may reach past it
     ax.update_datalim(corners)
     ax.autoscale_view()

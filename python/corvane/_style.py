@@ -4,6 +4,7 @@ arrowheads, and the arrowheads themselves."""
 
 import numpy as np
 
+from . import _corvane
 from ._arrays import grid_values
 
 
@@ -96,8 +97,15 @@ def colour_norm(values, norm, vmin, vmax):
             raise ValueError("Passing a Normalize instance simultaneously with vmin/vmax is not supported. "
                              "Please pass vmin/vmax directly to the norm when creating it.")
         return norm
-    finite = values[np.isfinite(values)]
-    low, high = colour_range(finite) if finite.size else (None, None)
+    # NaN-skipping extremes in one pass; only infinite values need the
+    # finite ones picked out.
+    flat = values.ravel()
+    low, high = (np.fmin.reduce(flat), np.fmax.reduce(flat)) if flat.size else (np.nan, np.nan)
+    if np.isfinite(low) and np.isfinite(high):
+        low, high = colour_range(np.array([low, high]))
+    else:
+        finite = values[np.isfinite(values)]
+        low, high = colour_range(finite) if finite.size else (None, None)
     return Normalize(low if vmin is None else vmin, high if vmax is None else vmax)
 
 
@@ -121,26 +129,92 @@ def arrowheads(lines, size, spacing):
     """Triangles pointing along the flow (toward each line's first point, its
     downstream end), every `spacing` of arc length starting half a spacing
     in, and one at the middle of a line too short for that but at least two
-    heads long. Returns the triangles and the point each one sits on."""
-    heads, places = [], []
-    for line in lines:
-        steps = np.hypot(*np.diff(line, axis=0).T)
-        arc = np.concatenate(([0.0], np.cumsum(steps)))
-        if arc[-1] < 2.0 * size:
-            continue
-        at = np.arange(spacing * 0.5, arc[-1], spacing) if arc[-1] >= spacing else np.array([arc[-1] * 0.5])
-        for k in np.clip(np.searchsorted(arc, at), 1, len(line) - 1):
-            direction = line[k - 1] - line[k]
-            norm = np.hypot(*direction)
-            if norm == 0.0:
-                continue
-            direction = direction / norm
-            side = np.array([-direction[1], direction[0]])
-            tip = line[k] + direction * (size * 0.5)
-            base = line[k] - direction * (size * 0.5)
-            heads.append(np.array([tip, base + side * (size * 0.35), base - side * (size * 0.35)]))
-            places.append(line[k])
-    return heads, np.array(places).reshape(-1, 2)
+    heads long. Returns the triangles as one (h, 3, 2) array and the point
+    each one sits on, (h, 2)."""
+    # Where the heads sit is found in one call over all the lines, with
+    # NumPy's own arithmetic (see line_arrays.cpp); their shapes are made all
+    # at once.
+    if not lines:
+        return np.empty((0, 3, 2)), np.empty((0, 2))
+    points = np.concatenate(lines)
+    offsets = np.zeros(len(lines) + 1, np.int64)
+    np.cumsum([len(line) for line in lines], out=offsets[1:])
+    k = _corvane.head_points(points, offsets, 2.0 * size, spacing)
+    direction = points[k - 1] - points[k]
+    norm = np.hypot(direction[:, 0], direction[:, 1])
+    kept = norm != 0.0
+    k, direction, norm = k[kept], direction[kept], norm[kept]
+    direction = direction / norm[:, None]
+    side = np.column_stack((-direction[:, 1], direction[:, 0]))
+    place = points[k]
+    tip = place + direction * (size * 0.5)
+    base = place - direction * (size * 0.5)
+    heads = np.stack((tip, base + side * (size * 0.35), base - side * (size * 0.35)), axis=1)
+    return heads, place
+
+
+def _paths(vertices, codes):
+    """One matplotlib Path per vertex array, as Path(vertices, codes) makes
+    them for arrays under 128 vertices (never simplified), without its
+    per-path checks: tens of thousands of segments would spend most of a
+    figure's time in them."""
+    from matplotlib import rcParams
+    from matplotlib.path import Path
+
+    threshold = rcParams["path.simplify_threshold"]
+    new = Path.__new__
+    paths = []
+    for array in vertices:
+        path = new(Path)
+        path._vertices = array
+        path._codes = codes
+        path._readonly = False
+        path._should_simplify = False
+        path._simplify_threshold = threshold
+        path._interpolation_steps = 1
+        paths.append(path)
+    return paths
+
+
+def segment_collection(segments, linewidths, **style):
+    """``LineCollection(segments, linewidths=linewidths, **style)`` for an
+    (m, 2, 2) float64 array of segments and one width or one per segment,
+    the same collection made without matplotlib's per-segment Python work:
+    the paths as `_paths` makes them, and for solid lines the widths
+    without scaling the dash patterns they do not have."""
+    from matplotlib import rcParams
+    from matplotlib.collections import LineCollection
+
+    collection = LineCollection([], **style)
+    collection._paths = _paths(segments, None)
+    widths = np.atleast_1d(np.asarray(linewidths, float))
+    solid = collection._us_linestyles == [(0, None)] and not rcParams["_internal.classic_mode"]
+    if widths.size > 1 and solid:
+        collection._us_lw = widths
+        collection._linewidths = list(widths)
+        offset = 0.0 if rcParams["lines.scale_dashes"] else 0
+        collection._linestyles = [(offset, None)] * widths.size
+        collection.stale = True
+    else:
+        collection.set_linewidth(linewidths)
+    return collection
+
+
+def head_collection(heads, filled, **style):
+    """The (h, 3, 2) triangles as a PatchCollection, the one that
+    ``PatchCollection([Polygon(head, closed=filled) ...], **style)`` makes,
+    without a Polygon each."""
+    from matplotlib.collections import PatchCollection
+    from matplotlib.path import Path
+
+    collection = PatchCollection([], **style)
+    if filled:
+        vertices = np.concatenate((heads, heads[:, :1]), axis=1)
+        codes = np.array([Path.MOVETO, Path.LINETO, Path.LINETO, Path.CLOSEPOLY], dtype=Path.code_type)
+        collection._paths = _paths(vertices, codes)
+    else:
+        collection._paths = _paths(np.ascontiguousarray(heads), None)
+    return collection
 
 
 def to_data(ax, transform, points):

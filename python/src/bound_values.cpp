@@ -97,25 +97,48 @@ void bind_figure_options(py::module_& m) {
                          std::optional<double> line_width, std::optional<std::string> const& color,
                          std::optional<std::string> const& color_by, std::optional<std::string> const& colormap,
                          std::optional<std::pair<double, double>> range, bool colorbar, bool arrows,
-                         std::optional<double> arrow_spacing) {
+                         std::optional<double> arrow_spacing, bool axes, std::optional<std::string> const& xlabel,
+                         std::optional<std::string> const& ylabel, std::optional<std::string> const& title,
+                         std::optional<std::string> const& mask_color, std::optional<std::string> const& colorbar_label,
+                         std::optional<std::string> const& line_width_by,
+                         std::optional<std::pair<double, double>> line_width_range) {
                  run::FigureOptions options;
                  if (taper) options.set_taper();
                  if (colorbar) options.set_colorbar();
                  if (arrows) options.set_arrows();
+                 if (axes) options.set_axes();
                  if (width) take(options.set_width(run::given(*width)));
                  if (line_width) take(options.set_line_width(run::given(*line_width)));
                  if (arrow_spacing) take(options.set_arrow_spacing(run::given(*arrow_spacing)));
                  if (background) take(options.set_background(*background));
                  if (color) take(options.set_colour(*color));
+                 // A placement's save has its field, not the file it came
+                 // from: the quantity is the magnitude.
+                 for (auto const& [name, quantity] :
+                      {std::pair{"color_by", &color_by}, {"line_width_by", &line_width_by}})
+                     if (*quantity && *quantity != "magnitude")
+                         throw py::value_error(std::string(name) + " must be magnitude, got '" + **quantity + "'");
                  if (color_by) take(options.set_colour_by(*color_by));
+                 if (line_width_by) take(options.set_line_width_by(*line_width_by));
                  if (colormap) take(options.set_colormap(*colormap));
                  if (range) take(options.set_range(run::given(range->first), run::given(range->second)));
+                 if (line_width_range)
+                     take(options.set_line_width_range(run::given(line_width_range->first),
+                                                       run::given(line_width_range->second)));
+                 if (xlabel) take(options.set_x_label(*xlabel));
+                 if (ylabel) take(options.set_y_label(*ylabel));
+                 if (title) take(options.set_title(*title));
+                 if (mask_color) take(options.set_mask_colour(*mask_color));
+                 if (colorbar_label) take(options.set_colorbar_label(*colorbar_label));
                  take(options.check());
                  return options;
              }),
              py::kw_only(), "taper"_a = false, "width"_a = py::none(), "background"_a = py::none(),
              "line_width"_a = py::none(), "color"_a = py::none(), "color_by"_a = py::none(), "colormap"_a = py::none(),
              "range"_a = py::none(), "colorbar"_a = false, "arrows"_a = false, "arrow_spacing"_a = py::none(),
+             "axes"_a = false, "xlabel"_a = py::none(), "ylabel"_a = py::none(), "title"_a = py::none(),
+             "mask_color"_a = py::none(), "colorbar_label"_a = py::none(), "line_width_by"_a = py::none(),
+             "line_width_range"_a = py::none(),
              "corvane-place's figure options by their keywords; ValueError names the keyword of a bad value.")
         .def_property_readonly("styled", &run::FigureOptions::styled,
                                "Whether an option other than taper asks for a style.");

@@ -12,9 +12,10 @@ namespace {
 constexpr formats::ReadOptionNames read_option_names = {"format=", "u=", "v=", "array=", "index="};
 constexpr run::ParameterNames parameter_names = {"separating_distance", "separating_percent", "saturation_ratio",
                                                  "sampling_step",       "integration_step",   "mode"};
-constexpr run::FigureOptionNames figure_names = {"width",    "background", "line_width",   "color",
-                                                 "taper",    "color_by",   "colormap",     "range",
-                                                 "colorbar", "arrows",     "arrow_spacing"};
+constexpr run::FigureOptionNames figure_names = {
+    "width",          "background",    "line_width",      "color", "taper",  "color_by", "colormap", "range",
+    "colorbar",       "arrows",        "arrow_spacing",   "axes",  "xlabel", "ylabel",   "title",    "mask_color",
+    "colorbar_label", "line_width_by", "line_width_range"};
 
 }  // namespace
 

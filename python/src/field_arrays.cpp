@@ -79,9 +79,10 @@ std::vector<Vector2> interleaved(py::array_t<double> const& u, py::array_t<doubl
     std::size_t const n = static_cast<std::size_t>(u.size());
     double const* pu = u.data();
     double const* pv = v.data();
-    std::vector<Vector2> samples;
     py::gil_scoped_release const release;
-    samples.resize(n);
+    // On huge pages where the kernel gives them: a large grid's copy would
+    // otherwise spend most of its time faulting in small pages.
+    std::vector<Vector2> samples = formats::sample_buffer(n);
     for (std::size_t k = 0; k < n; ++k) samples[k] = {pu[k], pv[k]};
     return samples;
 }

@@ -18,9 +18,11 @@
 #include "field/domain_units.h"
 #include "field/regular_grid_field.h"
 #include "formats/read_field.h"
+#include "geographic/sinusoidal_view.h"
 #include "python/src/bound_values.h"
 #include "python/src/door_words.h"
 #include "python/src/field_arrays.h"
+#include "python/src/line_arrays.h"
 #include "python/src/paths.h"
 #include "python/src/placement_binding.h"
 #include "python/src/signal_check.h"
@@ -81,6 +83,60 @@ void bind_field(py::module_& m) {
           "The field of these arrays and frame (None: the domain follows the sample counts, as for .vec).");
 }
 
+// Streamlines as (n, 2) arrays of domain units, as PlacementRun hands them.
+std::vector<std::vector<Point2>> streamlines_of(py::list const& arrays) {
+    std::vector<std::vector<Point2>> streamlines;
+    streamlines.reserve(arrays.size());
+    for (py::handle item : arrays) {
+        auto const array = py::array_t<double, py::array::c_style | py::array::forcecast>::ensure(item);
+        if (!array || array.ndim() != 2 || array.shape(1) != 2)
+            throw py::value_error("a streamline must be an (n, 2) array of numbers");
+        std::vector<Point2>& line = streamlines.emplace_back(static_cast<std::size_t>(array.shape(0)));
+        double const* in = array.data();
+        for (Point2& p : line) {
+            p = {in[0], in[1]};
+            in += 2;
+        }
+    }
+    return streamlines;
+}
+
+void bind_geographic(py::module_& m) {
+    m.def(
+        "sinusoidal_view",
+        [](SharedField const& lon_lat) {
+            if (!lon_lat) throw py::value_error("a view needs a field");
+            geographic::SinusoidalView view;
+            {
+                py::gil_scoped_release const release;
+                view = geographic::sinusoidal_view(*lon_lat);
+            }
+            if (!view) throw py::value_error("geographic=True: " + view.error);
+            return py::make_tuple(SharedField(std::move(view.field)), view.central_longitude);
+        },
+        "field"_a, "(GridField of the sinusoidal view, its middle meridian) of a lon/lat field.");
+    m.def(
+        "lon_lat_streamlines",
+        [](SharedField const& lon_lat, SharedField const& view, double central_longitude, py::list const& lines) {
+            if (!lon_lat || !view) throw py::value_error("streamlines need both fields");
+            std::vector<std::vector<Point2>> const mapped =
+                geographic::streamlines_on(*lon_lat, *view, central_longitude, streamlines_of(lines));
+            py::list arrays;
+            for (std::vector<Point2> const& line : mapped) {
+                py::array_t<double> array({static_cast<py::ssize_t>(line.size()), py::ssize_t{2}});
+                double* out = array.mutable_data();
+                for (Point2 const& p : line) {
+                    *out++ = p.x;
+                    *out++ = p.y;
+                }
+                arrays.append(std::move(array));
+            }
+            return arrays;
+        },
+        "field"_a, "view"_a, "central_longitude"_a, "streamlines"_a,
+        "Streamlines in the view's domain units, in the lon/lat field's domain units.");
+}
+
 void bind_reading(py::module_& m) {
     m.def(
         "read_field",
@@ -128,6 +184,8 @@ PYBIND11_MODULE(_corvane, m) {
     m.attr("domain_long_side") = domain_long_side;
     bind_field(m);
     bind_reading(m);
+    bind_geographic(m);
+    bind_line_arrays(m);
     bind_parameters(m);
     bind_figure_options(m);
     bind_placement_run(m);

@@ -130,3 +130,78 @@ def test_unknown_color_by(placement):
     with pytest.raises(ValueError, match="color_by must be None or 'magnitude'"):
         corvane.plot(ax, placement, color_by="speed")
     plt.close(figure)
+
+
+def _numpy_head_points(lines, size, spacing):
+    """The arrowheads' rule line by line in NumPy: the module's one call
+    over all the lines must find the very same points."""
+    places, start = [], 0
+    for line in lines:
+        arc = np.concatenate(([0.0], np.cumsum(np.hypot(*np.diff(line, axis=0).T))))
+        if arc[-1] >= 2.0 * size:
+            at = np.arange(spacing * 0.5, arc[-1], spacing) if arc[-1] >= spacing else np.array([arc[-1] * 0.5])
+            places.extend(np.clip(np.searchsorted(arc, at), 1, len(line) - 1) + start)
+        start += len(line)
+    return np.array(places, np.int64)
+
+
+@pytest.mark.parametrize("seed", range(4))
+def test_arrowheads_sit_where_the_numpy_rule_puts_them(seed):
+    from corvane import _corvane
+
+    rng = np.random.default_rng(seed)
+    for spacing, size in ((0.4, 0.1), (1 / 3, 0.01), (2.2, 0.3), (11.0, 1.0)):
+        lines = [np.cumsum(rng.random((rng.integers(1, 300), 2)) * rng.choice([0.01, 0.1, 1.0]), axis=0)
+                 for _ in range(20)]
+        offsets = np.concatenate(([0], np.cumsum([len(line) for line in lines])))
+        found = _corvane.head_points(np.concatenate(lines), offsets, 2.0 * size, spacing)
+        np.testing.assert_array_equal(found, _numpy_head_points(lines, size, spacing))
+
+
+@pytest.mark.parametrize("style", [{}, {"linestyle": "--"}, {"colors": "r", "alpha": 0.5}])
+def test_segment_collections_are_the_ones_linecollection_makes(style):
+    from corvane._style import head_collection, segment_collection, segments_of
+    from matplotlib.collections import PatchCollection
+    from matplotlib.patches import Polygon
+
+    rng = np.random.default_rng(2)
+    segments = segments_of([np.cumsum(rng.random((40, 2)), axis=0) for _ in range(5)])
+    widths = 0.5 + rng.random(len(segments)) * 3
+    heads = rng.random((6, 3, 2)) * 20
+    pictures = []
+    for fast in (True, False):
+        figure, ax = plt.subplots(figsize=(3, 3), dpi=60)
+        if fast:
+            lines = segment_collection(segments, widths, **style)
+            arrows = head_collection(heads, True, facecolors="b")
+        else:
+            lines = LineCollection(segments, linewidths=widths, **style)
+            arrows = PatchCollection([Polygon(head, closed=True) for head in heads], facecolors="b")
+        ax.add_collection(lines)
+        ax.add_collection(arrows)
+        ax.set_xlim(0, 40)
+        ax.set_ylim(0, 40)
+        figure.canvas.draw()
+        pictures.append((np.asarray(figure.canvas.buffer_rgba()).copy(), lines.get_linewidths(),
+                         lines.get_linestyles(), [p.vertices for p in arrows.get_paths()]))
+        plt.close(figure)
+    (fast_pixels, fast_widths, fast_styles, fast_heads), (pixels, widths_, styles, heads_) = pictures
+    np.testing.assert_array_equal(fast_pixels, pixels)
+    assert list(fast_widths) == list(widths_) and fast_styles == styles
+    assert all(np.array_equal(a, b) for a, b in zip(fast_heads, heads_))
+
+
+def test_open_arrowheads_are_outlines_in_the_lines_colours(placement):
+    figure, ax = plt.subplots()
+    corvane.plot(ax, placement, arrows=True, arrowstyle="->", color="red", linewidth=2.0)
+    mapped = corvane.plot(ax, placement, arrows=True, arrowstyle="->", color_by="magnitude")
+    plain_heads, _, mapped_heads = ax.collections[1:]
+    assert len(plain_heads.get_facecolors()) == 0 and tuple(plain_heads.get_edgecolors()[0]) == (1, 0, 0, 1)
+    assert list(plain_heads.get_linewidths()) == [2.0]
+    assert plain_heads.get_paths()[0].codes is None and len(plain_heads.get_paths()[0].vertices) == 3  # not closed
+    mapped.set_clim(0, 1e-9)  # every head at the top of the colormap, on its edges
+    figure.canvas.draw()
+    assert np.allclose(mapped_heads.get_edgecolors(), mapped.cmap(1.0))
+    with pytest.raises(ValueError, match="arrowstyle 'fancy' is not supported"):
+        corvane.plot(ax, placement, arrows=True, arrowstyle="fancy")
+    plt.close(figure)

@@ -37,6 +37,12 @@ def without_creation_date(data):
     ("p.eps", {"taper": True}, ["--taper"]),
     ("p.pdf", {"taper": True, "background": "magnitude", "range": (0.5, 2.5)},
      ["--taper", "--background", "magnitude", "--range", "0.5", "2.5"]),
+    ("p.svg", {"axes": True, "xlabel": "x (m)", "ylabel": "y (m)", "title": "Turbulence", "color_by": "magnitude",
+               "colorbar": True, "colorbar_label": "speed (m/s)", "mask_color": "none"},
+     ["--axes", "--xlabel", "x (m)", "--ylabel", "y (m)", "--title", "Turbulence", "--color-by", "magnitude",
+      "--colorbar", "--colorbar-label", "speed (m/s)", "--mask-color", "none"]),
+    ("p.png", {"line_width_by": "magnitude", "line_width_range": (0.2, 1.5), "axes": True},
+     ["--line-width-by", "magnitude", "--line-width-range", "0.2", "1.5", "--axes"]),
 ])
 def test_figures_equal_the_clis_with_the_same_style(turbulence, tmp_path, name, style, options):
     cli_file = tmp_path / ("cli-" + name)
@@ -48,3 +54,17 @@ def test_figures_equal_the_clis_with_the_same_style(turbulence, tmp_path, name, 
     if name.endswith(".pdf"):
         expected, got = without_creation_date(expected), without_creation_date(got)
     assert got == expected
+
+
+@pytest.mark.parametrize("style, message", [
+    ({"title": "Wake"}, "title needs axes"),
+    ({"axes": True, "title": "two\nlines"}, "title must be one line of UTF-8 text"),
+    ({"color_by": "temperature"}, "color_by must be magnitude, got 'temperature'"),
+    ({"line_width_by": "temperature"}, "line_width_by must be magnitude, got 'temperature'"),
+    ({"line_width_range": (1, 2)}, "line_width_range needs line_width_by"),
+    ({"mask_color": "landish"}, "mask_color must be a CSS colour name, #rrggbb or none"),
+])
+def test_figure_keywords_of_axes_masks_and_widths_are_checked(turbulence, tmp_path, style, message):
+    with pytest.raises(ValueError, match=message):
+        turbulence.place().save(tmp_path / "p.png", **style)
+    assert not (tmp_path / "p.png").exists()

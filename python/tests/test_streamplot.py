@@ -206,3 +206,17 @@ def test_progress_true_shows_the_count_on_standard_error(capfd):
     placement = corvane.place(U, V, X, Y, progress=True)
     err = capfd.readouterr().err
     assert "placing" in err and f"{len(placement)} streamlines" in err and err.endswith("\n")
+
+
+@pytest.mark.parametrize("arguments, message", [
+    ({"color": [1, 2, 3]}, r"color must be a colour, a list of colours or an array of the grid's shape, got \[1, 2"),
+    ({"color": np.ones(60)}, r"color must be .* got an array of shape \(60,\)"),
+    ({"linewidth": "thick"}, "linewidth must be a number, a list of numbers or an array of the grid's shape"),
+    ({"zorder": "top"}, "zorder must be a number, got 'top'"),
+    ({"transform": 5}, "transform must be a matplotlib Transform or a cartopy CRS, got 5"),
+])
+def test_one_value_styles_are_checked_before_drawing(axes_pair, arguments, message):
+    with pytest.raises(ValueError, match=message):
+        corvane.streamplot(axes_pair[1], X, Y, U, V, **arguments)
+    with pytest.raises(TypeError, match="progress must be True, False, None or a callable"):
+        corvane.place(U, V, X, Y, progress=5)

@@ -205,7 +205,12 @@ INSTANTIATE_TEST_SUITE_P(
         FigureUsageCase{"unknown_colormap",
                         {"--color-by", "magnitude", "--colormap", "jet"},
                         "--colormap must be one of viridis|magma|inferno|plasma|cividis|gray, got 'jet'"},
-        FigureUsageCase{"colour_by_what", {"--color-by", "speed"}, "--color-by must be magnitude, got 'speed'"},
+        FigureUsageCase{"colour_by_nothing",
+                        {"--color-by", ""},
+                        "--color-by must be magnitude or the name of a scalar of the input file, got ''"},
+        FigureUsageCase{"width_by_nothing",
+                        {"--line-width-by", ""},
+                        "--line-width-by must be magnitude or the name of a scalar of the input file, got ''"},
         FigureUsageCase{"range_reversed",
                         {"--color-by", "magnitude", "--range", "2", "1"},
                         "--range needs two numbers MIN MAX with MIN below MAX, got '2' '1'"},
@@ -231,7 +236,50 @@ INSTANTIATE_TEST_SUITE_P(
                         "--colormap needs --color-by magnitude or --background magnitude"},
         FigureUsageCase{"arrow_spacing_alone", {"--arrow-spacing", "40"}, "--arrow-spacing needs --arrows"},
         FigureUsageCase{"flag_with_value", {"--arrows=yes"}, "--arrows takes no value"},
-        FigureUsageCase{"repeated_style", {"--width", "100", "--width", "200"}, "--width is given more than once"}),
+        FigureUsageCase{"repeated_style", {"--width", "100", "--width", "200"}, "--width is given more than once"},
+        FigureUsageCase{"axes_with_value", {"--axes=yes"}, "--axes takes no value"},
+        FigureUsageCase{"xlabel_alone", {"--xlabel", "x (m)"}, "--xlabel needs --axes"},
+        FigureUsageCase{"ylabel_alone", {"--ylabel", "y (m)"}, "--ylabel needs --axes"},
+        FigureUsageCase{"title_alone", {"--title", "Wake"}, "--title needs --axes"},
+        FigureUsageCase{"xlabel_without_text", {"--axes", "--xlabel"}, "--xlabel needs a text"},
+        FigureUsageCase{"title_of_two_lines",
+                        {"--axes", "--title", "Wake\nat Re 100"},
+                        "--title must be one line of UTF-8 text, got 'Wake\nat Re 100'"},
+        FigureUsageCase{
+            "ylabel_not_utf8", {"--axes", "--ylabel", "\xff"}, "--ylabel must be one line of UTF-8 text, got '\xff'"},
+        FigureUsageCase{
+            "repeated_title", {"--axes", "--title", "a", "--title", "b"}, "--title is given more than once"},
+        FigureUsageCase{"bad_mask_colour",
+                        {"--mask-color", "landish"},
+                        "--mask-color must be a CSS colour name, #rrggbb or none, got 'landish'"},
+        FigureUsageCase{"colorbar_label_alone",
+                        {"--color-by", "magnitude", "--colorbar-label", "speed"},
+                        "--colorbar-label needs --colorbar"},
+        FigureUsageCase{
+            "width_range_alone", {"--line-width-range", "0.5", "2"}, "--line-width-range needs --line-width-by"},
+        FigureUsageCase{"width_range_reversed",
+                        {"--line-width-by", "magnitude", "--line-width-range", "2", "1"},
+                        "--line-width-range needs two widths MIN MAX between 0.01 and 100, MIN not above MAX, got "
+                        "'2' '1'"},
+        FigureUsageCase{"width_range_in_one_argument",
+                        {"--line-width-by", "magnitude", "--line-width-range", "0.5,x"},
+                        "--line-width-range needs two widths MIN MAX between 0.01 and 100, MIN not above MAX, got "
+                        "'0.5' 'x'"},
+        FigureUsageCase{"width_range_attached_zero",
+                        {"--line-width-by", "magnitude", "--line-width-range=0,1"},
+                        "--line-width-range needs two widths MIN MAX between 0.01 and 100, MIN not above MAX, got "
+                        "'0' '1'"},
+        FigureUsageCase{"width_by_and_taper",
+                        {"--line-width-by", "magnitude", "--taper"},
+                        "--line-width-by and --taper do not go together"},
+        FigureUsageCase{"width_by_and_line_width",
+                        {"--line-width-by", "magnitude", "--line-width", "1"},
+                        "--line-width and --line-width-by do not go together (widths by a quantity take "
+                        "--line-width-range)"},
+        FigureUsageCase{"magnitude_background_and_colour_by_name",
+                        {"--background", "magnitude", "--color-by", "temp"},
+                        "--background magnitude and --color-by NAME do not go together: they would share one "
+                        "colormap"}),
     [](auto const& info) { return std::string(info.param.name); });
 
 TEST(MakeFieldCli, PrintsItsVersion) {

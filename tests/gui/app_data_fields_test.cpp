@@ -25,8 +25,8 @@ protected:
 };
 
 // x and y of the .npz run over [-3, 3]: the files the command line and the
-// program write of it are the same to the byte, the pictures in colour and
-// with arrows (their colours looked up and their arrows spaced through the
+// program write of it are the same to the byte, the pictures in colour, with
+// the colour bar the view shows and with arrows (their colours looked up and their arrows spaced through the
 // conversion back to the domain).
 TEST_F(DataFields, SavesAreTheFilesOfTheCommandLine) {
     std::string const npz = data_file("common_field.npz");
@@ -47,8 +47,8 @@ TEST_F(DataFields, SavesAreTheFilesOfTheCommandLine) {
         {"placement.svg", ID_SAVE_AS_SVG, "-o"},
         {"placement.png", ID_SAVE_AS_PNG, "-o"},
     };
-    QStringList arguments{QString::fromStdString(npz), QStringLiteral("--quiet"), QStringLiteral("--color-by"),
-                          QStringLiteral("magnitude"), QStringLiteral("--arrows")};
+    QStringList arguments{QString::fromStdString(npz), QStringLiteral("--quiet"),  QStringLiteral("--color-by"),
+                          QStringLiteral("magnitude"), QStringLiteral("--arrows"), QStringLiteral("--colorbar")};
     for (SaveCase const& c : cases) {
         Save(c.command, dir.file(std::string("desktop ") + c.name));
         arguments << QString::fromLatin1(c.option) << QString::fromStdString(dir.file(std::string("cli ") + c.name));

@@ -39,12 +39,12 @@ TEST_F(ExtendedMenus, NewItemsComeAfterTheClassicOnes) {
     };
     MenuCase const cases[] = {
         {"&View",
-         {ID_VIEW_OPTIONS, ID_SEPARATOR, ID_VIEW_COLOUR_BY_MAGNITUDE, ID_VIEW_STREAMLINE_ARROWS, ID_SEPARATOR,
-          ID_VIEW_ZOOM_IN, ID_VIEW_ZOOM_OUT, ID_VIEW_FIT}},
+         {ID_VIEW_OPTIONS, ID_SEPARATOR, ID_VIEW_COLOUR_BY_MAGNITUDE, ID_VIEW_STREAMLINE_ARROWS, ID_VIEW_COLOUR_BAR,
+          ID_SEPARATOR, ID_VIEW_ZOOM_IN, ID_VIEW_ZOOM_OUT, ID_VIEW_FIT}},
         {"&Streamlines", {ID_OPTIONS, ID_SEPARATOR, ID_EVEN_PLACEMENT}},
         {"Save placement",
          {ID_SAVE_AS_STL, ID_SAVE_AS_EPS_WITH_TAPERING, ID_SAVE_AS_EPS_WITHOUT_TAPERING, ID_SAVE_AS_SVG, ID_SAVE_AS_PDF,
-          ID_SAVE_AS_PNG, ID_SAVE_AS_VTK}},
+          ID_SAVE_AS_PNG, ID_SAVE_AS_VTK, ID_SEPARATOR, ID_SAVE_VISIBLE_REGION, ID_SAVE_AXES}},
     };
     for (MenuCase const& c : cases) {
         SCOPED_TRACE(c.title);
@@ -69,16 +69,21 @@ TEST_F(ExtendedMenus, NoTwoCommandsShareAKey) {
         EXPECT_TRUE(keys.insert(entry.keys.toCombined()).second) << QKeySequence(entry.keys).toString().toStdString();
 }
 
-// The check items start cleared, follow their commands in the menu and on
-// their buttons, and the saves wait for a placement like the classic ones.
+// The check items start cleared (the colour bar, shown only while
+// colouring, set), follow their commands in the menu and on their buttons,
+// and the saves wait for a placement like the classic ones.
 TEST_F(ExtendedMenus, CheckItemsAndSavesFollowTheirState) {
     StartWith(field);
-    for (UINT id : {ID_VIEW_COLOUR_BY_MAGNITUDE, ID_VIEW_STREAMLINE_ARROWS, ID_EVEN_PLACEMENT}) {
+    for (UINT id : {ID_VIEW_COLOUR_BY_MAGNITUDE, ID_VIEW_STREAMLINE_ARROWS, ID_EVEN_PLACEMENT, ID_SAVE_VISIBLE_REGION,
+                    ID_SAVE_AXES}) {
         SCOPED_TRACE(id);
         EXPECT_FALSE(Action(id)->isChecked());
         Run(id);
         EXPECT_TRUE(Action(id)->isChecked());
     }
+    EXPECT_TRUE(Action(ID_VIEW_COLOUR_BAR)->isChecked());
+    Run(ID_VIEW_COLOUR_BAR);
+    EXPECT_FALSE(Action(ID_VIEW_COLOUR_BAR)->isChecked());
     auto* button =
         qobject_cast<QToolButton*>(Frame()->GetFigureToolBar().widgetForAction(Action(ID_VIEW_STREAMLINE_ARROWS)));
     ASSERT_NE(button, nullptr);

@@ -36,9 +36,11 @@ protected:
     static bool IsWhite(QRgb c) { return c == qRgb(255, 255, 255); }
 };
 
-// Each streamline pixel takes a colour of the map, every other pixel stays.
+// Each streamline pixel takes a colour of the map, every other pixel stays
+// (the colour bar, which makes room for itself, aside).
 TEST_F(FigureLayers, ColourByMagnitudeRepaintsOnlyTheStreamlines) {
     QImage const plain = Picture();
+    Run(ID_VIEW_COLOUR_BAR);
     Run(ID_VIEW_COLOUR_BY_MAGNITUDE);
     QImage const coloured = Picture();
     std::set<QRgb> colours;

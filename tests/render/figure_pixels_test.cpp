@@ -33,6 +33,7 @@ struct Scene {
     render::FigureInput input;
     render::FigureStyle style;
     std::vector<Probe> probes;
+    std::vector<double> colour_values, width_values;  // on the field's nodes; empty: the magnitude
 };
 
 constexpr Colour red{255, 0, 0, 255};
@@ -135,12 +136,80 @@ Scene colormap_ends() {
 // The default range is the unmasked nodes' 1 .. 3, so t = x / 512.
 Scene magnitude_background() {
     Scene scene = base_scene();
+    // At (300, 300) in the top right cell, its corners 2, 3, 2 and masked:
+    // the three unmasked corners' bilinear weights, scaled to add up to 1.
+    double const f = 44.0 / 256.0;
+    double const w00 = (1 - f) * (1 - f), w10 = f * (1 - f), w01 = (1 - f) * f;
+    double const speed = (2.0 * w00 + 3.0 * w10 + 2.0 * w01) / (w00 + w10 + w01);
+    Colour const beyond_the_land = render::colormap_colour(render::Colormap::viridis, (speed - 1.0) / 2.0);
     scene.field = growing_field(true);
     scene.style.magnitude_background = true;
     scene.probes = {{{256.0, 100.0}, viridis_128, "x = 256: t = 0.5"},
                     {{400.0, 100.0}, viridis_200, "x = 400: t = 0.78"},
-                    {{400.0, 400.0}, render::white, "masked cell"},
+                    {{400.0, 400.0}, render::light_grey, "the masked node's half cell: land"},
+                    {{300.0, 300.0}, beyond_the_land, "a cell with a masked corner, beyond the land"},
                     {{-5.0, 100.0}, render::white, "margin"}};
+    return scene;
+}
+
+// 5 x 5 nodes 128 apart, nodes (2, 2) and (4, 4) masked: the land is the
+// square of half a cell round each, [192, 320] squared in the middle and
+// [448, 512] squared at the corner, clipped to the domain; the cells round
+// them are water up to the squares' edges.
+Scene land_is_half_a_cell_round_each_masked_node() {
+    Scene scene = base_scene();
+    std::vector<Vector2> samples(25, Vector2{1.0, 0.0});
+    double const nan = std::numeric_limits<double>::quiet_NaN();
+    samples[2 * 5 + 2] = {nan, nan};
+    samples[4 * 5 + 4] = {nan, 0.0};
+    scene.field = std::make_unique<RegularGridField>(std::move(samples), 5, 5);
+    scene.style.mask_colour = {200, 100, 0, 255};
+    Colour const land{200, 100, 0, 255};
+    scene.probes = {{{256.0, 256.0}, land, "the masked node"},
+                    {{196.0, 316.0}, land, "inside its square's corner"},
+                    {{186.0, 256.0}, render::white, "left of its square"},
+                    {{256.0, 326.0}, render::white, "above its square"},
+                    {{506.0, 506.0}, land, "the corner node's quarter square"},
+                    {{442.0, 506.0}, render::white, "left of the corner's square"}};
+    return scene;
+}
+
+Scene mask_colour_none_leaves_the_land_out() {
+    Scene scene = land_is_half_a_cell_round_each_masked_node();
+    scene.style.mask_colour = render::no_colour;
+    scene.probes = {{{256.0, 256.0}, render::white, "the masked node"}};
+    return scene;
+}
+
+// A quantity of the caller's in place of the magnitude: 0 on the left
+// column, 10 in the middle, 20 on the right (q = 20 x / 512), over a range
+// of 2 .. 18.
+Scene colour_by_a_quantity() {
+    Scene scene = base_scene();
+    scene.field = growing_field(false);
+    scene.streamlines = {horizontal(256.0, 480.0, 32.0)};
+    scene.style.line_width = 8.0;
+    scene.style.colour_by_magnitude = true;
+    scene.style.range = {{2.0, 18.0}};
+    scene.colour_values = {0, 10, 20, 0, 10, 20, 0, 10, 20};
+    scene.probes = {{{40.0, 256.0}, viridis_0, "left end: q = 1.6, below the range"},
+                    {{252.0, 256.0}, viridis_128, "the middle: q = 9.8"},
+                    {{472.0, 256.0}, viridis_255, "right end: q = 18.4, above the range"}};
+    return scene;
+}
+
+// Widths from 0.5 on the left to 20 on the right, following the magnitude
+// (1 .. 3 from left to right): 6 units beside the line is outside it near
+// the left end and inside it near the right end.
+Scene widths_follow_a_quantity() {
+    Scene scene = base_scene();
+    scene.field = growing_field(false);
+    scene.streamlines = {horizontal(256.0, 480.0, 32.0)};
+    scene.style.width_by_quantity = true;
+    scene.style.width_range = {0.5, 20.0};
+    scene.probes = {{{48.0, 262.0}, render::white, "thin near the left end"},
+                    {{464.0, 262.0}, render::black, "thick near the right end"},
+                    {{464.0, 250.0}, render::black, "thick on both sides"}};
     return scene;
 }
 
@@ -244,7 +313,11 @@ SceneCase const scenes[] = {{"colour_at_known_points", colour_at_known_points},
                             {"constant_magnitude_is_one_colour", constant_magnitude_is_one_colour},
                             {"taper_is_widest_in_the_middle", taper_is_widest_in_the_middle},
                             {"axes_frame_and_ticks_in_data_units", axes_frame_and_ticks_in_data_units},
-                            {"colour_bar_beside_axes", colour_bar_beside_axes}};
+                            {"colour_bar_beside_axes", colour_bar_beside_axes},
+                            {"land_is_half_a_cell_round_each_masked_node", land_is_half_a_cell_round_each_masked_node},
+                            {"mask_colour_none_leaves_the_land_out", mask_colour_none_leaves_the_land_out},
+                            {"colour_by_a_quantity", colour_by_a_quantity},
+                            {"widths_follow_a_quantity", widths_follow_a_quantity}};
 
 char const* name_of(FigureFormat format) {
     return format == FigureFormat::png ? "png" : format == FigureFormat::pdf ? "pdf" : "svg";
@@ -257,6 +330,8 @@ TEST_P(FigurePixels, ShowTheExpectedColours) {
     Scene scene = scene_case.make();
     scene.input.geometry.streamlines = scene.streamlines;
     scene.input.field = scene.field.get();
+    if (!scene.colour_values.empty()) scene.input.colour_values = &scene.colour_values;
+    if (!scene.width_values.empty()) scene.input.width_values = &scene.width_values;
     render::FigureResult const built = render::make_figure(scene.input, scene.style);
     ASSERT_TRUE(built) << built.error;
     testing::TempDir dir;

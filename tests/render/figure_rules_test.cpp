@@ -71,7 +71,7 @@ TEST(Colormap, EndsAreThePublishedTablesEnds) {
     EXPECT_EQ(render::colormap_index(std::nextafter(0.5, 0.0)), 127);
 }
 
-TEST(FieldMagnitude, BilinearInTheLengthsMaskedWhereASampleIsNotFinite) {
+TEST(FieldMagnitude, BilinearInTheLengthsAndBlankOnTheLand) {
     double const nan = std::numeric_limits<double>::quiet_NaN();
     // 3 x 2 nodes on 512 x 341.333: lengths 5, 0, 1 / 2, 4, inf-masked.
     RegularGridField const field({{3.0, 4.0}, {0.0, 0.0}, {0.0, 1.0}, {2.0, 0.0}, {0.0, -4.0}, {nan, 1.0}}, 3, 2);
@@ -79,7 +79,15 @@ TEST(FieldMagnitude, BilinearInTheLengthsMaskedWhereASampleIsNotFinite) {
     EXPECT_EQ(magnitude.at({0.0, 0.0}), 5.0);
     // The middle of the left cell: (5 + 0 + 2 + 4) / 4.
     EXPECT_DOUBLE_EQ(magnitude.at({128.0, field.height() / 2}), 2.75);
-    EXPECT_TRUE(std::isnan(magnitude.at({384.0, 10.0}))) << "the right cell has a masked corner";
+    // The right cell's top right corner is masked: its quarter of the cell
+    // is land, the rest takes the other three corners' weights.
+    EXPECT_TRUE(std::isnan(magnitude.at({400.0, 200.0}))) << "nearest the masked corner";
+    EXPECT_TRUE(std::isnan(magnitude.at({384.0, field.height() / 2}))) << "the land's corner, on its edge";
+    EXPECT_DOUBLE_EQ(magnitude.at({256.0 + 64.0, 10.0}),
+                     ((0.75 * 0.0 + 0.25 * 1.0) * (1 - 10.0 / field.height()) + 0.75 * 4.0 * 10.0 / field.height()) /
+                         (1.0 - 0.25 * 10.0 / field.height()))
+        << "a quarter across, near the bottom: the three unmasked corners";
+    EXPECT_DOUBLE_EQ(magnitude.at({512.0, 0.0}), 1.0) << "an unmasked corner of the cell";
     EXPECT_TRUE(std::isnan(magnitude.at({-1.0, 10.0}))) << "outside";
     EXPECT_EQ(magnitude.minimum(), 0.0);
     EXPECT_EQ(magnitude.maximum(), 5.0) << "over the unmasked nodes only";
@@ -151,17 +159,90 @@ TEST(MakeFigure, RefusesWhatItCannotDraw) {
     render::FigureStyle huge;
     huge.width = 40000;
     huge.margin = 0.0;
+    render::FigureStyle widths_and_taper;
+    widths_and_taper.width_by_quantity = widths_and_taper.taper = true;
+    render::FigureStyle reversed_widths;
+    reversed_widths.width_by_quantity = true;
+    reversed_widths.width_range = {2.0, 1.0};
+    render::FigureStyle bar_label;
+    bar_label.colorbar_label = "a\tb";
     for (RefusedStyle const& c :
          {RefusedStyle{"no field", by_magnitude, "colouring by magnitude needs the field"},
           RefusedStyle{"empty range", empty_range, "the magnitude range must have its low end below its high end"},
           RefusedStyle{"a title of two lines", two_lines, "the title must be one line of UTF-8 text"},
           RefusedStyle{"a label not in UTF-8", latin1, "the x label must be one line of UTF-8 text"},
-          RefusedStyle{"too many pixels", huge,
-                       "the picture would be 40000 by 40000 pixels; at most 32767 on a side"}}) {
+          RefusedStyle{"too many pixels", huge, "the picture would be 40000 by 40000 pixels; at most 32767 on a side"},
+          RefusedStyle{"widths by a quantity without a field", reversed_widths,
+                       "colouring by magnitude needs the field"},
+          RefusedStyle{"a colour bar label with a tab", bar_label,
+                       "the colour bar's label must be one line of UTF-8 text"}}) {
         render::FigureResult const built = render::make_figure(input, c.style);
         EXPECT_FALSE(built) << c.name;
         EXPECT_EQ(built.error, c.error) << c.name;
     }
+}
+
+// What needs the field is refused with it too: widths that do not go with
+// the taper or run backwards, and quantities not on the field's nodes.
+TEST(MakeFigure, RefusesQuantitiesItCannotDraw) {
+    RegularGridField const field(std::vector<Vector2>(9, Vector2{1.0, 0.0}), 3, 3);
+    std::vector<std::vector<Point2>> const lines{line_from({0.0, 0.0}, {10.0, 10.0}, 3)};
+    std::vector<double> const four_values(4, 1.0);
+    render::FigureInput input;
+    input.geometry = {field.bounding_box(), lines};
+    input.field = &field;
+    render::FigureStyle style;
+    style.width_by_quantity = style.taper = true;
+    EXPECT_EQ(render::make_figure(input, style).error,
+              "widths that follow a quantity and the taper do not go together");
+    style.taper = false;
+    style.width_range = {2.0, 1.0};
+    EXPECT_EQ(render::make_figure(input, style).error,
+              "the width range must be two positive widths, the first not above the second");
+    style.width_range = {1.0, 2.0};
+    input.width_values = &four_values;
+    EXPECT_EQ(render::make_figure(input, style).error,
+              "a quantity to colour or size the lines by is not on the field's nodes");
+}
+
+// The colour bar's ticks are at round values of its range, placed along the
+// bar by value, with the range's common offset above it and its label
+// upright to its right; the canvas grows to hold the offset.
+TEST(MakeFigure, ColourBarTicksAreRoundValuesWithItsLabel) {
+    RegularGridField const field(std::vector<Vector2>(9, Vector2{1.0, 0.0}), 3, 3);
+    std::vector<std::vector<Point2>> const lines{line_from({0.0, 0.0}, {10.0, 10.0}, 3)};
+    render::FigureInput input;
+    input.geometry = {field.bounding_box(), lines};
+    input.field = &field;
+    render::FigureStyle style;
+    style.colour_by_magnitude = style.colorbar = true;
+    style.range = {{0.13, 0.87}};
+    style.colorbar_label = "speed (m/s)";
+    render::FigureResult const built = render::make_figure(input, style);
+    ASSERT_TRUE(built) << built.error;
+    render::Figure::ColourBar const& bar = *built.figure->colour_bar();
+    std::vector<std::string> texts;
+    for (auto const& label : bar.labels) {
+        texts.push_back(label.text);
+        EXPECT_NEAR(label.y, (label.value - 0.13) / 0.74 * 512.0, 1e-9) << label.text;
+    }
+    EXPECT_EQ(texts, (std::vector<std::string>{"0.2", "0.3", "0.4", "0.5", "0.6", "0.7", "0.8"}));
+    ASSERT_EQ(bar.texts.size(), 1u);
+    EXPECT_EQ(bar.texts[0].text, "speed (m/s)");
+    EXPECT_TRUE(bar.texts[0].upwards);
+    EXPECT_GT(bar.texts[0].at.x, bar.bar.max_corner.x);
+    EXPECT_LT(bar.texts[0].at.x + bar.text_size, built.figure->canvas().max_corner.x) << "inside the picture";
+    EXPECT_EQ(built.figure->canvas().max_corner.y, 512.0 + 10.0) << "no offset: the margin only";
+
+    style.range = {{1000.0, 1000.004}};
+    style.colorbar_label.clear();
+    render::FigureResult const offset = render::make_figure(input, style);
+    ASSERT_TRUE(offset) << offset.error;
+    render::Figure::ColourBar const& narrow = *offset.figure->colour_bar();
+    ASSERT_EQ(narrow.texts.size(), 1u);
+    EXPECT_EQ(narrow.texts[0].text, "+1e3");
+    EXPECT_EQ(narrow.labels.front().text, "0.0000");
+    EXPECT_GT(offset.figure->canvas().max_corner.y, narrow.texts[0].at.y + 0.7 * narrow.text_size);
 }
 
 // A picture in the data's own coordinates, a domain far from (0, 0), comes

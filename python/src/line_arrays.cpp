@@ -1,0 +1,100 @@
+#include "python/src/line_arrays.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <stdexcept>
+#include <vector>
+
+#include <pybind11/numpy.h>
+
+namespace corvane::python {
+
+namespace py = pybind11;
+using namespace py::literals;
+
+namespace {
+
+using Points = py::array_t<double, py::array::c_style | py::array::forcecast>;
+using Offsets = py::array_t<std::int64_t, py::array::c_style | py::array::forcecast>;
+
+// The points' rows and the offsets checked: offsets rise from 0 to the
+// number of points, so every line is points[offsets[i]:offsets[i + 1]].
+void check(Points const& points, Offsets const& offsets) {
+    if (points.ndim() != 2 || points.shape(1) != 2) throw py::value_error("points must be an (n, 2) array");
+    if (offsets.ndim() != 1 || offsets.shape(0) < 1) throw py::value_error("offsets must be a 1-D array from 0");
+    std::int64_t const* o = offsets.data();
+    py::ssize_t const lines = offsets.shape(0) - 1;
+    if (o[0] != 0 || o[lines] != points.shape(0)) throw py::value_error("offsets must run from 0 to the points");
+    for (py::ssize_t i = 0; i < lines; ++i)
+        if (o[i + 1] < o[i]) throw py::value_error("offsets must not decrease");
+}
+
+// Where arrowheads sit on each line, as the package's rule places them:
+// every `spacing` of arc length from half a spacing in, or at the middle of
+// a line shorter than a spacing, on lines at least `shortest` long; each
+// the index of the first point at or past that arc length (the one before
+// it the other end of the head's segment). The arithmetic is NumPy's:
+// arc lengths summed point by point from hypot, positions as arange makes
+// them, the search as searchsorted's, so the heads are where they were.
+std::vector<std::int64_t> head_points(double const* xy, std::int64_t const* offsets, py::ssize_t lines, double shortest,
+                                      double spacing) {
+    std::vector<std::int64_t> heads;
+    std::vector<double> arc;
+    std::vector<double> at;
+    for (py::ssize_t line = 0; line < lines; ++line) {
+        std::int64_t const first = offsets[line];
+        std::int64_t const n = offsets[line + 1] - first;
+        if (n < 2) continue;
+        double const* p = xy + 2 * first;
+        arc.assign(static_cast<std::size_t>(n), 0.0);
+        double sum = 0.0;
+        for (std::int64_t k = 1; k < n; ++k) {
+            sum += std::hypot(p[2 * k] - p[2 * k - 2], p[2 * k + 1] - p[2 * k - 1]);
+            arc[static_cast<std::size_t>(k)] = sum;
+        }
+        double const length = arc.back();
+        if (length < shortest) continue;
+        at.clear();
+        if (length >= spacing) {
+            double const start = spacing * 0.5;
+            // arange's values: start, start + step, then start + i times
+            // the difference of those two.
+            std::int64_t const count = static_cast<std::int64_t>(std::ceil((length - start) / spacing));
+            if (count >= 1) at.push_back(start);
+            if (count >= 2) at.push_back(start + spacing);
+            double const delta = (start + spacing) - start;
+            for (std::int64_t i = 2; i < count; ++i) at.push_back(start + static_cast<double>(i) * delta);
+        } else {
+            at.push_back(length * 0.5);
+        }
+        for (double const a : at) {
+            auto const k = std::lower_bound(arc.begin(), arc.end(), a) - arc.begin();
+            heads.push_back(first + std::clamp<std::int64_t>(k, 1, n - 1));
+        }
+    }
+    return heads;
+}
+
+}  // namespace
+
+void bind_line_arrays(py::module_& m) {
+    m.def(
+        "head_points",
+        [](Points const& points, Offsets const& offsets, double shortest, double spacing) {
+            check(points, offsets);
+            if (!(spacing > 0.0)) throw py::value_error("spacing must be positive");
+            std::vector<std::int64_t> heads;
+            {
+                py::gil_scoped_release const release;
+                heads = head_points(points.data(), offsets.data(), offsets.shape(0) - 1, shortest, spacing);
+            }
+            py::array_t<std::int64_t> out(static_cast<py::ssize_t>(heads.size()));
+            std::copy(heads.begin(), heads.end(), out.mutable_data());
+            return out;
+        },
+        "points"_a, "offsets"_a, "shortest"_a, "spacing"_a,
+        "The indices into points of the arrowheads' points along every line.");
+}
+
+}  // namespace corvane::python

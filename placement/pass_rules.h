@@ -119,4 +119,36 @@ inline std::optional<Point2> border_end(RegularGridField const& field, Point2 cu
     return q;
 }
 
+// Even mode: where a line whose step from `current` (in the water) was
+// refused because the step or its half step lies on land ends on the coast,
+// rather than up to a step short of it, as lines end on the domain's border.
+// The end lies on the step's straight path along the direction at `current`
+// (`forward` along the field, else against it), at the last point before the
+// land found by halving; nothing where that path meets no land within the
+// step (or the field has no mask).
+inline std::optional<Point2> coast_end(RegularGridField const& field, Point2 current, double step_length,
+                                       bool forward) {
+    if (!field.has_mask()) return std::nullopt;
+    Vector2 v = field.direction_at(current);
+    if (!std::isfinite(v.x) || !std::isfinite(v.y)) return std::nullopt;
+    if (!forward) v = Vector2{-v.x, -v.y};
+    auto at = [&](double t) { return Point2{current.x + v.x * t, current.y + v.y * t}; };
+    auto on_land = [&](double t) {
+        Point2 const q = at(t);
+        return field.is_in_domain(q) && enters_masked_cell(field, q);
+    };
+    double water = 0.0;
+    double land = on_land(0.5 * step_length) ? 0.5 * step_length : step_length;
+    if (!on_land(land)) return std::nullopt;
+    // 60 halvings bring the two within a double's precision of a step.
+    for (int k = 0; k < 60; ++k) {
+        double const middle = 0.5 * (water + land);
+        if (middle == water || middle == land) break;
+        (on_land(middle) ? land : water) = middle;
+    }
+    Point2 const q = at(water);
+    if (water == 0.0 || !field.is_in_domain(q) || enters_masked_cell(field, q)) return std::nullopt;
+    return q;
+}
+
 }  // namespace corvane::pass_rules

@@ -102,7 +102,7 @@ RegularGridField flow_past_island() {
 class CoastReach : public ::testing::TestWithParam<PlacementMode> {};
 
 // Lines that run into the island end within two steps (of 1 unit) of its
-// coast, and lines that leave it start as near, in the cells with masked
+// coast (on it in even mode), and lines that leave it start as near, in the cells with masked
 // corners that were once left out whole: half a cell (16 units) nearer the
 // island than a cell's whole width would allow.
 TEST_P(CoastReach, LinesReachTheCoastHalfWayBetweenNodes) {
@@ -119,16 +119,18 @@ TEST_P(CoastReach, LinesReachTheCoastHalfWayBetweenNodes) {
         for (Point2 const p : streamline) {
             ASSERT_FALSE(field.is_in_masked_cell(p)) << p.x << ", " << p.y;
             bool const level = p.y > 180.0 && p.y < 332.0;
-            if (level && p.x < 208.0) nearest_before = std::max(nearest_before, p.x);
-            if (level && p.x > 304.0) nearest_after = std::min(nearest_after, p.x);
+            if (level && p.x <= 208.0) nearest_before = std::max(nearest_before, p.x);
+            if (level && p.x >= 304.0) nearest_after = std::min(nearest_after, p.x);
             // Beside the coast above and below, inside the old strip.
             alongside = alongside ||
                         (p.x > 220.0 && p.x < 290.0 && ((p.y > 336.0 && p.y < 352.0) || (p.y > 160.0 && p.y < 176.0)));
         }
         lines_alongside += alongside;
     }
-    EXPECT_GE(nearest_before, 208.0 - 2.0);
-    EXPECT_LE(nearest_after, 304.0 + 2.0);
+    // The even mode ends lines on the coast itself, as on the border.
+    double const reach = GetParam() == PlacementMode::even ? 1e-9 : 2.0;
+    EXPECT_GE(nearest_before, 208.0 - reach);
+    EXPECT_LE(nearest_after, 304.0 + reach);
     EXPECT_GE(lines_alongside, 2);
 }
 

@@ -23,7 +23,7 @@ namespace {
 
 // The desktop program has no fields for the reading options: a reader's
 // message names them as corvane-place takes them, where they can be given.
-constexpr corvane::formats::ReadOptionNames reading_option_names = {"--format", "--u", "--v", "--array", "--index"};
+constexpr corvane::formats::ReadOptionNames reading_option_names = {"--format", "--u", "--v", "--array", "--index", "--frames"};
 
 }  // namespace
 

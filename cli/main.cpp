@@ -12,6 +12,7 @@
 #include "cli/output_identity.h"
 #include "cli/place_arguments.h"
 #include "cli/progress_line.h"
+#include "cli/series_run.h"
 #include "cli/termination_cleanup.h"
 #include "export/placement_file.h"
 #include "field/bounded_read.h"
@@ -173,6 +174,9 @@ int main(int argc, char** argv) {
         return exit_usage;
     }
     return cli::run_reporting_exhaustion(
-        [&](cli::CurrentOperation& operation) { return place(parsed.arguments, operation); }, report,
-        exit_file_failure);
+        [&](cli::CurrentOperation& operation) {
+            return parsed.arguments.series.given() ? cli::place_series(parsed.arguments, operation, report)
+                                                   : place(parsed.arguments, operation);
+        },
+        report, exit_file_failure);
 }

@@ -3,12 +3,16 @@
 
 #include "cli/option_table.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <fstream>
 #include <limits>
 #include <optional>
+#include <vector>
 
 #include "field/bounded_read.h"
+#include "series/movie_writer.h"
 
 namespace corvane::cli {
 
@@ -18,9 +22,15 @@ using Values = OptionValues;
 
 // The command line's names of the options the library names by identity,
 // in the order of their enums.
-constexpr formats::ReadOptionNames read_option_names = {"--format", "--u", "--v", "--array", "--index"};
-constexpr run::ParameterNames parameter_names = {"--separating-distance", "--separating-percent", "--saturation-ratio",
-                                                 "--sampling-step",       "--integration-step",   "--mode"};
+constexpr formats::ReadOptionNames read_option_names = {"--format", "--u", "--v", "--array", "--index", "--frames"};
+constexpr run::ParameterNames parameter_names = {"--separating-distance",
+                                                 "--separating-percent",
+                                                 "--saturation-ratio",
+                                                 "--sampling-step",
+                                                 "--integration-step",
+                                                 "--mode",
+                                                 "--seed",
+                                                 "--integration-direction"};
 constexpr run::FigureOptionNames figure_names = {
     "--width",         "--background",     "--line-width",    "--color",           "--taper",
     "--color-by",      "--colormap",       "--range",         "--colorbar",        "--arrows",
@@ -92,6 +102,59 @@ std::string store_mode(PlaceArguments& arguments, std::string_view, Values value
     return {};
 }
 
+std::string store_direction(PlaceArguments& arguments, std::string_view, Values values) {
+    if (!run::direction_named(values[0])) return run::direction_error(values[0]);
+    arguments.parameters.integration_direction = values[0];
+    return {};
+}
+
+// A seed's two coordinates, both finite; nothing for anything else.
+std::optional<Point2> seed_of(std::string_view x, std::string_view y) {
+    double const a = given_number(x).value, b = given_number(y).value;
+    if (!std::isfinite(a) || !std::isfinite(b)) return std::nullopt;
+    return Point2{a, b};
+}
+
+// --seed X,Y, as often as wanted.
+std::string store_seed(PlaceArguments& arguments, std::string_view name, Values values) {
+    std::string_view const text = values[0];
+    std::size_t const comma = text.find(',');
+    std::optional<Point2> const seed =
+        comma == std::string_view::npos ? std::nullopt : seed_of(text.substr(0, comma), text.substr(comma + 1));
+    if (!seed) return std::string(name) + " must be X,Y with two finite numbers, got " + in_quotes(text);
+    arguments.parameters.seeds.push_back(*seed);
+    return {};
+}
+
+// --seeds FILE: a seed per line, x and y apart by blanks or a comma; empty
+// lines and lines from '#' on are left out.
+std::string store_seeds_file(PlaceArguments& arguments, std::string_view name, Values values) {
+    std::string const path(values[0]);
+    std::ifstream file(path);
+    if (!file) return std::string(name) + " " + in_quotes(path) + ": cannot open the file";
+    std::string line;
+    for (long number = 1; std::getline(file, line); ++number) {
+        std::string_view text = line;
+        text = text.substr(0, text.find('#'));
+        std::vector<std::string_view> words;
+        for (std::size_t at = 0; at < text.size();) {
+            std::size_t const start = text.find_first_not_of(" \t\r,", at);
+            if (start == std::string_view::npos) break;
+            std::size_t const end = std::min(text.size(), text.find_first_of(" \t\r,", start));
+            words.push_back(text.substr(start, end - start));
+            at = end;
+        }
+        if (words.empty()) continue;
+        std::optional<Point2> const seed = words.size() == 2 ? seed_of(words[0], words[1]) : std::nullopt;
+        if (!seed)
+            return std::string(name) + " " + in_quotes(path) + " line " + std::to_string(number) +
+                   ": expected two finite numbers x y, got " + in_quotes(std::string_view(line).substr(0, 80));
+        arguments.parameters.seeds.push_back(*seed);
+    }
+    if (file.bad()) return std::string(name) + " " + in_quotes(path) + ": cannot read the file";
+    return {};
+}
+
 template <run::OutputFormat format>
 std::string store_output(PlaceArguments& arguments, std::string_view name, Values values) {
     arguments.outputs.push_back({{format, std::string(values[0])}, std::string(name)});
@@ -101,6 +164,10 @@ std::string store_output(PlaceArguments& arguments, std::string_view name, Value
 // -o FILE, as often as wanted, in the format of its extension.
 std::string store_named_output(PlaceArguments& arguments, std::string_view name, Values values) {
     std::optional<run::OutputFormat> const format = run::format_of_path(values[0]);
+    if (series::MovieKind kind; !format && series::movie_kind_of(values[0], kind)) {
+        arguments.series.movies.push_back({{run::OutputFormat::png, std::string(values[0])}, std::string(name)});
+        return {};
+    }
     if (!format)
         return "-o " + in_quotes(values[0]) + ": unknown file type; the known extensions are " +
                std::string(run::known_extensions);
@@ -200,6 +267,44 @@ std::string figure_pair(PlaceArguments& arguments, std::string_view, Values valu
     return (arguments.figure.*set)(figure_number(values[0]), figure_number(values[1]));
 }
 
+std::string figure_range(PlaceArguments& arguments, std::string_view, Values values) {
+    // A series takes one range for all its frames unless told otherwise.
+    if (values.size() == 1 && values[0] == "per-frame") {
+        arguments.series.range_per_frame = true;
+        return {};
+    }
+    return arguments.figure.set_range(figure_number(values[0]), figure_number(values.size() > 1 ? values[1] : ""));
+}
+
+std::string store_frames(PlaceArguments& arguments, std::string_view name, Values values) {
+    if (values[0].empty()) return std::string(name) + " needs a dimension's name";
+    arguments.series.dimension = values[0];
+    return {};
+}
+
+std::string store_frames_from(PlaceArguments& arguments, std::string_view name, Values values) {
+    if (values[0].empty()) return std::string(name) + " needs a file name or pattern";
+    arguments.series.patterns.emplace_back(values[0]);
+    return {};
+}
+
+std::string store_coherence(PlaceArguments& arguments, std::string_view name, Values values) {
+    if (values[0] != "lines" && values[0] != "none")
+        return std::string(name) + " must be lines or none, got " + in_quotes(values[0]);
+    arguments.series.coherent = values[0] == "lines";
+    arguments.series.coherence_given = true;
+    return {};
+}
+
+std::string store_fps(PlaceArguments& arguments, std::string_view name, Values values) {
+    run::GivenNumber const fps = given_number(values[0]);
+    if (!(fps.value > 0.0 && fps.value <= 1000.0))
+        return std::string(name) + " must be a number of frames a second above 0 and at most 1000, got " +
+               in_quotes(values[0]);
+    arguments.series.fps = fps.value;
+    return {};
+}
+
 using P = run::Parameter;
 using F = run::FigureOption;
 using R = formats::ReadOption;
@@ -219,7 +324,7 @@ constexpr OptionDescriptor options[] = {
     {name_of(F::taper), Takes::nothing, "", true, figure_flag<&Figures::set_taper>},
     {name_of(F::colour_by), Takes::value, "a value", true, figure_text_option<&Figures::set_colour_by>},
     {name_of(F::colormap), Takes::value, "a value", true, figure_text_option<&Figures::set_colormap>},
-    {name_of(F::range), Takes::two_values, "two numbers MIN MAX", true, figure_pair<&Figures::set_range>},
+    {name_of(F::range), Takes::two_values, "two numbers MIN MAX", true, figure_range},
     {name_of(F::colorbar), Takes::nothing, "", true, figure_flag<&Figures::set_colorbar>},
     {name_of(F::arrows), Takes::nothing, "", true, figure_flag<&Figures::set_arrows>},
     {name_of(F::arrow_spacing), Takes::value, "a value", true, figure_number_option<&Figures::set_arrow_spacing>},
@@ -243,6 +348,10 @@ constexpr OptionDescriptor options[] = {
     {name_of(R::v), Takes::value, "an array or column name", true, store_name<&formats::ReadOptions::v_name>},
     {name_of(R::array), Takes::value, "an array name", true, store_name<&formats::ReadOptions::array_name>},
     {name_of(R::index), Takes::value, "DIMENSION=INDEX", false, store_index},
+    {name_of(R::frames), Takes::value, "a dimension's name", true, store_frames},
+    {"--frames-from", Takes::value, "a file name or pattern", false, store_frames_from},
+    {"--fps", Takes::value, "a number", true, store_fps},
+    {"--coherence", Takes::value, "lines or none", true, store_coherence},
     {"--coordinates", Takes::value, "domain or data", true, store_coordinates},
     {"--fill-gaps", Takes::value, "a number of nodes", true, store_fill_gaps},
     {"--geographic", Takes::nothing, "", true, store_geographic},
@@ -251,6 +360,9 @@ constexpr OptionDescriptor options[] = {
     {name_of(P::saturation_ratio), Takes::value, "a value", true, store_number<P::saturation_ratio>},
     {name_of(P::sampling_step), Takes::value, "a value", true, store_number<P::sampling_step>},
     {name_of(P::integration_step), Takes::value, "a value", true, store_number<P::integration_step>},
+    {name_of(P::seeds), Takes::value, "X,Y", false, store_seed},
+    {"--seeds", Takes::value, "a file name", true, store_seeds_file},
+    {name_of(P::integration_direction), Takes::value, "a value", true, store_direction},
 };
 
 }  // namespace

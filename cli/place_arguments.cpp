@@ -78,8 +78,10 @@ private:
             if (name != option.name) continue;
             if (option.once && !seen(name)) return;
             std::string_view values[2];
-            if (!values_of(option, attached, values)) return;
-            if (std::string const error = option.handle(result_.arguments, name, OptionValues(values)); !error.empty())
+            std::size_t count = option.takes == Takes::two_values ? 2 : 1;
+            if (!values_of(option, attached, values, count)) return;
+            if (std::string const error = option.handle(result_.arguments, name, OptionValues(values, count));
+                !error.empty())
                 fail(error);
             return;
         }
@@ -88,7 +90,7 @@ private:
 
     // The values an option takes: "--range 1 2", "--range 1,2" or "--range=1,2".
     bool values_of(OptionDescriptor const& option, std::optional<std::string_view> attached,
-                   std::string_view (&values)[2]) {
+                   std::string_view (&values)[2], std::size_t& count) {
         if (option.takes == Takes::two_values && !attached && next_ < args_.size() &&
             std::string_view(args_[next_]).find(',') != std::string_view::npos &&
             !std::string_view(args_[next_]).starts_with("--"))
@@ -106,6 +108,11 @@ private:
         case Takes::two_values:
             if (attached) {
                 std::size_t const comma = attached->find(',');
+                if (*attached == "per-frame") {
+                    values[0] = *attached;
+                    count = 1;
+                    return true;
+                }
                 if (comma == std::string_view::npos) {
                     fail(std::string(option.name) + " needs two numbers MIN MAX");
                     return false;
@@ -118,6 +125,11 @@ private:
                 auto const next = value_of(option.name, std::nullopt, option.what);
                 if (!next) return false;
                 value = *next;
+                // A word in place of the two numbers (--range per-frame).
+                if (&value == &values[0] && value == "per-frame") {
+                    count = 1;
+                    return true;
+                }
             }
             return true;
         }
@@ -137,20 +149,44 @@ private:
 
     void finish() {
         PlaceArguments& arguments = result_.arguments;
+        if (!arguments.series.patterns.empty() && !arguments.field_path.empty())
+            return fail("--frames-from names the frames' files: give no field file besides, got " +
+                        in_quotes(arguments.field_path));
+        if (!arguments.series.patterns.empty() && !arguments.series.dimension.empty())
+            return fail("--frames and --frames-from are two kinds of series: give one");
+        if (!arguments.series.given()) {
+            std::string const only_series = " applies to a series (--frames or --frames-from)";
+            if (arguments.series.fps) return fail("--fps" + only_series);
+            if (arguments.series.coherence_given) return fail("--coherence" + only_series);
+            if (arguments.series.range_per_frame) return fail("--range per-frame" + only_series);
+            if (!arguments.series.movies.empty())
+                return fail("-o " + in_quotes(arguments.series.movies.front().path) +
+                            ": a movie is made of a series' frames (--frames or --frames-from)");
+        }
+        if (!arguments.series.patterns.empty()) return finish_options(arguments.series.patterns.front());
         if (arguments.field_path.empty()) return fail("no field file given (try --help)");
+        finish_options(arguments.field_path);
+    }
+
+    void finish_options(std::string const& field_path) {
+        PlaceArguments& arguments = result_.arguments;
         // The reader would quietly fall back to the default on a mistyped size.
         if (arguments.max_input_bytes == 0)
             if (std::string const error = input_limit_environment_error(); !error.empty()) return fail(error);
         if (std::string const error = run::distance_choice_error(arguments.parameters); !error.empty())
             return fail(error);
         // A .vec field's distance is in domain units, with the classic range.
-        std::string const format = formats::format_for(arguments.field_path, arguments.read_options);
+        std::string const format = formats::format_for(field_path, arguments.read_options);
         if (format == "vec" && arguments.parameters.separating_distance)
             if (std::string const error =
                     run::distance_in_domain(*arguments.parameters.separating_distance, nullptr).error;
                 !error.empty())
                 return fail(error);
         if (std::string const error = arguments.figure.check(); !error.empty()) return fail(error);
+        // Seeds are points of the lon/lat grid, while a geographic placement
+        // runs on its sinusoidal view.
+        if (arguments.geographic && !arguments.parameters.seeds.empty())
+            return fail("--geographic places on the field's sinusoidal view and takes no --seed or --seeds");
         for (NamedOutput& output : arguments.outputs)
             if (output.option == "-o") output.format = run::tapered_if_asked(output.format, arguments.figure);
         // Two outputs into one file would leave only the last of them.
@@ -160,8 +196,9 @@ private:
                     return fail(arguments.outputs[j].option + " and " + arguments.outputs[i].option +
                                 " both write to " + in_quotes(arguments.outputs[i].path));
         // By the name here; a .txt or .dat found to be a .vec once it is read.
-        if (std::string const error = run::option_not_read_error(arguments.field_path, arguments.read_options, format);
-            !error.empty())
+        formats::ReadOptions read = arguments.read_options;
+        if (!arguments.series.dimension.empty()) read.series_index = 0;
+        if (std::string const error = run::option_not_read_error(field_path, read, format); !error.empty())
             return fail(error);
     }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -38,6 +39,19 @@ struct PlaceArguments {
     // the spacing even on the ground (geographic/sinusoidal_view.h).
     bool geographic = false;
     run::FigureOptions figure;  // the style of PNG, PDF and SVG outputs
+
+    // A time series: every frame of the field placed in one run, its outputs
+    // named by patterns (-o f%04d.png) or made into movies.
+    struct Series {
+        std::string dimension;              // --frames: a NetCDF dimension, or 0 for a stacked .npy/.npz
+        std::vector<std::string> patterns;  // --frames-from, in the order given
+        std::vector<NamedOutput> movies;    // -o movie.mp4, -o movie.gif
+        bool range_per_frame = false;       // --range per-frame
+        bool coherent = true;               // --coherence lines (none: every frame on its own)
+        bool coherence_given = false;
+        std::optional<double> fps;  // --fps; 10 when not given
+        bool given() const { return !dimension.empty() || !patterns.empty(); }
+    } series;
 
     bool writes_to_standard_output() const {
         for (NamedOutput const& output : outputs)

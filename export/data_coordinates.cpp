@@ -18,6 +18,7 @@ PlacementGeometry geometry_in_data_coordinates(PlacementGeometry const& domain_g
     geometry.streamlines = storage;
     geometry.in_data_coordinates = true;
     geometry.data_units_per_domain_unit = field.data_units_per_domain_unit();
+    geometry.line_ids = domain_geometry.line_ids;
     return geometry;
 }
 

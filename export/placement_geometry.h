@@ -24,6 +24,11 @@ struct PlacementGeometry {
     // have in domain units, by this many data units per domain unit.
     bool in_data_coordinates = false;
     double data_units_per_domain_unit = 1.0;
+    // One per streamline in a series' frame: the line's identity, which it
+    // keeps from frame to frame while it lives, so that a renderer can fade
+    // lines in and out. Empty for a single placement; the VTK file then
+    // holds the lines alone, as always.
+    std::span<std::size_t const> line_ids;
 };
 
 // The point the writers give positions relative to: the domain's lower-left

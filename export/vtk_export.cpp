@@ -30,6 +30,14 @@ bool write_vtk(std::ostream& stream, PlacementGeometry const& geometry) {
         for (std::size_t k = 0; k < streamline.size(); ++k) out.text(' ').count(index++);
         out.text('\n');
     }
+    if (!geometry.line_ids.empty()) {
+        out.text("CELL_DATA ").count(streamline_count).text('\n');
+        out.text("SCALARS line_id int 1\nLOOKUP_TABLE default\n");
+        for (std::size_t const id : geometry.line_ids) {
+            if (!out.good()) break;
+            out.count(id).text('\n');
+        }
+    }
     return out.finish();
 }
 

@@ -113,8 +113,10 @@ std::string request_packet(std::size_t file_bytes, Limits const& limits, std::st
     fixed.file_bytes = file_bytes;
     fixed.address_space = limits.address_space;
     fixed.seconds = limits.seconds;
+    fixed.series_index = options.series_index;
     std::string packet(reinterpret_cast<char const*>(&fixed), sizeof fixed);
-    for (std::string const* text : {&name, &options.u_name, &options.v_name}) packet.append(*text).push_back('\0');
+    for (std::string const* text : {&name, &options.u_name, &options.v_name, &options.series_dimension})
+        packet.append(*text).push_back('\0');
     for (auto const& [dimension, index] : options.indices)
         packet.append(dimension + "=" + std::to_string(index)).push_back('\0');
     return packet;
@@ -228,6 +230,7 @@ FieldReadResult exchange(ReaderProcess& reader, std::uint64_t sequence, std::siz
         grid.ny = static_cast<std::int32_t>(header.ny);
         grid.frame = {header.origin_x, header.origin_y, header.spacing_x, header.spacing_y};
         grid.description = *child::description_of(std::string_view(answer).substr(sizeof header));
+        grid.series_length = static_cast<std::size_t>(header.series_length);
         return finish_netcdf_read(std::move(grid), name);
     }
     int status = 0;

@@ -45,8 +45,9 @@ constexpr int samples_fd = 4;  // the shared memory file the samples go into, se
 constexpr std::uint32_t magic = 0x344e4356;  // "VCN4", and the layout's version below
 constexpr std::uint32_t version = 3;
 
-// A request's fixed part; the name for messages, u and v, and
-// "dimension=index" for each index chosen follow, each ended by a NUL. The
+// A request's fixed part; the name for messages, u, v and the series'
+// dimension, and "dimension=index" for each index chosen follow, each ended
+// by a NUL. The
 // input file's descriptor comes beside it (SCM_RIGHTS).
 struct Request {
     std::uint32_t magic = netcdf4_child::magic;
@@ -55,6 +56,7 @@ struct Request {
     std::uint64_t file_bytes = 0;     // how much of the input file to read
     std::uint64_t address_space = 0;  // the limit while reading, in bytes (0: none)
     double seconds = 0;               // the processor time the read may take
+    std::int64_t series_index = -1;   // the frame of a series, or -1
 };
 
 constexpr std::size_t max_request_bytes = 1 << 16;
@@ -68,6 +70,7 @@ struct Header {
     std::uint32_t description_bytes = 0;  // a grid's description (description_text) after the header
     std::int64_t nx = 0, ny = 0;          // the grid's counts (for Answer::grid)
     double origin_x = 0, origin_y = 0, spacing_x = 1, spacing_y = 1;
+    std::uint64_t series_length = 0;  // the entries of the series' dimension (for Answer::grid of a frame)
     std::uint64_t payload_bytes = 0;  // nx * ny samples of two doubles, or the refusal's text
 };
 // An answer is one packet: the header, then a refusal's text or a grid's

@@ -20,7 +20,8 @@ struct NetcdfGrid {
     std::int32_t nx = 0, ny = 0;
     DataFrame frame;
     FieldDescription description;  // the coordinate variables' and u's names and attributes
-    std::string error;             // "name: problem" when the file is refused
+    std::size_t series_length = 0;  // the entries of the series' dimension, when a frame of one was read
+    std::string error;              // "name: problem" when the file is refused
 };
 
 // Where the samples go when not into NetcdfGrid::samples. The reader program

@@ -178,6 +178,30 @@ NetcdfGrid read_netcdf_grid(std::string_view bytes, std::string const& name, Rea
                         (it->length == 1 ? " entry" : " entries"));
         start[k] = static_cast<std::size_t>(index);
     }
+    std::size_t series_length = 0;
+    if (options.series_index >= 0) {
+        std::string const& dimension = options.series_dimension;
+        auto const it = std::find_if(dimensions.begin(), dimensions.end(),
+                                     [&](NcDimension const& d) { return d.name == dimension; });
+        std::size_t const k = static_cast<std::size_t>(it - dimensions.begin());
+        if (it == dimensions.end())
+            return fail(read_option_mark(ReadOption::frames) + " " + dimension + ": variable " + u.name +
+                        " has no such dimension; its dimensions: " + dimension_list);
+        if (k == spatial.x || k == spatial.y)
+            return fail(read_option_mark(ReadOption::frames) + " " + dimension + ": " + dimension +
+                        " is a spatial dimension of the grid");
+        for (auto const& choice : options.indices)
+            if (choice.first == dimension)
+                return fail(read_option_mark(ReadOption::frames) + " " + dimension + " and " +
+                            read_option_mark(ReadOption::index) + " " + dimension +
+                            "=...: a dimension is either taken whole or fixed at one index");
+        if (static_cast<std::size_t>(options.series_index) >= it->length)
+            return fail(read_option_mark(ReadOption::frames) + " " + dimension + ": frame " +
+                        std::to_string(options.series_index) + " of a dimension of " + std::to_string(it->length) +
+                        (it->length == 1 ? " entry" : " entries"));
+        start[k] = static_cast<std::size_t>(options.series_index);
+        series_length = it->length;
+    }
     for (std::size_t k = 0; k < dimensions.size(); ++k)
         if (k != spatial.x && k != spatial.y && dimensions[k].length == 0)
             return fail("dimension " + dimensions[k].name + " of variable " + u.name + " is empty");
@@ -295,6 +319,7 @@ NetcdfGrid read_netcdf_grid(std::string_view bytes, std::string const& name, Rea
     };
     grid.description = {label(detail::coordinate_variable(file, x), x.name),
                         label(detail::coordinate_variable(file, y), y.name), label(&u, u.name)};
+    grid.series_length = series_length;
     return grid;
 }
 
@@ -303,6 +328,7 @@ FieldReadResult finish_netcdf_read(NetcdfGrid grid, std::string const& name) {
     FieldReadResult result = assemble_field(std::move(grid.samples), grid.nx, grid.ny, grid.frame, {}, name, "nc");
     result.format = "nc";
     result.description = std::move(grid.description);
+    result.series_length = grid.series_length;
     return result;
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <string_view>
 
@@ -18,9 +19,14 @@ namespace corvane::formats {
 // order. Returns "" or the problem, without the file's name;
 // interrupted_error when `interruption`, asked before each inflated piece,
 // stopped it.
+//
+// Elements from *wanted_end on are not wanted (read as the elements come, so
+// on_header may set it; null: all are): a deflated member is inflated only
+// up to them (a frame of a series needs the frames before it, not the ones
+// after), and the member's end is then not checked.
 template <class OnHeader, class OnElement>
 std::string visit_member_array(ZipMember const& member, ReadInterruption const& interruption, OnHeader&& on_header,
-                               OnElement&& on_element) {
+                               OnElement&& on_element, std::uint64_t const* wanted_end = nullptr) {
     if (std::string const problem = method_problem(member); !problem.empty()) return problem;
     // NumPy's headers take a few hundred bytes; this is far beyond any.
     constexpr std::size_t max_header = std::size_t{1} << 20;
@@ -32,6 +38,7 @@ std::string visit_member_array(ZipMember const& member, ReadInterruption const& 
     std::uint64_t next = 0;  // the next element
     std::string carry;       // the start of an element split between pieces
     std::string problem;
+    auto const wanted = [&] { return wanted_end ? *wanted_end : std::numeric_limits<std::uint64_t>::max(); };
     auto truncated = [&](std::uint64_t follow) {
         return "it is truncated: the array of shape " + shape_text(parsed.array.shape) + " and dtype '" +
                parsed.array.dtype.descr + "' needs " +
@@ -70,7 +77,7 @@ std::string visit_member_array(ZipMember const& member, ReadInterruption const& 
         }
         if (have_header) {
             elements(piece);
-            return true;
+            return next < wanted();
         }
         head.append(piece);
         std::size_t const length = npy_preamble_length(head);
@@ -92,7 +99,7 @@ std::string visit_member_array(ZipMember const& member, ReadInterruption const& 
         have_header = true;
         elements(std::string_view(head).substr(parsed.data_offset));
         std::string().swap(head);
-        return true;
+        return next < wanted();
     };
 
     std::string status;
@@ -109,7 +116,8 @@ std::string visit_member_array(ZipMember const& member, ReadInterruption const& 
         NpyParse const short_header = parse_npy_header(head);
         return short_header.error.empty() ? "it ends inside its NumPy header" : short_header.error;
     }
-    if (next < parsed.array.element_count) return truncated(next * parsed.array.dtype.size + carry.size());
+    if (next < std::min(wanted(), parsed.array.element_count))
+        return truncated(next * parsed.array.dtype.size + carry.size());
     return {};
 }
 

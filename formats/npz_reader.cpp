@@ -2,7 +2,9 @@
 // u and v of shape (ny, nx) (other names through the options), optional 1-D
 // coordinates x (length nx) and y (length ny), and an optional mask of shape
 // (ny, nx), true where a node is masked. Element [j, i] is the node at
-// column i, row j, row 0 the lowest y, as for .npy.
+// column i, row j, row 0 the lowest y, as for .npy. A series stacks its
+// frames on a leading axis, u and v of shape (nt, ny, nx), with a mask of
+// that shape or of one frame's; a frame is read at a time.
 //
 // A deflated member is inflated piece by piece straight into the samples, so
 // the peak is the archive and the samples; stored members are read where
@@ -10,6 +12,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <string>
 #include <tuple>
@@ -94,7 +97,8 @@ public:
           archive_(directory, name),
           interruption_(options.interrupted),
           u_name_(options.u_name.empty() ? "u" : options.u_name),
-          v_name_(options.v_name.empty() ? "v" : options.v_name) {}
+          v_name_(options.v_name.empty() ? "v" : options.v_name),
+          series_index_(options.series_index) {}
 
     FieldReadResult read() {
         ZipMember const* const u_member = archive_.find(u_name_);
@@ -109,8 +113,10 @@ public:
         if (std::optional<FieldReadResult> error = read_coordinates(frame)) return std::move(*error);
         std::vector<std::uint8_t> mask;
         if (std::optional<FieldReadResult> error = read_mask(mask)) return std::move(*error);
-        return assemble_field(std::move(samples_), static_cast<std::int32_t>(nx_), static_cast<std::int32_t>(ny_),
-                              frame, std::move(mask), name_, "npz");
+        FieldReadResult read = assemble_field(std::move(samples_), static_cast<std::int32_t>(nx_),
+                                              static_cast<std::int32_t>(ny_), frame, std::move(mask), name_, "npz");
+        if (series()) read.series_length = frames_;
+        return read;
     }
 
 private:
@@ -129,14 +135,15 @@ private:
                 samples_.resize(nx_ * ny_);
                 with_loader(*u, [&](auto load_u) {
                     decltype(load_u) const load_v{v->data.data()};
-                    for (std::size_t k = 0; k < samples_.size(); ++k) samples_[k] = {load_u(k), load_v(k)};
+                    for (std::size_t k = 0; k < samples_.size(); ++k)
+                        samples_[k] = {load_u(first_ + k), load_v(first_ + k)};
                 });
                 return std::nullopt;
             }
         }
         std::string problem = visit_member_array(
             u_member, interruption_, [this](NpyArray const& a) { return read_u(a); },
-            [this](std::uint64_t e, double value) { fill_u(e, value); });
+            [this](std::uint64_t e, double value) { fill_u(e, value); }, &frame_end_);
         if (!problem.empty()) return member_failure(u_name_, problem);
         problem = visit_member_array(
             v_member, interruption_,
@@ -144,7 +151,10 @@ private:
                 std::string const problem = numbers_only(v_name_, a);
                 return problem.empty() ? same_shape_as_u(v_name_, a) : problem;
             },
-            [this](std::uint64_t e, double value) { samples_[node_of(e)].y = value; });
+            [this](std::uint64_t e, double value) {
+                if (in_frame(e)) samples_[node_of(e)].y = value;
+            },
+            &frame_end_);
         if (!problem.empty()) return member_failure(v_name_, problem);
         return std::nullopt;
     }
@@ -183,21 +193,40 @@ private:
     std::optional<FieldReadResult> read_mask(std::vector<std::uint8_t>& mask) {
         ZipMember const* const member = archive_.find("mask");
         if (!member) return std::nullopt;
+        std::uint64_t mask_end = frame_end_;
         std::string const problem = visit_member_array(
             *member, interruption_,
             [&](NpyArray const& a) {
-                std::string const problem = same_shape_as_u("mask", a);
+                // A series' mask may hold for every frame, as land does.
+                fixed_mask_ = series() && a.shape == std::vector<std::uint64_t>{ny_, nx_};
+                if (fixed_mask_) mask_end = std::numeric_limits<std::uint64_t>::max();
+                fixed_mask_fortran_ = a.fortran_order;
+                std::string const problem = fixed_mask_ ? std::string() : same_shape_as_u("mask", a);
                 if (problem.empty()) mask.assign(nx_ * ny_, 0);
                 return problem;
             },
-            [&](std::uint64_t e, double value) { mask[node_of(e)] = value != 0.0; });
+            [&](std::uint64_t e, double value) {
+                if (fixed_mask_)
+                    mask[fixed_mask_fortran_
+                             ? static_cast<std::size_t>(e % ny_) * nx_ + static_cast<std::size_t>(e / ny_)
+                             : static_cast<std::size_t>(e)] = value != 0.0;
+                else if (in_frame(e)) mask[node_of(e)] = value != 0.0;
+            },
+            &mask_end);
         if (!problem.empty()) return member_failure("mask", problem);
         return std::nullopt;
     }
 
+    bool series() const { return series_index_ >= 0; }
+
+    // Whether element `e` of a member shaped as u lies in the frame read.
+    // A series is in C order, so a frame's elements are one run.
+    bool in_frame(std::uint64_t e) const { return e - first_ < nx_ * ny_; }
+
+    // The node of element `e` of a member shaped as u, which lies in the frame read.
     std::size_t node_of(std::uint64_t e) const {
         return fortran_ ? static_cast<std::size_t>(e % ny_) * nx_ + static_cast<std::size_t>(e / ny_)
-                        : static_cast<std::size_t>(e);
+                        : static_cast<std::size_t>(e - first_);
     }
 
     static std::string numbers_only(std::string const& array, NpyArray const& a) {
@@ -213,14 +242,28 @@ private:
 
     std::string read_u(NpyArray const& a) {
         if (std::string const problem = numbers_only(u_name_, a); !problem.empty()) return problem;
-        if (a.shape.size() != 2) return shape_problem(u_name_, a, "u and v must be arrays of shape (ny, nx)");
-        if (std::string const problem =
-                check_grid_counts(a.shape[1], a.shape[0], a.element_count * a.dtype.size, a.dtype.size);
+        // A series stacks its frames on a leading axis: (nt, ny, nx).
+        std::size_t const rank = series() ? 3 : 2;
+        if (a.shape.size() != rank)
+            return shape_problem(u_name_, a,
+                                 series() ? "a series' u and v must be arrays of shape (nt, ny, nx)"
+                                          : "u and v must be arrays of shape (ny, nx)");
+        std::uint64_t const frames = series() ? a.shape[0] : 1;
+        if (series() && static_cast<std::uint64_t>(series_index_) >= frames)
+            return read_option_mark(ReadOption::frames) + ": frame " + std::to_string(series_index_) +
+                   " of a series of " + std::to_string(frames) + (frames == 1 ? " frame" : " frames");
+        if (series() && a.fortran_order)
+            return "a series of frames must be stored in C order (np.ascontiguousarray makes it so)";
+        if (std::string const problem = check_grid_counts(a.shape[rank - 1], a.shape[rank - 2],
+                                                          a.element_count / frames * a.dtype.size, a.dtype.size);
             !problem.empty())
             return "the array '" + u_name_ + "': " + problem;
         shape_ = a.shape;
-        ny_ = static_cast<std::size_t>(a.shape[0]);
-        nx_ = static_cast<std::size_t>(a.shape[1]);
+        ny_ = static_cast<std::size_t>(a.shape[rank - 2]);
+        nx_ = static_cast<std::size_t>(a.shape[rank - 1]);
+        frames_ = static_cast<std::size_t>(frames);
+        first_ = static_cast<std::uint64_t>(series() ? series_index_ : 0) * nx_ * ny_;
+        if (series()) frame_end_ = first_ + nx_ * ny_;
         fortran_ = a.fortran_order;
         // Room only: the samples are made as u's data arrive (see fill_u).
         samples_ = detail::sample_storage(nx_ * ny_);
@@ -234,6 +277,7 @@ private:
     // member's size.
     static constexpr std::size_t growth = std::size_t{1} << 16;
     void fill_u(std::uint64_t e, double value) {
+        if (!in_frame(e)) return;
         std::size_t const node = node_of(e);
         if (node >= samples_.size()) samples_.resize(fortran_ ? nx_ * ny_ : std::min(nx_ * ny_, node + growth));
         samples_[node].x = value;
@@ -256,9 +300,16 @@ private:
     ReadInterruption const interruption_;
     std::string const u_name_;
     std::string const v_name_;
+    long const series_index_;
     std::vector<std::uint64_t> shape_;
     std::size_t nx_ = 0, ny_ = 0;
+    std::size_t frames_ = 1;
+    std::uint64_t first_ = 0;  // the first element of the frame read
+    // The elements of u's shape from here on are past the frame read.
+    std::uint64_t frame_end_ = std::numeric_limits<std::uint64_t>::max();
     bool fortran_ = false;
+    bool fixed_mask_ = false;  // a series' mask of one frame's shape
+    bool fixed_mask_fortran_ = false;
     std::vector<Vector2> samples_;
 };
 

@@ -25,9 +25,9 @@ struct Reader {
 
 // One line per format.
 constexpr Reader readers[] = {
-    {"vec", parse_vec, "vector field .vec", ""},       {"npy", parse_npy, "NumPy .npy", ""},
-    {"npz", parse_npz, "NumPy .npz", "u v"},           {"vtk", parse_vtk_legacy, "legacy VTK", "array"},
-    {"vti", parse_vti, "VTK XML image data", "array"}, {"nc", parse_netcdf, "NetCDF", "u v index"},
+    {"vec", parse_vec, "vector field .vec", ""},       {"npy", parse_npy, "NumPy .npy", "frames"},
+    {"npz", parse_npz, "NumPy .npz", "u v frames"},    {"vtk", parse_vtk_legacy, "legacy VTK", "array"},
+    {"vti", parse_vti, "VTK XML image data", "array"}, {"nc", parse_netcdf, "NetCDF", "u v index frames"},
     {"csv", parse_column_text, "column text", "u v"},
 };
 
@@ -37,7 +37,7 @@ struct Extension {
 };
 
 // The options as the table of readers names them, in the order of ReadOption.
-constexpr std::string_view option_words[read_option_count] = {"format", "u", "v", "array", "index"};
+constexpr std::string_view option_words[read_option_count] = {"format", "u", "v", "array", "index", "frames"};
 
 constexpr char read_option_family = 'R';
 
@@ -135,7 +135,8 @@ std::optional<ReadOption> option_not_taken(ReadOptions const& options, std::stri
     std::pair<ReadOption, bool> const given[] = {{ReadOption::u, !options.u_name.empty()},
                                                  {ReadOption::v, !options.v_name.empty()},
                                                  {ReadOption::array, !options.array_name.empty()},
-                                                 {ReadOption::index, !options.indices.empty()}};
+                                                 {ReadOption::index, !options.indices.empty()},
+                                                 {ReadOption::frames, options.series_index >= 0}};
     for (auto const& [option, is_given] : given)
         if (is_given && !format_takes_option(format, option)) return option;
     return std::nullopt;

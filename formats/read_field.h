@@ -24,6 +24,12 @@ struct ReadOptions {
     std::string u_name, v_name;                         // the u and v arrays, variables or columns
     std::string array_name;                             // the VTK vector array
     std::vector<std::pair<std::string, long>> indices;  // NetCDF: the index chosen on other dimensions
+    // One frame of a time series: the index along the series' axis, the
+    // leading axis of a stacked .npy (nt, ny, nx, 2) or .npz (u, v of shape
+    // (nt, ny, nx)), or the NetCDF dimension series_dimension. -1 reads a
+    // single field, as always.
+    long series_index = -1;
+    std::string series_dimension;
     // Asked now and then during a long read; true abandons the read.
     std::function<bool()> interrupted = {};
 };
@@ -32,8 +38,8 @@ struct ReadOptions {
 // its read_option_mark where the name goes (formats/option_marks.h); the
 // door that shows the message words it with its own names, by
 // read_error_text.
-enum class ReadOption { format, u, v, array, index };
-inline constexpr std::size_t read_option_count = 5;
+enum class ReadOption { format, u, v, array, index, frames };
+inline constexpr std::size_t read_option_count = 6;
 // The name of each option, in the order of ReadOption.
 using ReadOptionNames = std::array<std::string_view, read_option_count>;
 
@@ -59,6 +65,7 @@ struct FieldReadResult {
     std::string error;                  // names the file and what is wrong; options by their marks
     std::string format;                 // the format that was read, e.g. "npy"
     FieldDescription description = {};  // empty where the format or the file says nothing
+    std::size_t series_length = 0;  // the frames of the series, when a frame of one was read
     explicit operator bool() const { return field != nullptr; }
 };
 

@@ -20,6 +20,8 @@ struct Point2 {
 
     constexpr Point2() = default;
     constexpr Point2(double x_, double y_) : x(x_), y(y_) {}
+
+    constexpr bool operator==(Point2 const&) const = default;
 };
 
 constexpr Vector2 operator-(Point2 p, Point2 q) { return {p.x - q.x, p.y - q.y}; }

@@ -22,6 +22,12 @@ Cavity cavity_of(FaceHandle f, Point2 centre, double radius) {
     return {f->vertex(0), f->vertex(1), f->vertex(2), centre, radius};
 }
 
+// cavity_less as a function object: the heap algorithms, given the function
+// itself, call it through a pointer at every comparison of a sift; a lambda
+// is a type of its own that they inline. The comparisons are the same, so
+// the heap's order, ties included, is too.
+constexpr auto larger_on_top = [](Cavity const& a, Cavity const& b) { return cavity_less(a, b); };
+
 Point2 circumcentre_of(FaceHandle f) {
     return circumcentre(f->vertex(0)->point, f->vertex(1)->point, f->vertex(2)->point);
 }
@@ -33,7 +39,10 @@ void StreamlinePlacement::record_streamline(RegularGridField const& field, std::
     // A seed in a masked node's cell grows no streamline (its first step has no
     // direction) and none is kept; its vertex still fills the cavity it came
     // from, so the queue moves on and the placement ends.
-    if (!field.is_in_masked_cell(seed_)) streamlines_.emplace_back(streamline_points.begin(), streamline_points.end());
+    if (!field.is_in_masked_cell(seed_)) {
+        streamlines_.emplace_back(streamline_points.begin(), streamline_points.end());
+        seed_origins_.push_back(seed_origin_);
+    }
     right_window_.count = 0;
     left_window_.count = 0;
     std::size_t const n = streamline_vertices.size();
@@ -110,7 +119,7 @@ void StreamlinePlacement::feed(CavityWindow& w, Cavity const& e) {
 void StreamlinePlacement::push_cavity(Cavity const& cavity) {
     if (cavity.vertex_a == nullptr) return;  // a window slot never fed
     cavity_queue_.push_back(cavity);
-    std::push_heap(cavity_queue_.begin(), cavity_queue_.end(), cavity_less);
+    std::push_heap(cavity_queue_.begin(), cavity_queue_.end(), larger_on_top);
 }
 
 // True while entries remain after the pop: the last entry in the queue may
@@ -124,7 +133,7 @@ bool StreamlinePlacement::pop_next_seed() {
     bool valid = false;
     bool nonempty = false;
     do {
-        std::pop_heap(cavity_queue_.begin(), cavity_queue_.end(), cavity_less);
+        std::pop_heap(cavity_queue_.begin(), cavity_queue_.end(), larger_on_top);
         e = cavity_queue_.back();
         cavity_queue_.pop_back();
         FaceHandle f = nullptr;

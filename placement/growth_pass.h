@@ -248,10 +248,19 @@ struct StreamlinePlacement::Pass {
 
     // The held samples go in without a check, most recent first; then the new
     // vertices join the streamline's list in curve order, outermost last.
-    void flush_pending() {
+    //
+    // Each is located from the vertex inserted just before it, `last` for the
+    // first: one sampling period away, so the walk ends within a face or two.
+    // The growing end of the streamline's list, the hint elsewhere, is the
+    // far end of the run of held samples here, and walks from it crossed
+    // ever more faces as the run went on. The walk ends in the same face
+    // from any start; only a point exactly on an edge may be answered with
+    // the edge's other face, which splits into the same triangles.
+    void flush_pending(VertexHandle last) {
         while (!pending().empty()) {
             bool created;
-            new_vertices().push_back(insert(growth::growing_end<Forward>(pending()), hint(), created));
+            last = insert(growth::growing_end<Forward>(pending()), last->face(), created);
+            new_vertices().push_back(last);
             growth::pop_growing<Forward>(pending());
         }
         for (auto it = new_vertices().rbegin(); it != new_vertices().rend(); ++it)
@@ -274,20 +283,23 @@ struct StreamlinePlacement::Pass {
             return true;
         }
         new_vertices().push_back(v);
-        flush_pending();
+        flush_pending(v);
         return too_close;
     }
 
     // A rejected step: the most recent held sample is tried as the end; it
     // stays in the triangulation but is not recorded with the streamline.
+    // Located from the growing end like every other sample: a walk from the
+    // hull crossed the whole triangulation once per forward pass, a third of
+    // all walking at the smallest distances, and ends in the same face.
     void end_procedure() {
         if (pending().empty()) return;
         Point2 tried = growth::growing_end<Forward>(pending());
         growth::pop_growing<Forward>(pending());
         bool created;
-        VertexHandle v = insert(tried, Forward ? nullptr : hint(), created);
+        VertexHandle v = insert(tried, hint(), created);
         fall_back(v, created, this->clearance(v), tried);
-        flush_pending();
+        flush_pending(v);
     }
 
     // A line that leaves the domain ends on its border (see border_end), and

@@ -1,5 +1,6 @@
 // Growing one streamline: a forward pass along the field and a backward pass
-// against it, from the same seed. The pass itself is placement/growth_pass.h.
+// against it, from the same seed; only one of them when the placement grows
+// its lines one way. The pass itself is placement/growth_pass.h.
 
 #include <cmath>
 #include <deque>
@@ -10,19 +11,25 @@
 
 namespace corvane {
 
+// The smallest circle diameter around v, capped at x_max_. The square root
+// is taken once, of the smallest squared radius, rather than once per face:
+// a correctly rounded square root never reverses an order (a <= b gives
+// sqrt(a) <= sqrt(b)) and doubling is exact, so twice the root of the
+// smallest is the smallest of the doubled roots, bit for bit. A radius that
+// is not a number is passed over by the comparison, as before.
 double StreamlinePlacement::vertex_clearance(VertexHandle v) const {
-    double m = x_max_;
     FaceCirculator c = triangulation_.faces_around(v);
-    if (c.empty()) return m;
+    if (c.empty()) return x_max_;
+    double smallest = HUGE_VAL;
     FaceCirculator const start = c;
     do {
         FaceHandle const f = *c;
-        double const diameter =
-            2.0 * std::sqrt(circumradius_squared(f->vertex(0)->point, f->vertex(1)->point, f->vertex(2)->point));
-        if (diameter < m) m = diameter;
+        double const squared = circumradius_squared(f->vertex(0)->point, f->vertex(1)->point, f->vertex(2)->point);
+        if (squared < smallest) smallest = squared;
         ++c;
     } while (!(c == start));
-    return m;
+    double const diameter = 2.0 * std::sqrt(smallest);
+    return diameter < x_max_ ? diameter : x_max_;
 }
 
 void StreamlinePlacement::grow_forward(RegularGridField const& field, StreamlineIntegrator const& integrator,
@@ -45,6 +52,7 @@ void StreamlinePlacement::grow_forward(RegularGridField const& field, Streamline
     streamline_vertices.push_front(v);
     streamline_points.push_front(seed);
     sample_count_ = 1;
+    if (direction_ == IntegrationDirection::backward) return;
     if (mode_ == PlacementMode::even)
         Pass<true, true>{*this, field, integrator, streamline_points, streamline_vertices, sampling_step, budget}.run();
     else
@@ -55,6 +63,7 @@ void StreamlinePlacement::grow_forward(RegularGridField const& field, Streamline
 void StreamlinePlacement::grow_backward(RegularGridField const& field, StreamlineIntegrator const& integrator,
                                         std::deque<Point2>& streamline_points,
                                         std::deque<VertexHandle>& streamline_vertices, int sampling_step) {
+    if (direction_ == IntegrationDirection::forward) return;
     // The seed is inserted again: the triangulation answers its existing
     // vertex, which so stands twice in a row in the list.
     VertexHandle const v = triangulation_.insert(streamline_points.back(), streamline_vertices.back()->face());

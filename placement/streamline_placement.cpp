@@ -1,6 +1,7 @@
 #include "placement/streamline_placement.h"
 
 #include "placement/even_mode.h"
+#include "placement/segment_grid.h"
 
 #include <algorithm>
 #include <cmath>
@@ -40,10 +41,14 @@ StreamlinePlacement::StreamlinePlacement(RegularGridField const& field, Streamli
 StreamlinePlacement::StreamlinePlacement(RegularGridField const& field, StreamlineIntegrator const& integrator,
                                          PlacementSettings const& settings)
     : mode_(settings.mode),
+      direction_(settings.direction),
       separating_distance_(settings.separating_distance),
       saturation_ratio_(settings.saturation_ratio.value_or(default_saturation_ratio(settings.mode))),
       min_cavity_radius_(separating_distance_ * saturation_ratio_),
       stop_distance_(mode_ == PlacementMode::even ? even_stop_fraction * separating_distance_ : separating_distance_),
+      user_seeds_(settings.seeds),
+      seed_clearance_(settings.seed_clearance),
+      seed_outcomes_(settings.seeds.size(), SeedOutcome::pending),
       log_(settings.log) {
     if (mode_ == PlacementMode::even) even_ = std::make_unique<EvenMode>(*this, integrator.step_length());
     DomainRectangle const box = field.bounding_box();
@@ -111,7 +116,8 @@ void StreamlinePlacement::start_placement(RegularGridField const& field, Streaml
                                           std::function<bool()> const& interrupted) {
     seed_ = {(x_max_ + x_min_) * 0.5, (y_max_ + y_min_) * 0.5};
     int draws = 0;
-    while (!field.is_in_domain(seed_)) {
+    bool const user_first = take_user_seed(field);
+    while (!user_first && !field.is_in_domain(seed_)) {
         if (draws++ == max_seed_draws) {
             finished_ = true;
             rebuild_streamline_ranges();
@@ -131,13 +137,15 @@ void StreamlinePlacement::start_placement(RegularGridField const& field, Streaml
     // side is within the smallest cavity radius. The longer side, not the
     // width: a narrow channel along y is placed as the same channel along x
     // is, and as its stepped placement, which makes no such test.
+    // User seeds grow their lines even there; only the filling is skipped.
     double const longer_side = std::max(x_max_ - x_min_, y_max_ - y_min_);
+    bool const fills = mode_ == PlacementMode::even || longer_side * 0.5 > min_cavity_radius_;
     if (first_streamline_only) {
         // When this first pop already empties the queue, the whole placement
         // would stop here too: stepping then places nothing more.
         finished_ = !placement_cycle(field, integrator, sampling_step);
-    } else if (mode_ == PlacementMode::even || longer_side * 0.5 > min_cavity_radius_) {
-        while (placement_cycle(field, integrator, sampling_step)) {
+    } else if (fills || user_first) {
+        while (placement_cycle(field, integrator, sampling_step, fills)) {
             if (interrupted && interrupted()) {
                 rebuild_streamline_ranges();
                 return;  // unfinished: the next seed is popped, ready to grow
@@ -154,19 +162,30 @@ void StreamlinePlacement::grow_and_record_streamline(RegularGridField const& fie
                                                      StreamlineIntegrator const& integrator, int sampling_step) {
     std::deque<Point2> streamline_points;
     std::deque<VertexHandle> streamline_vertices;
-    if (mode_ == PlacementMode::even) {
+    if (mode_ == PlacementMode::even && seed_origin_ == own_seed) {
         even_->grow_streamline(field, integrator, streamline_points, streamline_vertices, sampling_step);
     } else {
+        // A user's seed stays where it was given, even where the even mode
+        // would move its own seed off a stub.
+        if (even_) even_->created_vertices.clear();
         grow_forward(field, integrator, streamline_points, seed_, streamline_vertices, sampling_step);
+        if (seed_origin_ != own_seed) user_seed_vertex_ = streamline_vertices.back();
         grow_backward(field, integrator, streamline_points, streamline_vertices, sampling_step);
     }
     record_streamline(field, streamline_points, streamline_vertices);
 }
 
 bool StreamlinePlacement::placement_cycle(RegularGridField const& field, StreamlineIntegrator const& integrator,
-                                          int sampling_step) {
+                                          int sampling_step, bool fills) {
     grow_and_record_streamline(field, integrator, sampling_step);
-    return pop_next_seed();
+    return next_seed(field, fills);
+}
+
+// The user seeds first, then the cavities: those of the user lines are in the
+// queue by then, so the filling starts next to them.
+bool StreamlinePlacement::next_seed(RegularGridField const& field, bool fills) {
+    if (take_user_seed(field)) return true;
+    return fills && pop_next_seed();
 }
 
 bool StreamlinePlacement::place_next_streamline(RegularGridField const& field, StreamlineIntegrator const& integrator,
@@ -174,7 +193,7 @@ bool StreamlinePlacement::place_next_streamline(RegularGridField const& field, S
     if (finished_) return false;
     grow_and_record_streamline(field, integrator, sampling_step);
     rebuild_streamline_ranges();
-    finished_ = !pop_next_seed();
+    finished_ = !next_seed(field, true);
     return !finished_;
 }
 

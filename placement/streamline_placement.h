@@ -16,6 +16,10 @@
 
 namespace corvane {
 
+namespace detail {
+class SegmentGrid;
+}
+
 // How the placement proceeds. `classic` is the method as it always was, byte
 // for byte. `even` keeps seeding until no empty circle of the smallest
 // cavity radius is left anywhere in the domain, lets streamlines run on
@@ -27,6 +31,26 @@ enum class PlacementMode { classic, even };
 // even, where no empty circle wider than the separating distance may remain.
 double default_saturation_ratio(PlacementMode mode);
 
+// Which way streamlines grow from their seeds: both ways (the placement as
+// it always was), only along the field, or only against it.
+enum class IntegrationDirection { both, forward, backward };
+
+// What became of one user seed. A seed outside the domain or in a masked
+// node's cell grows nothing; one nearer than the separating distance to
+// a line placed before it is skipped, as the placement's own seeds never
+// start that close.
+enum class SeedOutcome { pending, placed, outside_domain, masked_cell, too_close };
+
+// How near a user seed may lie to the lines grown before it: the separating
+// distance, as the placement's own seeds keep (seeds of one's own choosing),
+// or only the distance at which a growing line stops, so that a seed is
+// dropped only where its line could not grow at all (lines carried over from
+// the frame before in a series, kept wherever they still may run).
+enum class SeedClearance { separating_distance, stop_distance };
+
+// The seed origin of a streamline grown from one of the placement's own seeds.
+inline constexpr int own_seed = -1;
+
 // What one placement is asked for, every choice by name.
 struct PlacementSettings {
     double separating_distance = 12.0;
@@ -35,6 +59,13 @@ struct PlacementSettings {
     std::optional<double> saturation_ratio = std::nullopt;
     int sampling_step = 1;
     PlacementMode mode = PlacementMode::classic;
+    // Seeds chosen by the user, in domain units. Each grows its streamline
+    // first, in the order given, through the seed itself; then the
+    // placement fills the rest from the cavities those lines leave. The
+    // domain's centre is the first seed only when no user seed grew a line.
+    std::vector<Point2> seeds = {};
+    SeedClearance seed_clearance = SeedClearance::separating_distance;
+    IntegrationDirection direction = IntegrationDirection::both;
     // Only the first streamline: place_next_streamline adds the others.
     bool first_streamline_only = false;
     // Receives the short progress log (the seed lines); null drops it.
@@ -110,11 +141,18 @@ public:
     double saturation_ratio() const { return saturation_ratio_; }
     double min_cavity_radius() const { return min_cavity_radius_; }
     PlacementMode mode() const { return mode_; }
+    IntegrationDirection integration_direction() const { return direction_; }
 
     std::vector<Streamline> const& streamlines() const { return streamlines_; }
     // One range per streamline, in placement order; rebuilt after every call
     // that places streamlines, so positions into it are read again each time.
     std::vector<StreamlineRange> const& streamline_ranges() const { return streamline_ranges_; }
+    // One value per streamline, in placement order: the index among the
+    // settings' seeds of the user seed it grew from, or own_seed.
+    std::vector<int> const& seed_origins() const { return seed_origins_; }
+    // One value per user seed, in the order given; `pending` for those a
+    // stepped placement has not reached yet.
+    std::vector<SeedOutcome> const& seed_outcomes() const { return seed_outcomes_; }
 
     struct CavityCircle {
         Point2 centre;
@@ -144,7 +182,9 @@ private:
     long pass_sample_limit(double step_length) const;
     void grow_and_record_streamline(RegularGridField const& field, StreamlineIntegrator const& integrator,
                                     int sampling_step);
-    bool placement_cycle(RegularGridField const& field, StreamlineIntegrator const& integrator, int sampling_step);
+    bool placement_cycle(RegularGridField const& field, StreamlineIntegrator const& integrator, int sampling_step,
+                         bool fills = true);
+    bool next_seed(RegularGridField const& field, bool fills);
     void rebuild_streamline_ranges();
 
     // Growing one streamline.
@@ -167,7 +207,12 @@ private:
     void push_cavity(Cavity const& cavity);
     bool pop_next_seed();
 
+    // User seeds (placement/user_seeds.cpp).
+    bool take_user_seed(RegularGridField const& field);
+    bool near_placed_line(Point2 q);
+
     PlacementMode mode_;
+    IntegrationDirection direction_;
     double separating_distance_;
     double saturation_ratio_;
     double min_cavity_radius_;
@@ -183,6 +228,19 @@ private:
     std::array<VertexHandle, 4> frame_corners_{};
     std::vector<Streamline> streamlines_;
     std::vector<StreamlineRange> streamline_ranges_;
+    std::vector<int> seed_origins_;
+    std::vector<Point2> user_seeds_;
+    SeedClearance seed_clearance_;
+    std::vector<SeedOutcome> seed_outcomes_;
+    std::size_t next_user_seed_ = 0;
+    // The origin of the streamline grown from `seed_`.
+    int seed_origin_ = own_seed;
+    // The lines placed so far, while user seeds are left to test against them.
+    std::unique_ptr<detail::SegmentGrid> placed_lines_;
+    std::size_t lines_in_grid_ = 0;
+    // The seed of the last user line: the next user seed's location starts
+    // there, user seeds often coming in an order along the domain.
+    VertexHandle user_seed_vertex_ = nullptr;
     std::vector<Cavity> cavity_queue_;  // max-heap by radius
     CavityWindow right_window_;
     CavityWindow left_window_;

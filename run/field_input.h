@@ -23,6 +23,7 @@ struct FieldInput {
     std::unique_ptr<RegularGridField> field;
     std::string format;                     // the format that was read, e.g. "npy"
     formats::FieldDescription description;  // what the file says of its coordinates and u
+    std::size_t series_length = 0;          // the frames of the series, when a frame of one was read
     std::size_t filled_nodes = 0;           // by the preparation's gap filling
     std::string error;
     Failure failure = Failure::none;

@@ -1,5 +1,6 @@
 #include "run/placement_parameters.h"
 
+#include <algorithm>
 #include <cmath>
 #include <sstream>
 
@@ -61,6 +62,26 @@ std::string mode_error(std::string_view name) {
     return parameter_mark(Parameter::mode) + " must be classic or even, got " + quoted(name);
 }
 
+char const* direction_name(IntegrationDirection direction) {
+    switch (direction) {
+    case IntegrationDirection::forward: return "forward";
+    case IntegrationDirection::backward: return "backward";
+    case IntegrationDirection::both: break;
+    }
+    return "both";
+}
+
+std::optional<IntegrationDirection> direction_named(std::string_view name) {
+    for (IntegrationDirection const direction :
+         {IntegrationDirection::both, IntegrationDirection::forward, IntegrationDirection::backward})
+        if (name == direction_name(direction)) return direction;
+    return std::nullopt;
+}
+
+std::string direction_error(std::string_view name) {
+    return parameter_mark(Parameter::integration_direction) + " must be both, forward or backward, got " + quoted(name);
+}
+
 double PlacementParameters::separating_percent() const { return percent_of_long_side(separating_distance); }
 
 PlacementSettings PlacementParameters::settings() const {
@@ -69,6 +90,9 @@ PlacementSettings PlacementParameters::settings() const {
     settings.saturation_ratio = saturation_ratio;
     settings.sampling_step = sampling_step;
     settings.mode = mode;
+    settings.seeds = seeds;
+    settings.direction = direction;
+    settings.seed_clearance = seed_clearance;
     return settings;
 }
 
@@ -90,6 +114,41 @@ DistanceInDomain distance_in_domain(GivenNumber const& distance, RegularGridFiel
                      bound_text(longer_side * percent.high / 100.0) + " (0.1 to 10 % of its longer side, " +
                      bound_text(longer_side) + "), got " + quoted(distance.text)};
 }
+
+namespace {
+
+// The seeds in domain units, or the message for the first bad one.
+std::string seeds_in_domain(std::vector<Point2> const& given, RegularGridField const* field,
+                            std::vector<Point2>& seeds) {
+    seeds.clear();
+    seeds.reserve(given.size());
+    for (std::size_t k = 0; k < given.size(); ++k) {
+        Point2 const p = given[k];
+        std::string const which = parameter_mark(Parameter::seeds) + ": seed " + std::to_string(k + 1) + " (" +
+                                  bound_text(p.x) + ", " + bound_text(p.y) + ")";
+        if (!std::isfinite(p.x) || !std::isfinite(p.y)) return which + " must have finite coordinates";
+        if (!field) {
+            seeds.push_back(p);
+            continue;
+        }
+        Point2 q = field->data_to_domain(p);
+        // A seed on the border in data units may land a rounding error
+        // outside it in domain units.
+        double const slack = 1e-9 * std::max(field->width(), field->height());
+        if (q.x >= -slack && q.x <= field->width() + slack && q.y >= -slack && q.y <= field->height() + slack)
+            q = {std::clamp(q.x, 0.0, field->width()), std::clamp(q.y, 0.0, field->height())};
+        if (!field->is_in_domain(q)) {
+            Point2 const low = field->domain_to_data({0.0, 0.0});
+            Point2 const high = field->domain_to_data({field->width(), field->height()});
+            return which + " lies outside the field's domain, x " + bound_text(low.x) + " to " + bound_text(high.x) +
+                   " and y " + bound_text(low.y) + " to " + bound_text(high.y);
+        }
+        seeds.push_back(q);
+    }
+    return {};
+}
+
+}  // namespace
 
 std::string distance_choice_error(ParameterRequest const& request) {
     if (!request.separating_distance || !request.separating_percent) return {};
@@ -132,6 +191,11 @@ CheckedParameters checked_parameters(ParameterRequest const& request, RegularGri
     if (request.saturation_ratio) parameters.saturation_ratio = request.saturation_ratio->value;
     if (request.sampling_step) parameters.sampling_step = static_cast<int>(request.sampling_step->value);
     if (request.integration_step) parameters.integration_step = request.integration_step->value;
+    if (std::string error = seeds_in_domain(request.seeds, field, parameters.seeds); !error.empty())
+        return fail(std::move(error));
+    std::optional<IntegrationDirection> const direction = direction_named(request.integration_direction);
+    if (!direction) return fail(direction_error(request.integration_direction));
+    parameters.direction = *direction;
     return checked;
 }
 

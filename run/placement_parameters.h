@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "field/regular_grid_field.h"
 #include "placement/streamline_placement.h"
@@ -24,9 +25,11 @@ enum class Parameter {
     saturation_ratio,
     sampling_step,
     integration_step,
-    mode
+    mode,
+    seeds,
+    integration_direction
 };
-inline constexpr std::size_t parameter_count = 6;
+inline constexpr std::size_t parameter_count = 8;
 // The name of each parameter, in the order of Parameter.
 using ParameterNames = std::array<std::string_view, parameter_count>;
 
@@ -56,6 +59,12 @@ char const* mode_name(PlacementMode mode);
 std::optional<PlacementMode> mode_named(std::string_view name);
 std::string mode_error(std::string_view name);
 
+// The integration direction of its name, "both", "forward" or "backward";
+// and the message for another.
+char const* direction_name(IntegrationDirection direction);
+std::optional<IntegrationDirection> direction_named(std::string_view name);
+std::string direction_error(std::string_view name);
+
 // What a user asked for, unchecked. The separating distance is in the
 // field's own units: data units for a field with a frame, domain units (the
 // longer side measures 512) for one without; or in per cent of the longer
@@ -67,6 +76,9 @@ struct ParameterRequest {
     std::optional<GivenNumber> sampling_step;     // unset: 1
     std::optional<GivenNumber> integration_step;  // unset: 1, in domain units
     std::string mode = "classic";
+    // In the field's own coordinates, as the distance; in the order given.
+    std::vector<Point2> seeds;
+    std::string integration_direction = "both";
 };
 
 // Checked parameters, lengths in the engine's domain units. The defaults are
@@ -78,6 +90,9 @@ struct PlacementParameters {
     int sampling_step = 1;
     double integration_step = 1.0;
     PlacementMode mode = PlacementMode::classic;
+    std::vector<Point2> seeds;  // domain units
+    IntegrationDirection direction = IntegrationDirection::both;
+    SeedClearance seed_clearance = SeedClearance::separating_distance;
 
     // The ratio the placement runs at.
     double ratio() const { return saturation_ratio.value_or(default_saturation_ratio(mode)); }
@@ -100,7 +115,9 @@ std::string distance_choice_error(ParameterRequest const& request);
 
 // Every value checked, in the order of ParameterRequest, and converted to
 // domain units. Without a field (or for a field without a frame) the
-// distance is in domain units.
+// distance and the seeds are in domain units. A seed must be finite and,
+// when the field is known, in its domain (one off it by rounding alone is
+// moved onto its border); one in a masked cell is the engine's to skip.
 struct CheckedParameters {
     PlacementParameters parameters;
     std::string error;

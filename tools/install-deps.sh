@@ -16,6 +16,7 @@ packages=(
   libpugixml-dev libnetcdf-dev netcdf-bin python3-vtk9 python3-netcdf4  # VTK and NetCDF readers, their fixtures; the desktop's Save as vtk test
   python3-xarray python3-cartopy  # xarray inputs with their coordinates, and drawing on cartopy maps, in the Python tests
   libcairo2-dev libpng-dev poppler-utils libxml2-utils fonts-dejavu-core  # figures: PNG/PDF through cairo and libpng; tests read them back
+  ffmpeg  # the movies of a series, and their tests
   clang-format  # the layout in .clang-format
 )
 

@@ -13,6 +13,11 @@ common_field.*: one smooth 21 x 21 field on x, y in [-3, 3] (square cells),
 given in every format and as .vec (17 significant digits), for the test that
 the placement is the same whatever the format; masked_obstacle.npz is that
 field with the disk x^2 + y^2 < 1 masked.
+series_*: a series of three frames of the common field turning a little
+and growing stronger each frame, stacked in one .npy (nt, ny, nx, 2) and one deflated .npz (u, v
+of shape (nt, ny, nx), one mask for all frames), and each frame on its own
+(series_frame_K.npz), for the tests that every way of giving a series reads
+the same frames.
 bad_*: files that NumPy writes but that are not a field, for the refusals.
 """
 import os
@@ -101,6 +106,16 @@ cv = X - 0.3 * np.cos(0.7 * Y) + 0.1 * X * Y
 np.save(path("common_field.npy"), np.stack([cu, cv], axis=-1))
 np.savez(path("common_field.npz"), u=cu, v=cv, x=cx, y=cy)
 np.savez(path("masked_obstacle.npz"), u=cu, v=cv, x=cx, y=cy, mask=X**2 + Y**2 < 1.0)
+
+# --- a series ------------------------------------------------------------------
+turns = [0.0, 0.1, 0.2]
+series_u = np.array([(1 + t) * (np.cos(t) * cu - np.sin(t) * cv) for t in turns])
+series_v = np.array([(1 + t) * (np.sin(t) * cu + np.cos(t) * cv) for t in turns])
+series_mask = X**2 + Y**2 < 1.0
+np.save(path("series_stack.npy"), np.stack([series_u, series_v], axis=-1))
+np.savez_compressed(path("series_stack.npz"), u=series_u, v=series_v, x=cx, y=cy, mask=series_mask)
+for k in range(len(turns)):
+    np.savez(path("series_frame_%d.npz" % k), u=series_u[k], v=series_v[k], x=cx, y=cy, mask=series_mask)
 write_columns("common_field.csv",
               [[repr(float(cx[ii])), repr(float(cy[jj])), repr(float(cu[jj, ii])), repr(float(cv[jj, ii]))]
                for jj in range(n) for ii in range(n)], ",", header=["x", "y", "u", "v"])

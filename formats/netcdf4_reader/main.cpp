@@ -118,11 +118,11 @@ private:
     std::size_t mapped_size_ = 0;
 };
 
-// One request: the fixed part, then the name, u and v, and "dimension=index"
+// One request: the fixed part, then the name, u, v and the series' dimension, and "dimension=index"
 // for each index chosen, each ended by a NUL; the file's descriptor beside.
 struct Request {
     child::Request fixed;
-    std::string_view strings[3];
+    std::string_view strings[4];
     corvane::formats::ReadOptions options;
     int input = -1;
 };
@@ -161,7 +161,7 @@ bool receive(Request& request) {
         if (end == std::string_view::npos) return false;
         std::string_view const text = rest.substr(0, end);
         rest.remove_prefix(end + 1);
-        if (k < 3) {
+        if (k < 4) {
             request.strings[k] = text;
             continue;
         }
@@ -172,6 +172,8 @@ bool receive(Request& request) {
     }
     request.options.u_name = request.strings[1];
     request.options.v_name = request.strings[2];
+    request.options.series_dimension = request.strings[3];
+    request.options.series_index = static_cast<long>(request.fixed.series_index);
     return true;
 }
 
@@ -235,6 +237,7 @@ Answer serve(Request const& request, SharedSamples& shared) {
     header.origin_y = grid.frame.origin_y;
     header.spacing_x = grid.frame.spacing_x;
     header.spacing_y = grid.frame.spacing_y;
+    header.series_length = grid.series_length;
     header.payload_bytes = static_cast<std::uint64_t>(grid.nx) * static_cast<std::uint64_t>(grid.ny) * sizeof(Vector2);
     answer.text = child::description_text(grid.description);
     header.description_bytes = static_cast<std::uint32_t>(answer.text.size());

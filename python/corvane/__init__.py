@@ -8,7 +8,8 @@
 `place` runs a whole placement; `Placement.start` places the first streamline
 and steps on from there; `read` loads a field file; `plot` draws a placement
 with matplotlib; `streamplot` draws one from matplotlib's streamplot
-arguments. The placement runs in C++ without the GIL, and fields and
+arguments; `place_series` places the frames of a time series, and
+`animate` makes a matplotlib animation of them. The placement runs in C++ without the GIL, and fields and
 placements pickle, so threads, multiprocessing and Dask run many at once.
 """
 
@@ -18,5 +19,7 @@ from ._placement import Placement, place
 from ._plot import plot
 from ._streamplot import streamplot
 from ._report import QualityReport
+from ._series import PlacementSeries, animate, place_series
 
-__all__ = ["Field", "Placement", "QualityReport", "place", "plot", "read", "streamplot"]
+__all__ = ["Field", "Placement", "PlacementSeries", "QualityReport", "animate", "place", "place_series", "plot",
+           "read", "streamplot"]

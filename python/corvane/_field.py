@@ -137,10 +137,19 @@ def read(path, *, format=None, u=None, v=None, array=None, index=None, fill_gaps
     variable sets the input limit, as for corvane-place).
     Ctrl+C stops a long read with KeyboardInterrupt.
     """
+    return read_frame(path, format=format, u=u, v=v, array=array, index=index, fill_gaps=fill_gaps)[0]
+
+
+def read_frame(path, *, format=None, u=None, v=None, array=None, index=None, frames=None, frame=-1,
+               fill_gaps=None):
+    """`read`, and frame `frame` of a series along the NetCDF dimension
+    `frames` (or the leading axis of a stacked .npy or .npz): (Field, the
+    series' number of frames, 0 for a single field)."""
     indices = sorted((str(k), int(i)) for k, i in _index_items(index))
-    core, read_format = _corvane.read_field(fs_path(path), format or "", u or "", v or "", array or "", indices,
-                                            0 if fill_gaps is None else fill_gaps)
-    return Field._from_core(core, read_format)
+    core, read_format, count = _corvane.read_field(fs_path(path), format or "", u or "", v or "", array or "",
+                                                   indices, frames or "", int(frame),
+                                                   0 if fill_gaps is None else fill_gaps)
+    return Field._from_core(core, read_format), count
 
 
 def _index_items(index):

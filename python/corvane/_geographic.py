@@ -25,6 +25,9 @@ def geographic_placement(field, parameters, progress):
     from ._placement import Placement
     from ._progress import placed_with_progress
 
+    # Start points are points of the lon/lat grid, not of its view.
+    if parameters.get("start_points") is not None:
+        raise ValueError("geographic=True places on the field's sinusoidal view and takes no start_points")
     view_core, central = _corvane.sinusoidal_view(field._core)
     placed = placed_with_progress(Field._from_core(view_core, None), parameters, progress)
     lines = _corvane.lon_lat_streamlines(field._core, view_core, central, placed._run.domain_streamlines())
@@ -34,5 +37,6 @@ def geographic_placement(field, parameters, progress):
     kept = _corvane.Parameters(field._core,
                                separating_distance=used.separating_distance * view_core.data_units_per_domain_unit,
                                saturation_ratio=used.saturation_ratio, sampling_step=used.sampling_step,
-                               integration_step=used.integration_step, mode=used.mode)
+                               integration_step=used.integration_step, mode=used.mode,
+                               integration_direction=used.integration_direction)
     return Placement._adopt(field, _corvane.PlacementRun.restored(field._core, kept, lines))

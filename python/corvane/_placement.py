@@ -2,6 +2,8 @@
 
 import numbers
 
+import numpy as np
+
 from . import _corvane
 from ._arrays import is_dataset
 from ._field import Field
@@ -23,10 +25,27 @@ def _number(name, value, optional=False):
         return float("inf") if value > 0 else float("-inf")
 
 
+def _start_points(start_points):
+    """start_points as a list of (x, y) floats, as matplotlib takes them: an
+    (N, 2) array-like."""
+    if start_points is None:
+        return None
+    try:
+        points = np.asarray(start_points, dtype=float)
+    except (TypeError, ValueError):
+        raise ValueError(f"start_points must be an (N, 2) array of x, y, got {start_points!r}") from None
+    if points.ndim != 2 or points.shape[1] != 2:
+        raise ValueError(f"start_points must be an (N, 2) array of x, y, got shape {points.shape}")
+    return [(float(x), float(y)) for x, y in points]
+
+
 def _checked_parameters(field, separating_distance=None, separating_percent=None, saturation_ratio=None,
-                        sampling_step=1, integration_step=1.0, mode="classic"):
+                        sampling_step=1, integration_step=1.0, mode="classic", start_points=None,
+                        integration_direction="both"):
     if not isinstance(mode, str):
         raise TypeError(f"mode must be a string, got {mode!r}")
+    if not isinstance(integration_direction, str):
+        raise TypeError(f"integration_direction must be a string, got {integration_direction!r}")
     return _corvane.Parameters(
         field._core,
         separating_distance=_number("separating_distance", separating_distance, optional=True),
@@ -35,6 +54,8 @@ def _checked_parameters(field, separating_distance=None, separating_percent=None
         sampling_step=_number("sampling_step", sampling_step),
         integration_step=_number("integration_step", integration_step),
         mode=mode,
+        start_points=_start_points(start_points),
+        integration_direction=integration_direction,
     )
 
 
@@ -167,7 +188,8 @@ class Placement:
     @property
     def parameters(self):
         """The parameters the placement ran with: lengths in the field's own
-        units, the separating distance also in per cent of the longer side."""
+        units, the separating distance also in per cent of the longer side;
+        start_points as a tuple of (x, y), or None."""
         parameters = self._run.parameters
         return {
             "separating_distance": parameters.separating_distance * self.field._core.data_units_per_domain_unit,
@@ -176,7 +198,16 @@ class Placement:
             "sampling_step": parameters.sampling_step,
             "integration_step": parameters.integration_step,
             "mode": parameters.mode,
+            "start_points": tuple(self._run.start_points) or None,
+            "integration_direction": parameters.integration_direction,
         }
+
+    @property
+    def seed_origins(self):
+        """For each streamline, in placement order, the index in
+        ``start_points`` of the start point it grew from, or -1 for a line of
+        the placement's own seeds."""
+        return list(self._run.seed_origins)
 
     def report(self):
         """The quality figures of the streamlines placed so far, as a
@@ -223,11 +254,18 @@ class Placement:
         state = "finished" if self.finished else "started"
         return f"<corvane.Placement of {len(self)} streamlines, {state}>"
 
+    #: For a frame of a `PlacementSeries`: each streamline's identity, kept
+    #: from frame to frame while the line lives (None for a placement alone).
+    line_ids = None
+
     def __getstate__(self):
         run = self._run
         state = {"field": self.field, "parameters": run.parameters, "finished": run.finished}
+        if self.line_ids is not None:
+            state["line_ids"] = self.line_ids
         if run.finished:
             state["streamlines"] = run.domain_streamlines()
+            state["seed_origins"] = run.seed_origins
         else:
             state["steps"] = run.steps
         return state
@@ -235,7 +273,8 @@ class Placement:
     def __setstate__(self, state):
         field = state["field"]
         if state["finished"]:
-            run = _corvane.PlacementRun.restored(field._core, state["parameters"], state["streamlines"])
+            run = _corvane.PlacementRun.restored(field._core, state["parameters"], state["streamlines"],
+                                                 state.get("seed_origins", []))
         else:
             run = _corvane.PlacementRun(field._core, state["parameters"], True)
             # However many steps the state claims, none is taken past the end.
@@ -245,11 +284,13 @@ class Placement:
         self.field = field
         self._run = run
         self._streamlines = []
+        if "line_ids" in state:
+            self.line_ids = state["line_ids"]
 
 
 def place(u, v=None, x=None, y=None, *, separating_distance=None, separating_percent=None, saturation_ratio=None,
-          sampling_step=1, integration_step=1.0, mask=None, mode="classic", progress=None, geographic=False,
-          fill_gaps=None):
+          sampling_step=1, integration_step=1.0, mask=None, mode="classic", start_points=None,
+          integration_direction="both", progress=None, geographic=False, fill_gaps=None):
     """Places evenly spaced streamlines over the field (u, v) and returns the
     finished `Placement`.
 
@@ -275,6 +316,14 @@ def place(u, v=None, x=None, y=None, *, separating_distance=None, separating_per
         512-unit domain): as corvane-place's options.
     mode: "classic", the method as it always was, or "even", which leaves no
         holes and fewer short lines (corvane-place --mode).
+    start_points: an (N, 2) array of (x, y) in the field's coordinates, as
+        streamplot's: each grows its streamline first, through the point
+        itself, in the order given; a point nearer than the separating
+        distance to the lines before it, or in a masked cell, is skipped
+        (see ``seed_origins``); then the placement fills the rest. A point
+        outside the domain raises ValueError.
+    integration_direction: "both" (the default), "forward" or "backward":
+        which way every line grows from its seed.
 
     u and v may be NumPy masked arrays (as netCDF4 gives): their masked
     elements are masked nodes, as NaN is; x and y may be 2-D as
@@ -303,6 +352,8 @@ def place(u, v=None, x=None, y=None, *, separating_distance=None, separating_per
         "sampling_step": sampling_step,
         "integration_step": integration_step,
         "mode": mode,
+        "start_points": start_points,
+        "integration_direction": integration_direction,
     }
     if geographic:
         check_coordinates(u, x, y)

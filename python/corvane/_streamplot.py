@@ -50,15 +50,10 @@ def density_distance(field, density):
     return max(width / (_CELLS_PER_DENSITY * dx), height / (_CELLS_PER_DENSITY * dy))
 
 
-def _unsupported(start_points, maxlength, integration_direction, broken_streamlines):
+def _unsupported(maxlength, integration_direction, broken_streamlines):
     if integration_direction not in ("both", "forward", "backward"):
         raise ValueError(f"{integration_direction!r} is not a valid value for integration_direction; "
                          "supported values are 'both', 'forward', 'backward'")
-    if start_points is not None:
-        raise ValueError("start_points is not supported yet: the placement seeds every line itself")
-    if integration_direction != "both":
-        raise ValueError(f"integration_direction={integration_direction!r} is not supported yet: "
-                         "every line runs both ways from its seed")
     if not broken_streamlines:
         raise ValueError("broken_streamlines=False is not supported yet: lines stop at the separating distance")
     if maxlength != 4.0:
@@ -140,7 +135,14 @@ def streamplot(ax, x, y, u, v, density=1, linewidth=None, color=None, cmap=None,
         ``fill_gaps`` (masked gaps up to that many nodes wide filled
         first): as for `corvane.place`.
 
-    start_points, integration_direction other than 'both',
+    start_points: an (N, 2) array in data coordinates, as streamplot's:
+        each point grows its line first, through the point, in the order
+        given; one nearer than the separating distance to an earlier line or
+        in a masked cell is skipped, one outside the domain raises
+        ValueError. Unlike streamplot, the placement then fills the rest of
+        the domain. integration_direction ('both', 'forward', 'backward')
+        applies to every line.
+
     broken_streamlines=False and maxlength raise ValueError: the placement
     does not offer them yet. The axes' limits are set tight to the domain,
     as streamplot sets them.
@@ -149,7 +151,7 @@ def streamplot(ax, x, y, u, v, density=1, linewidth=None, color=None, cmap=None,
     from matplotlib.collections import LineCollection
     from matplotlib.lines import Line2D
 
-    _unsupported(start_points, maxlength, integration_direction, broken_streamlines)
+    _unsupported(maxlength, integration_direction, broken_streamlines)
     if arrowstyle not in _ARROWSTYLES:
         raise ValueError(f"arrowstyle {arrowstyle!r} is not supported: give '-|>' or '->'")
     if not isinstance(minlength, numbers.Real) or isinstance(minlength, bool) or not minlength >= 0:
@@ -174,7 +176,8 @@ def streamplot(ax, x, y, u, v, density=1, linewidth=None, color=None, cmap=None,
         return placed_with_progress(field, parameters, progress)
 
     parameters = {"mode": mode, "saturation_ratio": saturation_ratio, "sampling_step": sampling_step,
-                  "integration_step": integration_step}
+                  "integration_step": integration_step, "start_points": start_points,
+                  "integration_direction": integration_direction}
     if separating_distance is not None or separating_percent is not None:
         if not (isinstance(density, numbers.Real) and density == 1):
             raise ValueError("give density or separating_distance/separating_percent, not both")

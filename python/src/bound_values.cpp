@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include <pybind11/stl.h>
 
@@ -29,17 +30,36 @@ run::PlacementParameters checked(run::ParameterRequest const& request, RegularGr
     return checked.parameters;
 }
 
+using SeedList = std::vector<std::pair<double, double>>;
+
+std::vector<Point2> points_of(SeedList const& seeds) {
+    std::vector<Point2> points;
+    points.reserve(seeds.size());
+    for (auto const& [x, y] : seeds) points.emplace_back(x, y);
+    return points;
+}
+
+SeedList seed_list(std::vector<Point2> const& points) {
+    SeedList seeds;
+    seeds.reserve(points.size());
+    for (Point2 const p : points) seeds.emplace_back(p.x, p.y);
+    return seeds;
+}
+
 // The state a pickle keeps: (distance in domain units, ratio or None for the
-// mode's own, sampling step, integration step, mode).
+// mode's own, sampling step, integration step, mode, seeds in domain units,
+// integration direction).
 py::tuple state_of(run::PlacementParameters const& p) {
     py::object const ratio = p.saturation_ratio ? py::object(py::float_(*p.saturation_ratio)) : py::object(py::none());
-    return py::make_tuple(p.separating_distance, ratio, p.sampling_step, p.integration_step, run::mode_name(p.mode));
+    return py::make_tuple(p.separating_distance, ratio, p.sampling_step, p.integration_step, run::mode_name(p.mode),
+                          seed_list(p.seeds), run::direction_name(p.direction));
 }
 
 // A state handed back from a pickle, checked as if it were new. The
 // conversions raise TypeError for what is not a number or a string.
 run::PlacementParameters from_state(py::tuple const& t) {
-    if (t.size() != 5) throw py::value_error("placement parameters are a tuple of 5 values");
+    // Five values: a state pickled before seeds and directions.
+    if (t.size() != 5 && t.size() != 7) throw py::value_error("placement parameters are a tuple of 7 values");
     if (!py::isinstance<py::int_>(t[2]) || !py::isinstance<py::str>(t[4]))
         throw py::type_error("placement parameters are (distance, ratio, sampling step, integration step, mode)");
     run::ParameterRequest request;
@@ -48,6 +68,10 @@ run::PlacementParameters from_state(py::tuple const& t) {
     request.sampling_step = run::given(py::float_(t[2]).cast<double>());
     request.integration_step = run::given(py::float_(t[3]).cast<double>());
     request.mode = t[4].cast<std::string>();
+    if (t.size() == 7) {
+        request.seeds = points_of(t[5].cast<SeedList>());
+        request.integration_direction = t[6].cast<std::string>();
+    }
     return checked(request, nullptr);
 }
 
@@ -62,7 +86,8 @@ void bind_parameters(py::module_& m) {
                                          "Checked placement parameters, lengths in the engine's domain units.")
         .def(py::init([](RegularGridField const* field, std::optional<double> separating_distance,
                          std::optional<double> separating_percent, std::optional<double> saturation_ratio,
-                         double sampling_step, double integration_step, std::string mode) {
+                         double sampling_step, double integration_step, std::string mode,
+                         std::optional<SeedList> const& start_points, std::string integration_direction) {
                  run::ParameterRequest request;
                  request.separating_distance = given_if(separating_distance);
                  request.separating_percent = given_if(separating_percent);
@@ -70,13 +95,17 @@ void bind_parameters(py::module_& m) {
                  request.sampling_step = run::given(sampling_step);
                  request.integration_step = run::given(integration_step);
                  request.mode = std::move(mode);
+                 if (start_points) request.seeds = points_of(*start_points);
+                 request.integration_direction = std::move(integration_direction);
                  return checked(request, field);
              }),
              "field"_a = py::none(), py::kw_only(), "separating_distance"_a = py::none(),
              "separating_percent"_a = py::none(), "saturation_ratio"_a = py::none(), "sampling_step"_a = 1.0,
-             "integration_step"_a = 1.0, "mode"_a = "classic",
-             "Checks the values against corvane-place's ranges; the distance is in the field's own units (domain "
-             "units without a field or for one without a frame). ValueError names the argument.")
+             "integration_step"_a = 1.0, "mode"_a = "classic", "start_points"_a = py::none(),
+             "integration_direction"_a = "both",
+             "Checks the values against corvane-place's ranges; the distance and the start points are in the "
+             "field's own units (domain units without a field or for one without a frame). ValueError names the "
+             "argument.")
         .def_property_readonly(
             "separating_distance", [](run::PlacementParameters const& p) { return p.separating_distance; },
             "In domain units.")
@@ -87,6 +116,11 @@ void bind_parameters(py::module_& m) {
         .def_property_readonly("sampling_step", [](run::PlacementParameters const& p) { return p.sampling_step; })
         .def_property_readonly("integration_step", [](run::PlacementParameters const& p) { return p.integration_step; })
         .def_property_readonly("mode", [](run::PlacementParameters const& p) { return run::mode_name(p.mode); })
+        .def_property_readonly(
+            "seeds", [](run::PlacementParameters const& p) { return seed_list(p.seeds); },
+            "The start points as (x, y) in domain units.")
+        .def_property_readonly("integration_direction",
+                               [](run::PlacementParameters const& p) { return run::direction_name(p.direction); })
         .def("__eq__", [](run::PlacementParameters const& a, run::PlacementParameters const& b) { return a == b; })
         .def(py::pickle(&state_of, &from_state));
 }

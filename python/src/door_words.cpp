@@ -9,9 +9,10 @@ namespace corvane::python {
 namespace {
 
 // In the order of the library's enums.
-constexpr formats::ReadOptionNames read_option_names = {"format=", "u=", "v=", "array=", "index="};
-constexpr run::ParameterNames parameter_names = {"separating_distance", "separating_percent", "saturation_ratio",
-                                                 "sampling_step",       "integration_step",   "mode"};
+constexpr formats::ReadOptionNames read_option_names = {"format=", "u=", "v=", "array=", "index=", "frames="};
+constexpr run::ParameterNames parameter_names = {"separating_distance", "separating_percent",   "saturation_ratio",
+                                                 "sampling_step",       "integration_step",     "mode",
+                                                 "start_points",        "integration_direction"};
 constexpr run::FigureOptionNames figure_names = {
     "width",          "background",    "line_width",      "color", "taper",  "color_by", "colormap", "range",
     "colorbar",       "arrows",        "arrow_spacing",   "axes",  "xlabel", "ylabel",   "title",    "mask_color",

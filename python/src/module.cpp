@@ -25,6 +25,7 @@
 #include "python/src/line_arrays.h"
 #include "python/src/paths.h"
 #include "python/src/placement_binding.h"
+#include "python/src/series_binding.h"
 #include "python/src/signal_check.h"
 #include "run/field_input.h"
 
@@ -141,7 +142,8 @@ void bind_reading(py::module_& m) {
     m.def(
         "read_field",
         [](std::string const& path, std::string format, std::string u_name, std::string v_name, std::string array_name,
-           std::vector<std::pair<std::string, long>> indices, double fill_gaps) -> py::tuple {
+           std::vector<std::pair<std::string, long>> indices, std::string series_dimension, long series_index,
+           double fill_gaps) -> py::tuple {
             checked_path(path);
             if (std::string const error = run::fill_gaps_error("fill_gaps", run::given(fill_gaps)); !error.empty())
                 raise_error(PyExc_ValueError, error);
@@ -156,6 +158,8 @@ void bind_reading(py::module_& m) {
             options.v_name = std::move(v_name);
             options.array_name = std::move(array_name);
             options.indices = std::move(indices);
+            options.series_dimension = std::move(series_dimension);
+            options.series_index = series_index;
             options.interrupted = interruption.function();
             run::FieldInput input;
             {
@@ -166,12 +170,13 @@ void bind_reading(py::module_& m) {
             if (!input)
                 raise_error(input.failure == run::FieldInput::Failure::unreadable ? PyExc_OSError : PyExc_ValueError,
                             in_python_words(input.error));
-            return py::make_tuple(SharedField(std::move(input.field)), input.format);
+            return py::make_tuple(SharedField(std::move(input.field)), input.format, input.series_length);
         },
         "path"_a, "format"_a = "", "u"_a = "", "v"_a = "", "array"_a = "", "indices"_a = py::list(),
-        "fill_gaps"_a = 0.0,
-        "Reads a field file (its path as bytes) and fills its masked gaps up to fill_gaps nodes wide: (GridField, "
-        "format name). OSError with the reader's message, "
+        "series_dimension"_a = "", "series_index"_a = -1, "fill_gaps"_a = 0.0,
+        "Reads a field file (its path as bytes), or frame series_index of a series in it, and fills its masked gaps "
+        "up to fill_gaps nodes wide: (GridField, format name, the series' frames or 0). OSError with the reader's "
+        "message, "
         "ValueError for an option the format does not take or a bad fill_gaps, "
         "KeyboardInterrupt when Ctrl+C stops the read.");
 }
@@ -189,4 +194,5 @@ PYBIND11_MODULE(_corvane, m) {
     bind_parameters(m);
     bind_figure_options(m);
     bind_placement_run(m);
+    bind_series(m);
 }

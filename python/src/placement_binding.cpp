@@ -127,11 +127,14 @@ void bind_placement_run(py::module_& m) {
              "Ctrl+C stops it.")
         .def_static(
             "restored",
-            [](SharedField field, run::PlacementParameters const& parameters, py::list streamlines) {
+            [](SharedField field, run::PlacementParameters const& parameters, py::list streamlines,
+               std::vector<int> seed_origins) {
                 if (!field) throw py::value_error("a placement needs a field");
-                return std::make_unique<PlacementRun>(field, parameters, streamlines_from(streamlines, *field));
+                return std::make_unique<PlacementRun>(field, parameters, streamlines_from(streamlines, *field),
+                                                      std::move(seed_origins));
             },
-            "field"_a, "parameters"_a, "streamlines"_a, "A finished placement of these domain-unit streamlines.")
+            "field"_a, "parameters"_a, "streamlines"_a, "seed_origins"_a = std::vector<int>{},
+            "A finished placement of these domain-unit streamlines.")
         .def("next_streamline",
              [](PlacementRun& run) {
                  InUse const in_use(run);
@@ -153,6 +156,22 @@ void bind_placement_run(py::module_& m) {
                                    InUse::check_free(run);
                                    return run.streamlines().size();
                                })
+        .def_property_readonly("seed_origins",
+                               [](PlacementRun const& run) {
+                                   InUse::check_free(run);
+                                   return run.seed_origins();
+                               })
+        .def_property_readonly(
+            "start_points",
+            [](PlacementRun const& run) {
+                std::vector<std::pair<double, double>> points;
+                for (Point2 const p : run.parameters().seeds) {
+                    Point2 const q = run.field().domain_to_data(p);
+                    points.emplace_back(q.x, q.y);
+                }
+                return points;
+            },
+            "The start points in the field's coordinates.")
         .def_property_readonly("field", &PlacementRun::shared_field)
         .def_property_readonly("parameters", &PlacementRun::parameters)
         .def_property_readonly("placement_seconds",

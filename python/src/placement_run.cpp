@@ -27,11 +27,14 @@ PlacementRun::PlacementRun(std::shared_ptr<RegularGridField> field, run::Placeme
 }
 
 PlacementRun::PlacementRun(std::shared_ptr<RegularGridField> field, run::PlacementParameters parameters,
-                           std::vector<Streamline> streamlines)
+                           std::vector<Streamline> streamlines, std::vector<int> seed_origins)
     : field_(std::move(field)),
       parameters_(std::move(parameters)),
       integrator_(parameters_.integration_step),
-      restored_(std::move(streamlines)) {}
+      restored_(std::move(streamlines)),
+      restored_origins_(std::move(seed_origins)) {
+    restored_origins_.resize(restored_.size(), own_seed);
+}
 
 bool PlacementRun::next_streamline() {
     if (finished_ || !engine_) return false;

@@ -25,9 +25,10 @@ public:
     // streamlines; true leaves the placement unfinished there.
     PlacementRun(std::shared_ptr<RegularGridField> field, run::PlacementParameters parameters,
                  bool first_streamline_only, std::function<bool()> const& interrupted = {});
-    // A finished placement of these streamlines (domain units).
+    // A finished placement of these streamlines (domain units), with the
+    // user seed each grew from (own_seed for those missing).
     PlacementRun(std::shared_ptr<RegularGridField> field, run::PlacementParameters parameters,
-                 std::vector<Streamline> streamlines);
+                 std::vector<Streamline> streamlines, std::vector<int> seed_origins = {});
 
     // Adds one streamline; false, adding none, once the placement is finished.
     bool next_streamline();
@@ -37,6 +38,8 @@ public:
     long steps() const { return steps_; }
 
     std::vector<Streamline> const& streamlines() const { return engine_ ? engine_->streamlines() : restored_; }
+    // Per streamline: the index of the start point it grew from, or own_seed.
+    std::vector<int> const& seed_origins() const { return engine_ ? engine_->seed_origins() : restored_origins_; }
     // The domain and the streamlines in the engine's domain units.
     PlacementGeometry domain_geometry() const;
     RegularGridField const& field() const { return *field_; }
@@ -57,6 +60,7 @@ private:
     StreamlineIntegrator integrator_;
     std::unique_ptr<StreamlinePlacement> engine_;
     std::vector<Streamline> restored_;
+    std::vector<int> restored_origins_;
     bool finished_ = true;
     long steps_ = 0;
     double placement_seconds_ = 0.0;

@@ -89,3 +89,16 @@ def test_a_bad_width_is_a_value_error(tmp_path, width):
     np.savez(path, u=u, v=v)
     with pytest.raises(ValueError, match=message):
         corvane.read(path, fill_gaps=width)
+
+
+def test_place_series_fills_every_frame(tmp_path):
+    u, v = with_gaps(*rotation(), [(7, 7)])
+    stacked_u, stacked_v = np.stack([u, u * 0.5]), np.stack([v, v * 0.5])
+    series = corvane.place_series(stacked_u, stacked_v, fill_gaps=1, coherence="none")
+    assert [series.field(k).mask.sum() for k in range(len(series))] == [0, 0]
+    assert not series[1].field.mask.any()
+    path = tmp_path / "frames.npz"
+    np.savez(path, u=stacked_u, v=stacked_v)
+    from_file = corvane.place_series(path, frames="0", fill_gaps=1, coherence="none")
+    assert [from_file.field(k).mask.sum() for k in range(len(from_file))] == [0, 0]
+    assert corvane.place_series(path, frames="0", coherence="none").field(1).mask.sum() == 1

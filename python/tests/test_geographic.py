@@ -64,8 +64,10 @@ def test_the_placement_is_an_ordinary_one_of_the_lon_lat_field():
 @pytest.mark.parametrize("lat, x, message", [
     (np.linspace(20, 100, 41), LON, "geographic=True: the latitudes (the y coordinates) run from 20 to 100"),
     (None, None, "geographic=True takes x and y"),
+    (LAT, LON, "geographic=True places on the field's sinusoidal view and takes no start_points"),
 ])
 def test_refused_with_the_reason(lat, x, message):
     u, v = northward()
+    seeds = {"start_points": [(0.0, 30.0)]} if "start_points" in message else {}
     with pytest.raises(ValueError, match=message.replace("(", r"\(").replace(")", r"\)")):
-        corvane.place(u, v, x, lat, geographic=True)
+        corvane.place(u, v, x, lat, geographic=True, **seeds)

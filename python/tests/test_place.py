@@ -69,7 +69,8 @@ def test_placement_describes_itself(turbulence):
     assert placement.domain == (0.0, 512.0, 0.0, 512.0)
     assert placement.parameters == {
         "separating_distance": 15.36, "separating_percent": 3.0, "saturation_ratio": 1.6,
-        "sampling_step": 1, "integration_step": 1.0, "mode": "classic",
+        "sampling_step": 1, "integration_step": 1.0, "mode": "classic", "start_points": None,
+        "integration_direction": "both",
     }
     lines = placement.streamlines
     assert len(lines) == len(placement) and all(line.dtype == np.float64 and line.shape[1] == 2 for line in lines)

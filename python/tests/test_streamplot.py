@@ -157,8 +157,8 @@ def test_minlength_drops_short_lines_in_axes_units(axes_pair):
 
 
 @pytest.mark.parametrize("arguments, message", [
-    ({"start_points": [[0, 1]]}, "start_points is not supported yet"),
-    ({"integration_direction": "forward"}, "integration_direction='forward' is not supported yet"),
+    ({"start_points": [[0, 1, 2]]}, r"start_points must be an \(N, 2\) array"),
+    ({"start_points": [[3, 1]]}, "start_points: seed 1 .* lies outside the field's domain"),
     ({"integration_direction": "up"}, "'up' is not a valid value for integration_direction"),
     ({"broken_streamlines": False}, "broken_streamlines=False is not supported yet"),
     ({"maxlength": 2.0}, "maxlength is not supported yet"),

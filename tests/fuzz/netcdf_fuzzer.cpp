@@ -1,6 +1,6 @@
 // Arbitrary bytes as a NetCDF file, read with the velocity found by the
-// reader's own rules and with --index time=1 (the seeds have a time
-// dimension). The reader must never crash; what it returns must be whole and
+// reader's own rules, with --index time=1 (the seeds have a time
+// dimension) and as frame 1 of the series along time. The reader must never crash; what it returns must be whole and
 // consistent.
 //
 // Classic files are read here, by the reader's own header walk and then the
@@ -37,5 +37,11 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
     corvane::fuzzing::check_read(corvane::formats::parse_netcdf(bytes, name, options), name);
     options.indices = {{"time", 1}};
     corvane::fuzzing::check_read(corvane::formats::parse_netcdf(bytes, name, options), name);
+    corvane::formats::ReadOptions frame;
+    frame.series_dimension = "time";
+    frame.series_index = 1;
+    corvane::formats::FieldReadResult const second = corvane::formats::parse_netcdf(bytes, name, frame);
+    corvane::fuzzing::check_read(second, name);
+    CORVANE_FUZZ_CHECK(!second || second.series_length >= 2, "frame 1 of a series of %zu", second.series_length);
     return 0;
 }

@@ -3,6 +3,7 @@
 // keep every streamline point in the domain, leave a valid triangulation and
 // queue only centres in the domain; and stepping through the placement one
 // streamline at a time must give the same streamlines as the whole run.
+// User seeds must come first, in their order, each line through its seed.
 //
 // Input layout, read from the front (missing bytes read as 0):
 //   nx, ny              1 byte each: grid counts 2 + b % 31 (2 to 32)
@@ -22,18 +23,25 @@
 //   scale               1 byte: the base is multiplied by 2^min(1000, 8 * (int8) b)
 //   compare stepping    1 byte: odd runs the stepping mode too; bit 1 set
 //                       places in even mode (so the older inputs keep
-//                       their meaning where it is clear); bit 2 set gives
-//                       the field a mask; bits 3 to 5, with a mask, fill
-//                       its gaps up to that many nodes wide first
+//                       their meaning where it is clear); bit 2 set keeps
+//                       user seeds only the stopping distance clear, as a
+//                       series' carried lines; bit 3 set gives the field a
+//                       mask; bits 4 to 6, with a mask, fill its gaps up
+//                       to that many nodes wide first
 //   per sample, row by row: 1 selector byte (b % 8, see sample_value), then
 //   that selector's value bytes. With a mask, a selector byte of 0xc0 or
 //   more masks its node (its value bytes are read all the same).
+//   direction           1 byte: b % 3, both, forward or backward
+//   user seeds          1 byte: b % 9 of them; each 1 selector byte (b % 4,
+//                       see user_seed), then its value bytes
+// An input that ends before the direction places as it always did.
 
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <numbers>
 #include <optional>
 #include <vector>
@@ -129,6 +137,19 @@ Vector2 sample_value(Bytes& in, Vector2 base, bool& masked) {
     }
 }
 
+// A seed anywhere from a tenth of the domain outside it to a tenth beyond,
+// a copy of the seed before it, or one with a NaN coordinate.
+Point2 user_seed(Bytes& in, std::vector<Point2> const& earlier, double width, double height) {
+    switch (in.byte() % 4) {
+    case 2: return earlier.empty() ? Point2{0.0, 0.0} : earlier.back();
+    case 3: return {std::numeric_limits<double>::quiet_NaN(), in.unit16() * height};
+    default: {
+        double const x = (in.unit16() * 1.2 - 0.1) * width;
+        return {x, (in.unit16() * 1.2 - 0.1) * height};
+    }
+    }
+}
+
 struct Case {
     double separating_distance;
     double saturation_ratio;
@@ -136,6 +157,20 @@ struct Case {
     double integration_step;
     bool compare_stepping;
     PlacementMode mode;
+    IntegrationDirection direction = IntegrationDirection::both;
+    std::vector<Point2> seeds;
+    SeedClearance seed_clearance = SeedClearance::separating_distance;
+
+    PlacementSettings settings(bool first_streamline_only) const {
+        return {.separating_distance = separating_distance,
+                .saturation_ratio = saturation_ratio,
+                .sampling_step = sampling_step,
+                .mode = mode,
+                .seeds = seeds,
+                .seed_clearance = seed_clearance,
+                .direction = direction,
+                .first_streamline_only = first_streamline_only};
+    }
 };
 
 // A masked field is one read from data (with a frame of unit spacings);
@@ -171,6 +206,32 @@ void check_filled(RegularGridField const& field) {
             CORVANE_FUZZ_CHECK(masked ? std::isnan(s.x) && std::isnan(s.y) : std::isfinite(s.x) && std::isfinite(s.y),
                                "node (%d, %d) %s holds (%g, %g)", i, j, masked ? "masked" : "unmasked", s.x, s.y);
         }
+}
+
+// The user seeds' lines first, in the order of their seeds, through them.
+void check_seeds(Case const& c, StreamlinePlacement const& placement) {
+    std::vector<int> const& origins = placement.seed_origins();
+    CORVANE_FUZZ_CHECK(origins.size() == placement.streamlines().size(), "%zu origins for %zu streamlines",
+                       origins.size(), placement.streamlines().size());
+    CORVANE_FUZZ_CHECK(placement.seed_outcomes().size() == c.seeds.size(), "%zu outcomes for %zu seeds",
+                       placement.seed_outcomes().size(), c.seeds.size());
+    int last = own_seed;
+    for (std::size_t k = 0; k < origins.size(); ++k) {
+        int const origin = origins[k];
+        if (origin == own_seed) {
+            last = static_cast<int>(c.seeds.size());
+            continue;
+        }
+        CORVANE_FUZZ_CHECK(origin > last && origin < static_cast<int>(c.seeds.size()),
+                           "line %zu grew from seed %d after seed %d", k, origin, last);
+        last = origin;
+        CORVANE_FUZZ_CHECK(placement.seed_outcomes()[static_cast<std::size_t>(origin)] == SeedOutcome::placed,
+                           "line %zu from a seed not placed", k);
+        Streamline const& line = placement.streamlines()[k];
+        Point2 const seed = c.seeds[static_cast<std::size_t>(origin)];
+        CORVANE_FUZZ_CHECK(std::find(line.begin(), line.end(), seed) != line.end(),
+                           "line %zu misses its seed (%.17g, %.17g)", k, seed.x, seed.y);
+    }
 }
 
 void check_placement(RegularGridField const& field, StreamlinePlacement const& placement) {
@@ -209,30 +270,31 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
     std::uint8_t const flags = in.byte();
     c.compare_stepping = flags & 1;
     c.mode = flags & 2 ? PlacementMode::even : PlacementMode::classic;
+    if (flags & 4) c.seed_clearance = SeedClearance::stop_distance;
 
-    bool const with_mask = flags & 4;
+    bool const with_mask = flags & 8;
     RegularGridField field = make_field(in, nx, ny, base, scale_exponent, with_mask);
     if (with_mask) {
-        field.fill_gaps((flags >> 3) & 7);
+        field.fill_gaps((flags >> 4) & 7);
         check_filled(field);
     }
+    c.direction = static_cast<IntegrationDirection>(in.byte() % 3);
+    for (int k = in.byte() % 9; k > 0; --k) c.seeds.push_back(user_seed(in, c.seeds, field.width(), field.height()));
     StreamlineIntegrator const integrator(c.integration_step);
     // What the stepping run is compared with. The whole run itself is gone
     // before stepping starts: at the smallest distance each placement holds
     // millions of vertices, and two side by side would double the peak.
     struct WholeRun {
         std::vector<Streamline> streamlines;
+        std::vector<int> origins;
         std::size_t vertices = 0;
         std::size_t faces = 0;
     };
     std::optional<WholeRun> kept;
     {
-        StreamlinePlacement const whole(field, integrator,
-                                        {.separating_distance = c.separating_distance,
-                                         .saturation_ratio = c.saturation_ratio,
-                                         .sampling_step = c.sampling_step,
-                                         .mode = c.mode});
+        StreamlinePlacement const whole(field, integrator, c.settings(false));
         check_placement(field, whole);
+        check_seeds(c, whole);
         CORVANE_FUZZ_CHECK(whole.finished(), "the whole placement is not finished");
 
         // The classic whole run skips a domain whose longer side's half is
@@ -241,22 +303,18 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
         double const longer_side = std::max(whole.x_max() - whole.x_min(), whole.y_max() - whole.y_min());
         bool const whole_ran = c.mode == PlacementMode::even || longer_side * 0.5 > whole.min_cavity_radius();
         if (c.compare_stepping && whole_ran) {
-            kept = WholeRun{whole.streamlines(), whole.triangulation_ref().number_of_vertices(),
+            kept = WholeRun{whole.streamlines(), whole.seed_origins(), whole.triangulation_ref().number_of_vertices(),
                             whole.triangulation_ref().number_of_faces()};
         }
     }
     if (kept) {
-        StreamlinePlacement stepping(field, integrator,
-                                     {.separating_distance = c.separating_distance,
-                                      .saturation_ratio = c.saturation_ratio,
-                                      .sampling_step = c.sampling_step,
-                                      .mode = c.mode,
-                                      .first_streamline_only = true});
+        StreamlinePlacement stepping(field, integrator, c.settings(true));
         while (stepping.place_next_streamline(field, integrator, c.sampling_step)) {
         }
         CORVANE_FUZZ_CHECK(same_streamlines(kept->streamlines, stepping.streamlines()),
                            "stepping gives %zu streamlines, the whole run %zu (or different points)",
                            stepping.streamlines().size(), kept->streamlines.size());
+        CORVANE_FUZZ_CHECK(kept->origins == stepping.seed_origins(), "stepping gives other seed origins");
         // The same streamlines come from the same insertions and removals, so
         // the counts stand in for a second full validation.
         DelaunayTriangulation const& b = stepping.triangulation_ref();

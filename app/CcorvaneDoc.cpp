@@ -82,6 +82,7 @@ bool CcorvaneDoc::OnOpenDocument(QString const& path) {
     ClearPlacement();
     m_integrator.reset();
     m_field = std::move(read.field);
+    m_fieldDescription = std::move(read.description);
     m_domainWidth = m_field->width();
     m_domainHeight = m_field->height();
     ComputeArrows();

@@ -12,6 +12,7 @@
 #include "export/placement_file.h"
 #include "field/regular_grid_field.h"
 #include "field/streamline_integrator.h"
+#include "formats/read_field.h"
 #include "frame/document.h"
 #include "placement/streamline_placement.h"
 #include "run/outputs.h"
@@ -104,6 +105,8 @@ public:
     std::unique_ptr<corvane::StreamlinePlacement> m_placement;
     std::unique_ptr<corvane::StreamlineIntegrator> m_integrator;
     std::unique_ptr<corvane::RegularGridField> m_field;
+    // What the file says of its coordinates, for the axis labels of the saves.
+    corvane::formats::FieldDescription m_fieldDescription;
     RangePosition m_streamlinesBegin{};
     RangePosition m_streamlinesEnd{};
     double m_domainWidth = 512.0;

@@ -24,6 +24,16 @@ corvane::render::FigureStyle FigureStyleOf(CcorvaneView const& view) {
     // What the view shows beside the picture, and the axes asked for.
     style.colorbar = view.m_colourByMagnitude && view.m_showColourBar;
     style.axes.shown = view.m_saveAxes;
+    // A field of data is saved in its own coordinates, which its file may name.
+    CcorvaneDoc const* doc = view.GetDocument();
+    if (style.axes.shown && doc && doc->m_field && doc->m_field->has_frame()) {
+        auto const label = [](corvane::formats::QuantityLabel const& axis) {
+            std::string text = axis.text(false);
+            return corvane::render::is_one_line_of_text(text) ? text : std::string();
+        };
+        style.axes.x_label = label(doc->m_fieldDescription.x);
+        style.axes.y_label = label(doc->m_fieldDescription.y);
+    }
     return style;
 }
 

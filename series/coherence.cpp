@@ -4,8 +4,35 @@
 
 namespace corvane::series {
 
-run::PlacementParameters CoherentSeries::next_parameters(run::PlacementParameters base) const {
-    base.seeds = seeds_;
+namespace {
+
+// In separating distances.
+constexpr double shortest_carried = 2.0;
+
+double length_of(std::span<Point2 const> streamline) {
+    double length = 0.0;
+    for (std::size_t k = 1; k < streamline.size(); ++k)
+        length += std::hypot(streamline[k].x - streamline[k - 1].x, streamline[k].y - streamline[k - 1].y);
+    return length;
+}
+
+}  // namespace
+
+run::PlacementParameters CoherentSeries::next_parameters(run::PlacementParameters base) {
+    // Stubs shorter than this filled the gaps between longer lines; carried
+    // on, each frame's gaps would add their own, and the lines would break
+    // up over the frames. Left to the fill, they keep a single placement's
+    // share of short lines (at d 12 on turbulence, a sixth of the lines
+    // rather than a third after a few frames), for a line length that moves
+    // a few hundredths more.
+    double const shortest = shortest_carried * base.separating_distance;
+    base.seeds.clear();
+    carried_ids_.clear();
+    for (std::size_t k = 0; k < seeds_.size(); ++k)
+        if (lengths_[k] >= shortest) {
+            base.seeds.push_back(seeds_[k]);
+            carried_ids_.push_back(previous_ids_[k]);
+        }
     base.seed_clearance = SeedClearance::stop_distance;
     return base;
 }
@@ -16,27 +43,29 @@ std::span<std::size_t const> CoherentSeries::record(std::span<Streamline const> 
     ids_.reserve(streamlines.size());
     for (std::size_t k = 0; k < streamlines.size(); ++k) {
         int const origin = k < origins.size() ? origins[k] : own_seed;
-        bool const regrown = origin != own_seed && static_cast<std::size_t>(origin) < previous_ids_.size();
-        ids_.push_back(regrown ? previous_ids_[static_cast<std::size_t>(origin)] : next_id_++);
+        bool const regrown = origin != own_seed && static_cast<std::size_t>(origin) < carried_ids_.size();
+        ids_.push_back(regrown ? carried_ids_[static_cast<std::size_t>(origin)] : next_id_++);
     }
     seeds_.clear();
     seeds_.reserve(streamlines.size());
-    for (Streamline const& streamline : streamlines) seeds_.push_back(half_way_along(streamline));
+    lengths_.clear();
+    for (Streamline const& streamline : streamlines) {
+        seeds_.push_back(half_way_along(streamline));
+        lengths_.push_back(length_of(streamline));
+    }
     previous_ids_ = ids_;
     return ids_;
 }
 
 void CoherentSeries::restart() {
     seeds_.clear();
+    lengths_.clear();
     previous_ids_.clear();
 }
 
 Point2 half_way_along(std::span<Point2 const> streamline) {
     if (streamline.empty()) return {};
-    double length = 0.0;
-    for (std::size_t k = 1; k < streamline.size(); ++k)
-        length += std::hypot(streamline[k].x - streamline[k - 1].x, streamline[k].y - streamline[k - 1].y);
-    double remaining = length / 2;
+    double remaining = length_of(streamline) / 2;
     for (std::size_t k = 1; k < streamline.size(); ++k) {
         double const step = std::hypot(streamline[k].x - streamline[k - 1].x, streamline[k].y - streamline[k - 1].y);
         if (step >= remaining && step > 0.0) {

@@ -13,7 +13,8 @@
 // k, in its placement order, is grown again in the new field through the
 // point half-way along its length (of a line's points, the one that sweeps
 // least when the field turns or drifts a little round it: its ends move
-// most). A line whose point now lies nearer to the lines regrown before it
+// most); a line shorter than two separating distances is left to the fill.
+// A line whose point now lies nearer to the lines regrown before it
 // than a growing line may come is dropped; the others run as far as the
 // field and the separating distance let them. The cavities left are then
 // filled as in a single placement, in either mode. A regrown line keeps the
@@ -25,7 +26,7 @@ class CoherentSeries {
 public:
     // The parameters of the next frame: `base` with the lines of the frame
     // placed last as the seeds grown first (none before the first frame).
-    run::PlacementParameters next_parameters(run::PlacementParameters base) const;
+    run::PlacementParameters next_parameters(run::PlacementParameters base);
 
     // Takes a frame placed with next_parameters (its streamlines and each
     // one's seed origin): gives its lines' identities, in placement order,
@@ -39,7 +40,9 @@ public:
 
 private:
     std::vector<Point2> seeds_;  // one per line of the frame placed last, in domain units
+    std::vector<double> lengths_;
     std::vector<std::size_t> previous_ids_;
+    std::vector<std::size_t> carried_ids_;  // the identity of each seed of the frame being placed
     std::vector<std::size_t> ids_;
     std::size_t next_id_ = 0;
 };

@@ -24,12 +24,6 @@ namespace {
 
 Vector2 faster_to_the_right(int i, int) { return {1.0 + i, 0.0}; }
 
-// Whether the figure model draws masked cells (a style with a mask colour).
-template <class Style>
-constexpr bool draws_masks = requires(Style style) {
-    style.mask_colour;
-};
-
 // The middle of every black run along the middle row of a picture, from
 // pixel `first` to `last`: where vertical lines cross it.
 std::vector<double> LineCentres(QImage const& picture, int first, int last) {
@@ -351,7 +345,6 @@ TEST_F(FigureWindow, ARegionSaveShowsTheZoomedView) {
 // The saved pictures show the land as the view does: the middle of
 // masked_obstacle.npz is grey in the PNG, its corner is not.
 TEST_F(FigureWindow, SavedPicturesShowTheMaskedCells) {
-    if constexpr (!draws_masks<render::FigureStyle>) GTEST_SKIP() << "the figure model draws no masked cells yet";
     ShowPlacementOf(data_file("masked_obstacle.npz"), 500, 500);
     Save(ID_SAVE_AS_PNG, dir.file("land.png"));
     QImage const png = QImage(QString::fromStdString(dir.file("land.png"))).convertToFormat(QImage::Format_RGB32);
@@ -369,6 +362,17 @@ TEST_F(FigureWindow, SavedPicturesShowTheMaskedCells) {
     };
     EXPECT_GT(greyIn(png.width() / 2, png.height() / 2), 0.95);
     EXPECT_LT(greyIn(png.width() / 8, png.height() / 8), 0.5);
+}
+
+// A field of data is saved in its own coordinates, and the axes of the
+// save name them as its file does.
+TEST_F(FigureWindow, SavedAxesNameTheFilesCoordinates) {
+    ShowPlacementOf(data_file("figure_basin.nc"), 500, 500);
+    Run(ID_SAVE_AXES);
+    Save(ID_SAVE_AS_SVG, dir.file("basin.svg"));
+    std::string const svg = read_file(dir.file("basin.svg"));
+    EXPECT_NE(svg.find(">longitude (degrees_east)<"), std::string::npos);
+    EXPECT_NE(svg.find(">latitude (degrees_north)<"), std::string::npos);
 }
 
 }  // namespace

@@ -61,11 +61,17 @@ int place(cli::PlaceArguments const& arguments, cli::CurrentOperation& operation
         progress.around_message([&] { report(message); });
     };
     doing("read '" + arguments.field_path + "'");
-    run::FieldInput const input = run::read_field_input(arguments.field_path, arguments.read_options);
+    run::FieldInput const input =
+        run::read_field_input(arguments.field_path, arguments.read_options, arguments.preparation);
     if (!input) {
         report_over_progress(cli::in_cli_words(input.error));
         return input.failure == run::FieldInput::Failure::unreadable ? exit_file_failure : exit_usage;
     }
+    if (arguments.preparation.fill_gaps > 0 && !arguments.quiet)
+        progress.around_message([&] {
+            std::cerr << "filled " << input.filled_nodes << " masked nodes in gaps up to "
+                      << arguments.preparation.fill_gaps << " nodes wide\n";
+        });
     RegularGridField const& field = *input.field;
     // --geographic places on the field's sinusoidal view, whose data units
     // are degrees of latitude on both axes; the lines come back to the lon/lat

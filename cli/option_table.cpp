@@ -223,6 +223,13 @@ std::string store_input_limit(PlaceArguments& arguments, std::string_view name, 
     return {};
 }
 
+std::string store_fill_gaps(PlaceArguments& arguments, std::string_view name, Values values) {
+    run::GivenNumber const width = given_number(values[0]);
+    if (std::string error = run::fill_gaps_error(name, width); !error.empty()) return error;
+    arguments.preparation.fill_gaps = static_cast<std::int32_t>(width.value);
+    return {};
+}
+
 std::string store_quiet(PlaceArguments& arguments, std::string_view, Values) {
     arguments.quiet = true;
     return {};
@@ -346,6 +353,7 @@ constexpr OptionDescriptor options[] = {
     {"--fps", Takes::value, "a number", true, store_fps},
     {"--coherence", Takes::value, "lines or none", true, store_coherence},
     {"--coordinates", Takes::value, "domain or data", true, store_coordinates},
+    {"--fill-gaps", Takes::value, "a number of nodes", true, store_fill_gaps},
     {"--geographic", Takes::nothing, "", true, store_geographic},
     {name_of(P::separating_distance), Takes::value, "a value", true, store_distance},
     {name_of(P::separating_percent), Takes::value, "a value", true, store_number<P::separating_percent>},

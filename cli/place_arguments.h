@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "formats/read_field.h"
+#include "run/field_input.h"
 #include "run/figure_options.h"
 #include "run/outputs.h"
 #include "run/placement_parameters.h"
@@ -30,6 +31,7 @@ struct PlaceArguments {
     bool report = false;                // print the quality figures of the placement
     // How to read the field: --format, --u, --v, --array, --index.
     formats::ReadOptions read_options;
+    run::FieldPreparation preparation;  // --fill-gaps
     // --coordinates domain: a data field's outputs in the engine's 512-unit
     // domain instead of its data coordinates.
     bool domain_coordinates = false;

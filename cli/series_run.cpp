@@ -61,8 +61,8 @@ Source source_of(PlaceArguments const& arguments) {
             }
             paths.insert(paths.end(), matches.paths.begin(), matches.paths.end());
         }
-        source.frames =
-            std::make_unique<series::FrameSource>(series::FrameSource::from_files(paths, arguments.read_options));
+        source.frames = std::make_unique<series::FrameSource>(
+            series::FrameSource::from_files(paths, arguments.read_options, arguments.preparation));
         return source;
     }
     std::string const format = formats::format_for(arguments.field_path, arguments.read_options);
@@ -74,8 +74,8 @@ Source source_of(PlaceArguments const& arguments) {
         source.usage = true;
         return source;
     }
-    source.frames = std::make_unique<series::FrameSource>(
-        series::FrameSource::along_axis(arguments.field_path, arguments.read_options, stacked ? "" : series.dimension));
+    source.frames = std::make_unique<series::FrameSource>(series::FrameSource::along_axis(
+        arguments.field_path, arguments.read_options, stacked ? "" : series.dimension, arguments.preparation));
     return source;
 }
 

@@ -1,6 +1,7 @@
 #include "field/regular_grid_field.h"
 
 #include "field/domain_units.h"
+#include "field/gap_filling.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -112,11 +113,48 @@ std::int32_t cell_index(double g, std::int32_t n) {
 
 }  // namespace
 
-bool RegularGridField::cell_has_masked_corner(Point2 p) const {
+bool RegularGridField::in_masked_node_cell(Point2 p) const {
     if (!is_in_domain(p)) return false;
-    std::int32_t const i = cell_index(grid_coordinate(p.x, width_, width_reciprocal_, x_samples_), x_samples_);
-    std::int32_t const j = cell_index(grid_coordinate(p.y, height_, height_reciprocal_, y_samples_), y_samples_);
-    return is_masked_node(i, j) || is_masked_node(i + 1, j) || is_masked_node(i, j + 1) || is_masked_node(i + 1, j + 1);
+    double const gx = grid_coordinate(p.x, width_, width_reciprocal_, x_samples_);
+    double const gy = grid_coordinate(p.y, height_, height_reciprocal_, y_samples_);
+    std::int32_t const i = cell_index(gx, x_samples_);
+    std::int32_t const j = cell_index(gy, y_samples_);
+    std::size_t const k =
+        static_cast<std::size_t>(j) * static_cast<std::size_t>(x_samples_) + static_cast<std::size_t>(i);
+    return nearest_nodes_masked(k, gx - static_cast<double>(i), gy - static_cast<double>(j));
+}
+
+bool RegularGridField::nearest_nodes_masked(std::size_t k, double tx, double ty) const {
+    std::size_t const row = static_cast<std::size_t>(x_samples_);
+    std::size_t const left = tx <= 0.5 ? 0 : 1;
+    std::size_t const right = tx >= 0.5 ? 1 : 0;
+    std::size_t const bottom = ty <= 0.5 ? 0 : row;
+    std::size_t const top = ty >= 0.5 ? row : 0;
+    std::uint8_t const* const m = node_mask_.data() + k;
+    return m[bottom + left] && m[bottom + right] && m[top + left] && m[top + right];
+}
+
+Vector2 RegularGridField::direction_near_mask(std::size_t k, double tx, double ty) const {
+    if (nearest_nodes_masked(k, tx, ty)) return {NAN, NAN};
+    // The unmasked corners' share of the blend. Renormalising it (dividing by
+    // the sum of their weights, at least 1/4 outside the masked nodes' cells)
+    // changes its length, not its direction, so the division is left out.
+    std::size_t const row = static_cast<std::size_t>(x_samples_);
+    std::size_t const corners[4] = {k, k + 1, k + row, k + row + 1};
+    double const weights[4] = {(1.0 - tx) * (1.0 - ty), tx * (1.0 - ty), (1.0 - tx) * ty, tx * ty};
+    auto share = [&](double scale) {
+        double vx = 0.0, vy = 0.0;
+        for (int c = 0; c < 4; ++c) {
+            if (node_mask_[corners[c]]) continue;
+            vx += weights[c] * (samples_[corners[c]].x * scale);
+            vy += weights[c] * (samples_[corners[c]].y * scale);
+        }
+        return Vector2{vx, vy};
+    };
+    Vector2 v = share(1.0);
+    // As in direction_off_scale: a quarter of the samples cannot overflow the sum.
+    if (!std::isfinite(v.x) || !std::isfinite(v.y)) v = share(0.25);
+    return rescaled_direction(v.x, v.y);
 }
 
 // The slow path reads the cell's samples again rather than being handed them:
@@ -125,6 +163,9 @@ bool RegularGridField::cell_has_masked_corner(Point2 p) const {
 // reload on the lookup's chain of dependent operations at every call.
 Vector2 RegularGridField::direction_off_scale(std::size_t k, double tx, double ty) const {
     std::size_t const row = static_cast<std::size_t>(x_samples_);
+    // A masked corner's NaN sample brings every blend in its cells here.
+    if (has_mask() && (node_mask_[k] || node_mask_[k + 1] || node_mask_[k + row] || node_mask_[k + row + 1]))
+        return direction_near_mask(k, tx, ty);
     Vector2 const s00 = samples_[k];
     Vector2 const s10 = samples_[k + 1];
     Vector2 const s01 = samples_[k + row];
@@ -163,6 +204,13 @@ Vector2 RegularGridField::direction_at(Point2 p) const {
         return {vx * k_inv, vy * k_inv};
     }
     return direction_off_scale(k, tx, ty);
+}
+
+std::size_t RegularGridField::fill_gaps(std::int32_t widest) {
+    std::size_t const filled = fill_mask_gaps(samples_, node_mask_, x_samples_, y_samples_, widest);
+    if (filled != 0 && std::none_of(node_mask_.begin(), node_mask_.end(), [](std::uint8_t m) { return m != 0; }))
+        node_mask_ = {};
+    return filled;
 }
 
 }  // namespace corvane

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -41,15 +42,19 @@ public:
     // scaled by one factor so that the longer side measures domain_long_side:
     // the physical aspect ratio survives, so non-square cells come out right.
     // node_mask is empty (nothing masked) or one byte per sample in the
-    // samples' order, 1 = masked. Masked samples must be stored as NaN: the
-    // interpolation then gives NaN in every cell with a masked corner, and
-    // the integrator ends a pass there. The frame's spacings must be
-    // positive and the extents finite (the readers check both).
+    // samples' order, 1 = masked. Masked samples must be stored as NaN (see
+    // is_in_masked_cell for what the mask covers). The frame's spacings must
+    // be positive and the extents finite (the readers check both).
     RegularGridField(std::vector<Vector2> samples, std::int32_t x_samples, std::int32_t y_samples, DataFrame frame,
                      std::vector<std::uint8_t> node_mask);
 
-    // The unit field direction at p, for 0 <= p.x <= width and 0 <= p.y <= height.
-    // A zero interpolated vector gives NaN components.
+    // The unit field direction at p, for 0 <= p.x <= width and 0 <= p.y <= height:
+    // the bilinear blend of the four corners of the grid cell around p. A
+    // zero interpolated vector gives NaN components. In a cell with masked
+    // corners the blend is taken over its unmasked corners alone, their
+    // weights renormalised to sum to 1, which keeps the direction continuous
+    // across every cell border; in a masked node's cell (is_in_masked_cell)
+    // the direction is NaN.
     Vector2 direction_at(Point2 p) const;
 
     // Closed domain test; a NaN coordinate is outside.
@@ -86,14 +91,28 @@ public:
         return has_mask() && node_mask_[static_cast<std::size_t>(j) * static_cast<std::size_t>(x_samples_) +
                                         static_cast<std::size_t>(i)] != 0;
     }
-    // True when p (domain units, in the domain) lies in a cell with a masked
-    // corner: the cell that direction_at interpolates in, so the two agree on
-    // cell borders too. False without a mask.
-    bool is_in_masked_cell(Point2 p) const { return has_mask() && cell_has_masked_corner(p); }
+    // True when p (domain units, in the domain) lies in the cell of a masked
+    // node, as gridded ocean and PIV data mean a node's value: the rectangle
+    // of the points nearer to that node than to any other, half a grid step
+    // to each side of it. The boundary between land and water so lies half-way
+    // between a masked node and an unmasked one; a point exactly half-way is
+    // water, as is every point with an unmasked node among its nearest.
+    // direction_at gives NaN exactly there. False without a mask.
+    bool is_in_masked_cell(Point2 p) const { return has_mask() && in_masked_node_cell(p); }
     std::vector<std::uint8_t> const& node_mask() const { return node_mask_; }
 
+    // Fills the gaps of the mask up to `widest` nodes wide from the samples
+    // around them (field/gap_filling.h), dropping the mask when no masked
+    // node is left; returns how many nodes were filled.
+    std::size_t fill_gaps(std::int32_t widest);
+
 private:
-    bool cell_has_masked_corner(Point2 p) const;
+    bool in_masked_node_cell(Point2 p) const;
+    // Whether the nearest nodes to (tx, ty) in the cell from node k are all
+    // masked, with ties (a coordinate of exactly 1/2) taking both nodes.
+    bool nearest_nodes_masked(std::size_t k, double tx, double ty) const;
+    // direction_at in a cell from node k with a masked corner.
+    Vector2 direction_near_mask(std::size_t k, double tx, double ty) const;
     // Set once the sides are known; see grid_coordinate.
     void set_reciprocals();
     // p's coordinate g / side * (samples - 1) in grid steps. Dividing by a

@@ -36,7 +36,7 @@ Point2 circumcentre_of(FaceHandle f) {
 
 void StreamlinePlacement::record_streamline(RegularGridField const& field, std::deque<Point2> const& streamline_points,
                                             std::deque<VertexHandle> const& streamline_vertices) {
-    // A seed in a masked cell grows no streamline (its first step has no
+    // A seed in a masked node's cell grows no streamline (its first step has no
     // direction) and none is kept; its vertex still fills the cavity it came
     // from, so the queue moves on and the placement ends.
     if (!field.is_in_masked_cell(seed_)) {

@@ -79,7 +79,8 @@ struct StreamlinePlacement::Pass {
             if (rejects(trail, p)) {
                 end_procedure();
                 if constexpr (Even)
-                    if (pass_rules::leaves_domain(field, p)) reach_the_border(trail.current, p);
+                    if (pass_rules::leaves_domain(field, p) || pass_rules::enters_masked_cell(field, p))
+                        reach_the_border(trail.current, p);
                 return;
             }
             Vector2 const direction = accept(trail, p);
@@ -301,15 +302,17 @@ struct StreamlinePlacement::Pass {
         flush_pending(v);
     }
 
-    // A line that leaves the domain ends on its border (see border_end), not
-    // when a fallback moved the end away from `current`. The point is drawn
-    // but not inserted: it lies within a step of the last vertex.
+    // A line that leaves the domain ends on its border (see border_end), and
+    // one that runs onto land on the coast (coast_end), not when a fallback
+    // moved the end away from `current`. The point is drawn but not
+    // inserted: it lies within a step of the last vertex.
     void reach_the_border(Point2 current, Point2 outside) {
         if (points.empty()) return;
         Point2 const end = growth::growing_end<Forward>(points);
         if (end.x != current.x || end.y != current.y) return;
-        if (std::optional<Point2> const q = pass_rules::border_end(field, current, outside))
-            growth::push_growing<Forward>(points, *q);
+        std::optional<Point2> q = pass_rules::border_end(field, current, outside);
+        if (!q) q = pass_rules::coast_end(field, current, integrator.step_length(), Forward);
+        if (q) growth::push_growing<Forward>(points, *q);
     }
 };
 

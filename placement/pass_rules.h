@@ -22,9 +22,10 @@ inline double distance(Point2 a, Point2 b) { return std::sqrt(squared_length(a -
 // counts that as outside too.
 inline bool leaves_domain(RegularGridField const& field, Point2 p) { return !field.is_in_domain(p); }
 
-// A cell with a masked corner (land, an obstacle, a missing measurement) is
-// outside the flow: no point of a streamline lies in one. Fields without a
-// mask have none.
+// The cell of a masked node (land, an obstacle, a missing measurement: the
+// points nearer to that node than to any unmasked one) is outside the flow,
+// so no point of a streamline lies in one; the flow goes on up to the coast
+// half-way between the nodes. Fields without a mask have none.
 inline bool enters_masked_cell(RegularGridField const& field, Point2 p) { return field.is_in_masked_cell(p); }
 
 // A step that did not move the point, as at a zero vector or where the step
@@ -86,7 +87,8 @@ inline double way_out(RegularGridField const& field, Point2 p, Vector2 v) {
 // Even mode: where a line whose step from `current` lands `outside` the
 // domain ends on its border, rather than up to a step short of it, so that
 // lines reach corners and borders no sample could; nothing where the field
-// gave no step (non-finite `outside`).
+// gave no step (non-finite `outside`) or where the end would lie in a masked
+// node's cell.
 //
 // The step's chord follows the field's mean direction over a whole step; cut
 // at the border it strays from the field at its own midpoint, by ten times as
@@ -112,6 +114,40 @@ inline std::optional<Point2> border_end(RegularGridField const& field, Point2 cu
     }
     q = {std::clamp(q.x, 0.0, field.width()), std::clamp(q.y, 0.0, field.height())};
     if (q.x == current.x && q.y == current.y) return std::nullopt;
+    // Where the coast meets the border the end may lie beyond it, on land.
+    if (enters_masked_cell(field, q)) return std::nullopt;
+    return q;
+}
+
+// Even mode: where a line whose step from `current` (in the water) was
+// refused because the step or its half step lies on land ends on the coast,
+// rather than up to a step short of it, as lines end on the domain's border.
+// The end lies on the step's straight path along the direction at `current`
+// (`forward` along the field, else against it), at the last point before the
+// land found by halving; nothing where that path meets no land within the
+// step (or the field has no mask).
+inline std::optional<Point2> coast_end(RegularGridField const& field, Point2 current, double step_length,
+                                       bool forward) {
+    if (!field.has_mask()) return std::nullopt;
+    Vector2 v = field.direction_at(current);
+    if (!std::isfinite(v.x) || !std::isfinite(v.y)) return std::nullopt;
+    if (!forward) v = Vector2{-v.x, -v.y};
+    auto at = [&](double t) { return Point2{current.x + v.x * t, current.y + v.y * t}; };
+    auto on_land = [&](double t) {
+        Point2 const q = at(t);
+        return field.is_in_domain(q) && enters_masked_cell(field, q);
+    };
+    double water = 0.0;
+    double land = on_land(0.5 * step_length) ? 0.5 * step_length : step_length;
+    if (!on_land(land)) return std::nullopt;
+    // 60 halvings bring the two within a double's precision of a step.
+    for (int k = 0; k < 60; ++k) {
+        double const middle = 0.5 * (water + land);
+        if (middle == water || middle == land) break;
+        (on_land(middle) ? land : water) = middle;
+    }
+    Point2 const q = at(water);
+    if (water == 0.0 || !field.is_in_domain(q) || enters_masked_cell(field, q)) return std::nullopt;
     return q;
 }
 

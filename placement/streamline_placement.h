@@ -35,8 +35,8 @@ double default_saturation_ratio(PlacementMode mode);
 // it always was), only along the field, or only against it.
 enum class IntegrationDirection { both, forward, backward };
 
-// What became of one user seed. A seed outside the domain or in a cell with
-// a masked corner grows nothing; one nearer than the separating distance to
+// What became of one user seed. A seed outside the domain or in a masked
+// node's cell grows nothing; one nearer than the separating distance to
 // a line placed before it is skipped, as the placement's own seeds never
 // start that close.
 enum class SeedOutcome { pending, placed, outside_domain, masked_cell, too_close };

@@ -1,8 +1,8 @@
 // Seeds chosen by the user: taken in the order given, before any seed of the
 // placement's own.
 //
-// A seed is taken when it lies in the domain, outside every cell with a
-// masked corner, and at least the separating distance (or, asked for, only
+// A seed is taken when it lies in the domain, outside every masked node's
+// cell, and at least the separating distance (or, asked for, only
 // the distance at which a growing line stops) from every point of the lines
 // placed before it (the lines of the earlier seeds, whichever mode). Closer
 // than that, its line would end almost at once against its neighbour, so it

@@ -1,8 +1,22 @@
 #include "run/field_input.h"
 
+#include <cmath>
+
 namespace corvane::run {
 
-FieldInput read_field_input(std::string const& path, formats::ReadOptions const& options) {
+std::string fill_gaps_error(std::string_view name, GivenNumber const& width) {
+    // The comparisons are false for NaN, so NaN fails.
+    if (width.value >= 0.0 && width.value <= fill_gaps_limit && std::floor(width.value) == width.value) return {};
+    return std::string(name) + " must be a whole number of nodes between 0 and " + std::to_string(fill_gaps_limit) +
+           ", got '" + width.text + "'";
+}
+
+std::size_t prepare_field(RegularGridField& field, FieldPreparation const& preparation) {
+    return preparation.fill_gaps > 0 ? field.fill_gaps(preparation.fill_gaps) : 0;
+}
+
+FieldInput read_field_input(std::string const& path, formats::ReadOptions const& options,
+                            FieldPreparation const& preparation) {
     FieldInput input;
     formats::FieldReadResult read = formats::read_field(path, options);
     if (!read) {
@@ -19,6 +33,7 @@ FieldInput read_field_input(std::string const& path, formats::ReadOptions const&
     input.format = std::move(read.format);
     input.description = std::move(read.description);
     input.series_length = read.series_length;
+    input.filled_nodes = prepare_field(*input.field, preparation);
     return input;
 }
 

@@ -9,15 +9,20 @@ namespace corvane::series {
 FrameSource::FrameSource(std::vector<std::string> paths, formats::ReadOptions options, bool along_axis)
     : paths_(std::move(paths)), options_(std::move(options)), along_axis_(along_axis) {}
 
-FrameSource FrameSource::along_axis(std::string path, formats::ReadOptions options, std::string dimension) {
+FrameSource FrameSource::along_axis(std::string path, formats::ReadOptions options, std::string dimension,
+                                    run::FieldPreparation preparation) {
     options.series_dimension = std::move(dimension);
     std::vector<std::string> paths;
     paths.push_back(std::move(path));
-    return FrameSource(std::move(paths), std::move(options), true);
+    FrameSource source(std::move(paths), std::move(options), true);
+    source.preparation_ = preparation;
+    return source;
 }
 
-FrameSource FrameSource::from_files(std::vector<std::string> paths, formats::ReadOptions options) {
+FrameSource FrameSource::from_files(std::vector<std::string> paths, formats::ReadOptions options,
+                                    run::FieldPreparation preparation) {
     FrameSource source(std::move(paths), std::move(options), false);
+    source.preparation_ = preparation;
     source.count_ = source.paths_.size();
     return source;
 }
@@ -45,7 +50,7 @@ FrameSource::Opened FrameSource::open() {
 run::FieldInput FrameSource::read_unchecked(std::size_t k) const {
     formats::ReadOptions options = options_;
     if (along_axis_) options.series_index = static_cast<long>(k);
-    return run::read_field_input(path_of(k), options);
+    return run::read_field_input(path_of(k), options, preparation_);
 }
 
 run::FieldInput FrameSource::read(std::size_t k) const {

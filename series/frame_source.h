@@ -18,9 +18,12 @@ class FrameSource {
 public:
     // Frames along an axis of one file: `dimension` names the NetCDF
     // dimension ("" for the leading axis of .npy and .npz).
-    static FrameSource along_axis(std::string path, formats::ReadOptions options, std::string dimension);
+    // Every frame is prepared as `preparation` says (gaps filled).
+    static FrameSource along_axis(std::string path, formats::ReadOptions options, std::string dimension,
+                                  run::FieldPreparation preparation = {});
     // One file per frame, in the order given.
-    static FrameSource from_files(std::vector<std::string> paths, formats::ReadOptions options);
+    static FrameSource from_files(std::vector<std::string> paths, formats::ReadOptions options,
+                                  run::FieldPreparation preparation = {});
 
     // Reads frame 0, which gives the count of an axis's frames. `error`
     // names the file and what is wrong.
@@ -45,6 +48,7 @@ private:
 
     std::vector<std::string> paths_;
     formats::ReadOptions options_;
+    run::FieldPreparation preparation_;
     bool along_axis_ = false;
     std::size_t count_ = 0;
     // Frame 0's grid, which every frame must share.

@@ -17,8 +17,11 @@ class Field:
     rows of x equal, the columns of y equal); when omitted they are the node
     indices. NaN in ``u`` or ``v``, a masked element of a NumPy masked array
     (as netCDF4 gives), or a true element of ``mask`` marks a masked node:
-    no streamline enters a cell with a masked corner. A masked element in
-    ``x`` or ``y`` is a ValueError.
+    no streamline enters the points nearer to a masked node than to any
+    other, so lines reach the coast half-way between a masked node and an
+    unmasked one. ``fill_gaps=N`` fills masked gaps up to N nodes wide first
+    (see `corvane.read`); ``u``, ``v`` and ``mask`` are then the filled
+    ones. A masked element in ``x`` or ``y`` is a ValueError.
 
     xarray DataArrays for u and v bring their coordinates as x and y (the
     dimensions in (y, x) order, or transposed when their coordinates say
@@ -36,10 +39,22 @@ class Field:
     increasing and uniform; TypeError for what is not an array of real numbers.
     """
 
-    def __init__(self, u, v=None, x=None, y=None, *, mask=None):
+    def __init__(self, u, v=None, x=None, y=None, *, mask=None, fill_gaps=None):
         u, v, x, y, mask = field_inputs(u, v, x, y, mask)
         core, u, v, mask = _corvane.field_from_arrays(u, v, x, y, mask)
+        if fill_gaps is not None:
+            core, filled = _corvane.filled_field(core, fill_gaps)
+            if filled:
+                u, v, mask = core.samples()
         self._adopt(core, u, v, mask, None)
+
+    def _gaps_filled(self, fill_gaps):
+        """This field with its masked gaps up to ``fill_gaps`` nodes wide
+        filled (see `corvane.read`); itself when none is."""
+        if fill_gaps is None:
+            return self
+        core, filled = _corvane.filled_field(self._core, fill_gaps)
+        return Field._from_core(core, self.format) if filled else self
 
     @classmethod
     def _from_core(cls, core, format):
@@ -96,7 +111,7 @@ class Field:
         self._adopt(core, np.asarray(state["u"]), np.asarray(state["v"]), np.asarray(state["mask"]), state["format"])
 
 
-def read(path, *, format=None, u=None, v=None, array=None, index=None):
+def read(path, *, format=None, u=None, v=None, array=None, index=None, fill_gaps=None):
     """Reads a field file into a `Field`, with corvane-place's readers.
 
     The format follows the extension (``.vec``, ``.npy``, ``.npz``, ``.vtk``,
@@ -107,24 +122,33 @@ def read(path, *, format=None, u=None, v=None, array=None, index=None):
     dimension, as a dict (``{"time": 3}``) or as text (``"time=3"``, several
     separated by commas: ``"time=3,depth=0"``). A field read from data keeps its frame, so
     its placements come out in its own coordinates; a ``.vec`` field has
-    none (its coordinates are the 512-unit domain's). ``path`` is a str,
+    none (its coordinates are the 512-unit domain's). ``fill_gaps=N`` (0 to
+    100) fills each group of masked nodes (joined side by side or corner to
+    corner) that is at most N nodes wide on both axes and off the border,
+    as PIV dropouts are: layer by layer from its rim, each node takes the
+    mean of its unmasked or already filled neighbours above, below, left
+    and right; wider gaps and gaps on the border stay masked (corvane-place
+    --fill-gaps). ``path`` is a str,
     bytes or os.PathLike, as for open(). Raises OSError with the reader's
     message, which names the file and what is wrong with it; ValueError for
-    an option the format does not take (``u=`` for a .vtk file), for a path
+    an option the format does not take (``u=`` for a .vtk file), for a
+    ``fill_gaps`` that is not a whole number from 0 to 100, for a path
     holding a NUL and for a CORVANE_MAX_INPUT_BYTES that is not a size (the
     variable sets the input limit, as for corvane-place).
     Ctrl+C stops a long read with KeyboardInterrupt.
     """
-    return read_frame(path, format=format, u=u, v=v, array=array, index=index)[0]
+    return read_frame(path, format=format, u=u, v=v, array=array, index=index, fill_gaps=fill_gaps)[0]
 
 
-def read_frame(path, *, format=None, u=None, v=None, array=None, index=None, frames=None, frame=-1):
+def read_frame(path, *, format=None, u=None, v=None, array=None, index=None, frames=None, frame=-1,
+               fill_gaps=None):
     """`read`, and frame `frame` of a series along the NetCDF dimension
     `frames` (or the leading axis of a stacked .npy or .npz): (Field, the
     series' number of frames, 0 for a single field)."""
     indices = sorted((str(k), int(i)) for k, i in _index_items(index))
     core, read_format, count = _corvane.read_field(fs_path(path), format or "", u or "", v or "", array or "",
-                                                   indices, frames or "", int(frame))
+                                                   indices, frames or "", int(frame),
+                                                   0 if fill_gaps is None else fill_gaps)
     return Field._from_core(core, read_format), count
 
 

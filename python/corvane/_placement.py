@@ -101,14 +101,14 @@ def _figure_options(taper, width, background, line_width, color, color_by, color
     )
 
 
-def _field_of(u, v, x, y, mask):
+def _field_of(u, v, x, y, mask, fill_gaps=None):
     if isinstance(u, Field):
         if v is not None or x is not None or y is not None or mask is not None:
             raise TypeError("give either a Field or the arrays u, v, x, y and mask, not both")
-        return u
+        return u._gaps_filled(fill_gaps)
     if v is None and not is_dataset(u):
         raise TypeError("v is missing: give u and v, a Field or an xarray Dataset")
-    return Field(u, v, x, y, mask=mask)
+    return Field(u, v, x, y, mask=mask, fill_gaps=fill_gaps)
 
 
 class Placement:
@@ -141,11 +141,11 @@ class Placement:
         return placement
 
     @classmethod
-    def start(cls, u, v=None, x=None, y=None, *, mask=None, **parameters):
+    def start(cls, u, v=None, x=None, y=None, *, mask=None, fill_gaps=None, **parameters):
         """Places the first streamline and returns the placement, ready to
         step with `next_streamline` or by iterating it. Takes the arguments
         of `corvane.place`."""
-        return _field_of(u, v, x, y, mask).start(**parameters)
+        return _field_of(u, v, x, y, mask, fill_gaps).start(**parameters)
 
     def next_streamline(self):
         """Adds the next streamline. Returns False, adding nothing, once the
@@ -293,7 +293,7 @@ class Placement:
 
 def place(u, v=None, x=None, y=None, *, separating_distance=None, separating_percent=None, saturation_ratio=None,
           sampling_step=1, integration_step=1.0, mask=None, mode="classic", start_points=None,
-          integration_direction="both", progress=None, geographic=False):
+          integration_direction="both", progress=None, geographic=False, fill_gaps=None):
     """Places evenly spaced streamlines over the field (u, v) and returns the
     finished `Placement`.
 
@@ -305,7 +305,12 @@ def place(u, v=None, x=None, y=None, *, separating_distance=None, separating_per
     x, y: 1-D evenly spaced, increasing coordinates of the columns and rows
         (node indices when omitted).
     mask: boolean array of shape (ny, nx), true at masked nodes; NaN in u or
-        v masks a node too. Streamlines stay out of cells with a masked corner.
+        v masks a node too. Streamlines stay out of the points nearer to a
+        masked node than to any other: they reach the coast half-way
+        between a masked node and an unmasked one.
+    fill_gaps: fill masked gaps up to this many nodes wide (PIV dropouts)
+        before placing, as `corvane.read` does; the placement's field is the
+        filled one.
     separating_distance: the distance between streamlines in the field's
         units; or separating_percent, in per cent of the domain's longer
         side. The default is corvane-place's: 2.34375 % (12 of 512 units).
@@ -355,7 +360,7 @@ def place(u, v=None, x=None, y=None, *, separating_distance=None, separating_per
     }
     if geographic:
         check_coordinates(u, x, y)
-    field = _field_of(u, v, x, y, mask)
+    field = _field_of(u, v, x, y, mask, fill_gaps)
     if geographic:
         return geographic_placement(field, parameters, progress)
     return placed_with_progress(field, parameters, progress)

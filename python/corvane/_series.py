@@ -18,7 +18,7 @@ from ._progress import _reporter
 class _ArrayFrames:
     """Frames from arrays with a leading time axis (NumPy, masked, xarray)."""
 
-    def __init__(self, u, v, x, y, mask, time):
+    def __init__(self, u, v, x, y, mask, time, fill_gaps=None):
         if _is_xarray(u, "DataArray"):
             if not _is_xarray(v, "DataArray"):
                 raise TypeError("v must be an xarray DataArray when u is one")
@@ -27,7 +27,7 @@ class _ArrayFrames:
                 raise ValueError(f"u and v must both have the time dimension {time!r}; u has {u.dims}")
             self.count = u.sizes[time]
             self.times = np.asarray(u[time].values) if time in u.coords else np.arange(self.count)
-            self._frame = lambda k: Field(u.isel({time: k}), v.isel({time: k}), x, y, mask=mask)
+            self._frame = lambda k: Field(u.isel({time: k}), v.isel({time: k}), x, y, mask=mask, fill_gaps=fill_gaps)
             return
         if time is not None:
             raise ValueError("time names the time dimension of xarray inputs; NumPy arrays have it first")
@@ -36,7 +36,8 @@ class _ArrayFrames:
         self.count = np.shape(u)[0]
         self.times = np.arange(self.count)
         per_frame_mask = mask is not None and np.ndim(mask) == 3
-        self._frame = lambda k: Field(u[k], v[k], x, y, mask=mask[k] if per_frame_mask else mask)
+        self._frame = lambda k: Field(u[k], v[k], x, y, mask=mask[k] if per_frame_mask else mask,
+                                      fill_gaps=fill_gaps)
 
     def field(self, k):
         return self._frame(k)
@@ -199,13 +200,16 @@ def place_series(u, v=None, x=None, y=None, *, mask=None, time=None, coherence="
     progress: True or a callable, as for `corvane.place`, counting frames.
     Other keyword arguments are those of `corvane.place`, for every frame,
     and for files those of `corvane.read` (``format=``, ``array=``,
-    ``index=``; the components' names as ``u_name=`` and ``v_name=``).
+    ``index=``; the components' names as ``u_name=`` and ``v_name=``);
+    ``fill_gaps=`` fills every frame's masked gaps, as for `corvane.place`.
     """
+    fill_gaps = parameters.pop("fill_gaps", None)
     if isinstance(u, (str, bytes, os.PathLike, list, tuple)) and v is None:
         if x is not None or y is not None or mask is not None or time is not None:
             raise TypeError("a series read from files takes its coordinates and mask from them")
         reading = {key: parameters.pop(key) for key in ("format", "u_name", "v_name", "array", "index")
                    if key in parameters}
+        reading["fill_gaps"] = fill_gaps
         frames = parameters.pop("frames", "time")
         if "u_name" in reading:
             reading["u"] = reading.pop("u_name")
@@ -220,7 +224,7 @@ def place_series(u, v=None, x=None, y=None, *, mask=None, time=None, coherence="
             if not paths:
                 raise FileNotFoundError(f"no file matches {text!r}")
         return PlacementSeries(_FileFrames(paths, frames, reading), parameters, coherence, chunk, progress)
-    return PlacementSeries(_ArrayFrames(u, v, x, y, mask, time), parameters, coherence, chunk, progress)
+    return PlacementSeries(_ArrayFrames(u, v, x, y, mask, time, fill_gaps), parameters, coherence, chunk, progress)
 
 
 def animate(ax, series, *, interval=200, color_by=None, vmin=None, vmax=None, norm=None, **plot_arguments):

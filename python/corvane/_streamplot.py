@@ -96,7 +96,7 @@ def streamplot(ax, x, y, u, v, density=1, linewidth=None, color=None, cmap=None,
                arrowstyle="-|>", minlength=0.1, transform=None, zorder=None, start_points=None, maxlength=4.0,
                integration_direction="both", broken_streamlines=True, *, mode="even", separating_distance=None,
                separating_percent=None, saturation_ratio=None, sampling_step=1, integration_step=1.0, mask=None,
-               vmin=None, vmax=None, progress=None, geographic=False, **kwargs):
+               vmin=None, vmax=None, progress=None, geographic=False, fill_gaps=None, **kwargs):
     """Draws evenly spaced streamlines on ``ax`` with matplotlib's
     ``streamplot`` arguments, in its order, and returns a ``StreamplotSet``
     (``.lines`` a LineCollection, ``.arrows`` a PatchCollection, both on the
@@ -129,10 +129,11 @@ def streamplot(ax, x, y, u, v, density=1, linewidth=None, color=None, cmap=None,
         (``alpha``, ``label``, ...) go to the collections (``label`` to the
         lines alone).
     mode, saturation_ratio, sampling_step, integration_step: as for
-        `corvane.place`; ``mode`` defaults to "even" here. ``progress`` and
+        `corvane.place`; ``mode`` defaults to "even" here. ``progress``,
         ``geographic`` (lon/lat degrees spaced evenly on the ground; the
-        density's distance is then taken in degrees of latitude): as for
-        `corvane.place`.
+        density's distance is then taken in degrees of latitude) and
+        ``fill_gaps`` (masked gaps up to that many nodes wide filled
+        first): as for `corvane.place`.
 
     start_points: an (N, 2) array in data coordinates, as streamplot's:
         each point grows its line first, through the point, in the order
@@ -161,7 +162,7 @@ def streamplot(ax, x, y, u, v, density=1, linewidth=None, color=None, cmap=None,
 
     if geographic:
         check_coordinates(u, x, y)
-    field = Field(u, v, x, y, mask=mask)
+    field = Field(u, v, x, y, mask=mask, fill_gaps=fill_gaps)
     colour_array = is_grid_array(color)
     width_array = is_grid_array(linewidth)
     colour_values = grid_values(color, field, "color") if colour_array else None

@@ -18,7 +18,10 @@ def is_grid_array(value):
 
 def grid_at(values, field, points):
     """The bilinear interpolation of a grid of values at points in the
-    field's coordinates; NaN where a corner used is NaN."""
+    field's coordinates, as the engine blends directions beside masked
+    nodes: over the cell's corners with a finite value, their weights
+    renormalised; NaN where the nearest node (each node nearest at a tie)
+    holds NaN."""
     ny, nx = values.shape
     gx = (points[:, 0] - field.x[0]) / ((field.x[-1] - field.x[0]) / (nx - 1))
     gy = (points[:, 1] - field.y[0]) / ((field.y[-1] - field.y[0]) / (ny - 1))
@@ -29,7 +32,28 @@ def grid_at(values, field, points):
     ty = gy - j
     bottom = values[j, i] + tx * (values[j, i + 1] - values[j, i])
     top = values[j + 1, i] + tx * (values[j + 1, i + 1] - values[j + 1, i])
-    return bottom + ty * (top - bottom)
+    blend = bottom + ty * (top - bottom)
+    beside = ~np.isfinite(blend)
+    if not beside.any():
+        return blend
+    # Only the points beside a NaN node take the slower way.
+    i, j, tx, ty = i[beside], j[beside], tx[beside], ty[beside]
+    total = np.zeros(len(i))
+    weighted = np.zeros(len(i))
+    all_nearest_nan = np.ones(len(i), bool)
+    for di, dj, wx, wy, nearest_x, nearest_y in ((0, 0, 1 - tx, 1 - ty, tx <= 0.5, ty <= 0.5),
+                                                 (1, 0, tx, 1 - ty, tx >= 0.5, ty <= 0.5),
+                                                 (0, 1, 1 - tx, ty, tx <= 0.5, ty >= 0.5),
+                                                 (1, 1, tx, ty, tx >= 0.5, ty >= 0.5)):
+        corner = values[j + dj, i + di]
+        finite = np.isfinite(corner)
+        weight = np.where(finite, wx * wy, 0.0)
+        total += weight
+        weighted += weight * np.where(finite, corner, 0.0)
+        all_nearest_nan &= ~(nearest_x & nearest_y) | ~finite
+    with np.errstate(invalid="ignore", divide="ignore"):
+        blend[beside] = np.where(all_nearest_nan | (total == 0.0), np.nan, weighted / total)
+    return blend
 
 
 def segments_of(lines):
@@ -46,7 +70,7 @@ def segments_of(lines):
 
 def values_along(array, field, segments, name):
     """A grid array's values at each segment's first point (as streamplot
-    samples them), NaN where the array is masked."""
+    samples them), NaN where the nearest node is masked (see grid_at)."""
     return grid_at(grid_values(array, field, name), field, segments[:, 0])
 
 

@@ -60,6 +60,26 @@ void bind_field(py::module_& m) {
         "u"_a, "v"_a, "x"_a = py::none(), "y"_a = py::none(), "mask"_a = py::none(),
         "Checks the arrays and makes the field: (GridField, u, v, mask).");
 
+    m.def(
+        "filled_field",
+        [](SharedField const& field, double widest) -> py::tuple {
+            if (std::string const error = run::fill_gaps_error("fill_gaps", run::given(widest)); !error.empty())
+                raise_error(PyExc_ValueError, error);
+            run::FieldPreparation const preparation{static_cast<std::int32_t>(widest)};
+            if (preparation.fill_gaps == 0 || !field->has_mask()) return py::make_tuple(field, 0);
+            auto filled = std::make_shared<RegularGridField>(*field);
+            std::size_t count = 0;
+            {
+                py::gil_scoped_release const release;
+                count = run::prepare_field(*filled, preparation);
+            }
+            if (count == 0) return py::make_tuple(field, 0);
+            return py::make_tuple(SharedField(std::move(filled)), count);
+        },
+        "field"_a, "fill_gaps"_a,
+        "(GridField, nodes filled): the field with its masked gaps up to fill_gaps nodes wide filled, or the same "
+        "field when none is; ValueError for a width that is not a whole number from 0 to 100.");
+
     m.def("field_from_state", &field_from_state, "u"_a, "v"_a, "mask"_a, "frame"_a,
           "The field of these arrays and frame (None: the domain follows the sample counts, as for .vec).");
 }
@@ -122,9 +142,11 @@ void bind_reading(py::module_& m) {
     m.def(
         "read_field",
         [](std::string const& path, std::string format, std::string u_name, std::string v_name, std::string array_name,
-           std::vector<std::pair<std::string, long>> indices, std::string series_dimension,
-           long series_index) -> py::tuple {
+           std::vector<std::pair<std::string, long>> indices, std::string series_dimension, long series_index,
+           double fill_gaps) -> py::tuple {
             checked_path(path);
+            if (std::string const error = run::fill_gaps_error("fill_gaps", run::given(fill_gaps)); !error.empty())
+                raise_error(PyExc_ValueError, error);
             if (std::string const error = input_limit_environment_error(); !error.empty())
                 raise_error(PyExc_ValueError, error);
             // A read asks only between chunks and when a signal broke off a
@@ -142,7 +164,7 @@ void bind_reading(py::module_& m) {
             run::FieldInput input;
             {
                 py::gil_scoped_release const release;
-                input = run::read_field_input(path, options);
+                input = run::read_field_input(path, options, {static_cast<std::int32_t>(fill_gaps)});
             }
             interruption.raise_if_interrupted();
             if (!input)
@@ -151,10 +173,11 @@ void bind_reading(py::module_& m) {
             return py::make_tuple(SharedField(std::move(input.field)), input.format, input.series_length);
         },
         "path"_a, "format"_a = "", "u"_a = "", "v"_a = "", "array"_a = "", "indices"_a = py::list(),
-        "series_dimension"_a = "", "series_index"_a = -1,
-        "Reads a field file (its path as bytes), or frame series_index of a series in it: (GridField, format name, "
-        "the series' frames or 0). OSError with the reader's message, "
-        "ValueError for an option the format does not take, "
+        "series_dimension"_a = "", "series_index"_a = -1, "fill_gaps"_a = 0.0,
+        "Reads a field file (its path as bytes), or frame series_index of a series in it, and fills its masked gaps "
+        "up to fill_gaps nodes wide: (GridField, format name, the series' frames or 0). OSError with the reader's "
+        "message, "
+        "ValueError for an option the format does not take or a bad fill_gaps, "
         "KeyboardInterrupt when Ctrl+C stops the read.");
 }
 

@@ -55,7 +55,10 @@ def test_streamplot_takes_dataarrays_for_colour_too():
     speed = np.hypot(ds.uo, ds.vo).isel(lat=slice(None, None, -1))  # in another order than u
     figure, ax = plt.subplots()
     result = corvane.streamplot(ax, None, None, ds.uo, ds.vo, color=speed)
-    same_in_numpy = corvane.streamplot(ax, LON, LAT, ds.uo.values, ds.vo.values, color=np.hypot(U, V))
+    # The speed with the dataset's land: lines run on to the coast, through
+    # cells with land corners, where the colour blends the water nodes alone.
+    same_in_numpy = corvane.streamplot(ax, LON, LAT, ds.uo.values, ds.vo.values,
+                                       color=np.hypot(ds.uo.values, ds.vo.values))
     assert np.allclose(result.lines.get_array(), same_in_numpy.lines.get_array())
     assert ax.get_xlim() == (LON[0], LON[-1])
     plt.close(figure)

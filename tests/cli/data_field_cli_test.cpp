@@ -183,19 +183,26 @@ TEST_F(DataFieldCli, FiguresInDataCoordinatesMatchThoseInTheDomain) {
 }
 
 // masked_obstacle.npz masks the disk x^2 + y^2 < 1 on the grid of 21 x 21
-// nodes over [-3, 3]^2: no point of any output lies inside a cell with a
-// masked corner, in data or domain coordinates.
+// nodes over [-3, 3]^2: no point of any output lies in the cell of a masked
+// node (the points nearer to it than to any other), in data or domain
+// coordinates, and lines go on beside the disk in the cells with a masked
+// corner.
 TEST_F(DataFieldCli, NoOutputHasAPointInAMaskedCell) {
     auto const masked_node = [](int i, int j) {
         double const x = -3.0 + 0.3 * i, y = -3.0 + 0.3 * j;
         return x * x + y * y < 1.0;
     };
-    // True when p lies strictly inside a cell with a masked corner; `low` and
-    // `step` give the node positions of the coordinates written.
+    // Whether p lies inside the cell of a masked node, by more than the
+    // written coordinates' rounding; `low` and `step` give the node positions.
     auto const in_masked_cell = [&](double x, double y, double low, double step) {
         double const fx = (x - low) / step, fy = (y - low) / step;
-        if (fx == std::floor(fx) || fy == std::floor(fy)) return false;  // on a cell border
-        int const i = static_cast<int>(std::floor(fx)), j = static_cast<int>(std::floor(fy));
+        double const i = std::round(fx), j = std::round(fy);
+        return std::fabs(fx - i) < 0.5 - 1e-4 && std::fabs(fy - j) < 0.5 - 1e-4 &&
+               masked_node(static_cast<int>(i), static_cast<int>(j));
+    };
+    auto const beside_mask = [&](double x, double y, double low, double step) {
+        int const i = static_cast<int>(std::floor((x - low) / step)),
+                  j = static_cast<int>(std::floor((y - low) / step));
         return masked_node(i, j) || masked_node(i + 1, j) || masked_node(i, j + 1) || masked_node(i + 1, j + 1);
     };
     for (bool const domain : {false, true}) {
@@ -215,13 +222,49 @@ TEST_F(DataFieldCli, NoOutputHasAPointInAMaskedCell) {
         std::vector<double> const points = vtk_coordinates(read_file(dir_.file("m.vtk")));
         ASSERT_GT(points.size(), 300u);
         double const low = domain ? 0.0 : -3.0, step = domain ? 512.0 / 20.0 : 0.3;
-        std::size_t inside = 0;
-        for (std::size_t k = 0; k < points.size(); k += 3)
+        std::size_t inside = 0, beside = 0;
+        for (std::size_t k = 0; k < points.size(); k += 3) {
             inside += in_masked_cell(points[k], points[k + 1], low, step);
+            beside += beside_mask(points[k], points[k + 1], low, step);
+        }
         EXPECT_EQ(inside, 0u);
+        EXPECT_GT(beside, 20u);
         EXPECT_TRUE(read_file(dir_.file("m.stl")).starts_with(domain ? "512 512\n" : "6 6\n"));
         EXPECT_GT(count_of(read_file(dir_.file("m.svg")), "<polygon"), 10u);
     }
+}
+
+// The masked disk of masked_obstacle.npz is 7 nodes wide: --fill-gaps 6
+// leaves it (the same files as without), 7 fills it from the flow around it,
+// and lines then cross it.
+TEST_F(DataFieldCli, FillGapsFillsTheDiskOnlyWhenItIsNarrowEnough) {
+    std::size_t disk = 0;
+    for (int j = 0; j < 21; ++j)
+        for (int i = 0; i < 21; ++i) disk += std::hypot(-3.0 + 0.3 * i, -3.0 + 0.3 * j) < 1.0;
+    ASSERT_EQ(disk, 37u);
+    auto const run = [&](std::string const& width, std::string const& prefix) {
+        std::vector<std::string> args{data_file("masked_obstacle.npz"), "--fill-gaps", width};
+        std::vector<std::string> const files = outputs(prefix);
+        args.insert(args.end(), files.begin(), files.end());
+        ChildOptions options;
+        options.args = std::move(args);
+        return run_child(dir_, options);
+    };
+    ChildResult const kept = run("6", "kept");
+    ASSERT_EQ(kept.exit_code, 0) << kept.err;
+    EXPECT_TRUE(kept.err.starts_with("filled 0 masked nodes in gaps up to 6 nodes wide\n")) << kept.err;
+    std::vector<std::string> plain{data_file("masked_obstacle.npz")};
+    for (std::string const& a : outputs("plain")) plain.push_back(a);
+    ASSERT_EQ(place(plain).exit_code, 0);
+    expect_same_files("kept", "plain");
+
+    ChildResult const filled = run("7", "filled");
+    ASSERT_EQ(filled.exit_code, 0) << filled.err;
+    EXPECT_TRUE(filled.err.starts_with("filled 37 masked nodes in gaps up to 7 nodes wide\n")) << filled.err;
+    std::vector<double> const points = vtk_coordinates(read_file(dir_.file("filled.vtk")));
+    std::size_t inside = 0;
+    for (std::size_t k = 0; k < points.size(); k += 3) inside += std::hypot(points[k], points[k + 1]) < 0.8;
+    EXPECT_GT(inside, 20u);
 }
 
 struct ReadingUsage {
@@ -254,7 +297,19 @@ INSTANTIATE_TEST_SUITE_P(
                      "--index must be DIMENSION=INDEX with a whole INDEX of 0 or more, got 'time=-1'"},
         ReadingUsage{"index_twice", {"--index", "time=1", "--index", "time=2"}, "--index gives 'time' more than once"},
         ReadingUsage{"u_twice", {"--u", "a", "--u", "b"}, "--u is given more than once"},
-        ReadingUsage{"array_without_name", {"--array"}, "--array needs an array name"}),
+        ReadingUsage{"array_without_name", {"--array"}, "--array needs an array name"},
+        ReadingUsage{"fill_gaps_fraction",
+                     {"--fill-gaps", "1.5"},
+                     "--fill-gaps must be a whole number of nodes between 0 and 100, got '1.5'"},
+        ReadingUsage{"fill_gaps_negative",
+                     {"--fill-gaps", "-1"},
+                     "--fill-gaps must be a whole number of nodes between 0 and 100, got '-1'"},
+        ReadingUsage{"fill_gaps_too_wide",
+                     {"--fill-gaps", "101"},
+                     "--fill-gaps must be a whole number of nodes between 0 and 100, got '101'"},
+        ReadingUsage{"fill_gaps_text",
+                     {"--fill-gaps", "wide"},
+                     "--fill-gaps must be a whole number of nodes between 0 and 100, got 'wide'"}),
     [](auto const& info) { return std::string(info.param.name); });
 
 // A reading option the field's format does not read would be ignored without

@@ -2,11 +2,14 @@
 
 // The properties every reader of data fields must keep on any input: a
 // refusal names the file; a field is whole (counts, samples, mask, frame),
-// its masked nodes are NaN and have no direction around them, every other
-// direction is a unit vector, and a placement over it ends with no point in
-// a masked cell.
+// its masked nodes are NaN and there is no direction in their cells, every
+// other direction is a unit vector, filling its gaps keeps NaN exactly at
+// the nodes left masked, and a placement over it ends with no point in a
+// masked node's cell.
 
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
 #include <string>
 
 #include "field/regular_grid_field.h"
@@ -29,6 +32,28 @@ inline void check_direction(RegularGridField const& field, Point2 p) {
     double const length = std::sqrt(v.x * v.x + v.y * v.y);
     CORVANE_FUZZ_CHECK(std::fabs(length - 1.0) < 1e-12, "direction at (%.17g, %.17g) is (%.17g, %.17g)", p.x, p.y, v.x,
                        v.y);
+}
+
+// Filling the gaps of any mask leaves NaN exactly at the nodes still masked
+// and finite samples elsewhere, and drops a mask that no node is left in.
+inline void check_gap_filling(RegularGridField const& read) {
+    if (!read.has_mask()) return;
+    RegularGridField field = read;
+    std::size_t const filled = field.fill_gaps(3);
+    std::size_t masked = 0;
+    for (std::int32_t j = 0; j < field.y_samples(); ++j)
+        for (std::int32_t i = 0; i < field.x_samples(); ++i) {
+            Vector2 const s = field.sample(i, j);
+            bool const is_masked = field.is_masked_node(i, j);
+            masked += is_masked;
+            CORVANE_FUZZ_CHECK(is_masked ? std::isnan(s.x) && std::isnan(s.y)
+                                         : std::isfinite(s.x) && std::isfinite(s.y),
+                               "after filling, node (%d, %d) holds (%g, %g)", i, j, s.x, s.y);
+        }
+    std::size_t before = 0;
+    for (std::uint8_t const m : read.node_mask()) before += m != 0;
+    CORVANE_FUZZ_CHECK(masked + filled == before, "%zu filled and %zu left of %zu masked", filled, masked, before);
+    CORVANE_FUZZ_CHECK(masked != 0 || !field.has_mask(), "an empty mask kept");
 }
 
 inline void check_read(formats::FieldReadResult const& read, std::string const& name) {
@@ -85,6 +110,7 @@ inline void check_read(formats::FieldReadResult const& read, std::string const& 
     // A coarse placement, quick enough for every input: it ends, and keeps
     // out of the masked cells.
     if (nodes > 4096) return;
+    check_gap_filling(field);
     StreamlineIntegrator const integrator(2.0);
     StreamlinePlacement const placement(field, integrator,
                                         {.separating_distance = 40.0, .saturation_ratio = 1.6, .sampling_step = 1});

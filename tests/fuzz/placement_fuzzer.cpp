@@ -25,9 +25,12 @@
 //                       places in even mode (so the older inputs keep
 //                       their meaning where it is clear); bit 2 set keeps
 //                       user seeds only the stopping distance clear, as a
-//                       series' carried lines
+//                       series' carried lines; bit 3 set gives the field a
+//                       mask; bits 4 to 6, with a mask, fill its gaps up
+//                       to that many nodes wide first
 //   per sample, row by row: 1 selector byte (b % 8, see sample_value), then
-//   that selector's value bytes.
+//   that selector's value bytes. With a mask, a selector byte of 0xc0 or
+//   more masks its node (its value bytes are read all the same).
 //   direction           1 byte: b % 3, both, forward or backward
 //   user seeds          1 byte: b % 9 of them; each 1 selector byte (b % 4,
 //                       see user_seed), then its value bytes
@@ -103,8 +106,10 @@ double signed_power(Bytes& in, int exponent) {
     return sign & 1 ? -value : value;
 }
 
-Vector2 sample_value(Bytes& in, Vector2 base) {
-    switch (in.byte() % 8) {
+Vector2 sample_value(Bytes& in, Vector2 base, bool& masked) {
+    std::uint8_t const selector = in.byte();
+    masked = selector >= 0xc0;
+    switch (selector % 8) {
     case 0: return base;
     case 1: return {0.0, 0.0};
     case 2: return {-base.x, -base.y};
@@ -168,19 +173,39 @@ struct Case {
     }
 };
 
-RegularGridField make_field(Bytes& in, int nx, int ny, int base, int scale_exponent) {
+// A masked field is one read from data (with a frame of unit spacings);
+// its masked nodes hold NaN, as the readers store them.
+RegularGridField make_field(Bytes& in, int nx, int ny, int base, int scale_exponent, bool with_mask) {
     double const width = nx > ny ? 512.0 : static_cast<double>(nx) / ny * 512.0;
     double const height = nx > ny ? static_cast<double>(ny) / nx * 512.0 : 512.0;
     std::vector<Vector2> samples;
+    std::vector<std::uint8_t> mask;
     samples.reserve(static_cast<std::size_t>(nx) * static_cast<std::size_t>(ny));
     for (int j = 0; j < ny; ++j) {
         for (int i = 0; i < nx; ++i) {
             Vector2 const b = base_field(base, i * width / (nx - 1), j * height / (ny - 1), width, height);
             Vector2 const scaled{std::ldexp(b.x, scale_exponent), std::ldexp(b.y, scale_exponent)};
-            samples.push_back(sample_value(in, scaled));
+            bool masked = false;
+            samples.push_back(sample_value(in, scaled, masked));
+            if (!with_mask) continue;
+            mask.push_back(masked ? 1 : 0);
+            if (masked) samples.back() = {NAN, NAN};
         }
     }
-    return RegularGridField(std::move(samples), nx, ny);
+    if (!with_mask) return RegularGridField(std::move(samples), nx, ny);
+    return RegularGridField(std::move(samples), nx, ny, DataFrame{}, std::move(mask));
+}
+
+// A filled field keeps NaN exactly at the nodes still masked and finite
+// samples wherever the bytes gave them: a mean of finite neighbours is finite.
+void check_filled(RegularGridField const& field) {
+    for (std::int32_t j = 0; j < field.y_samples(); ++j)
+        for (std::int32_t i = 0; i < field.x_samples(); ++i) {
+            Vector2 const s = field.sample(i, j);
+            bool const masked = field.is_masked_node(i, j);
+            CORVANE_FUZZ_CHECK(masked ? std::isnan(s.x) && std::isnan(s.y) : std::isfinite(s.x) && std::isfinite(s.y),
+                               "node (%d, %d) %s holds (%g, %g)", i, j, masked ? "masked" : "unmasked", s.x, s.y);
+        }
 }
 
 // The user seeds' lines first, in the order of their seeds, through them.
@@ -212,8 +237,11 @@ void check_seeds(Case const& c, StreamlinePlacement const& placement) {
 void check_placement(RegularGridField const& field, StreamlinePlacement const& placement) {
     for (Streamline const& s : placement.streamlines()) {
         CORVANE_FUZZ_CHECK(!s.empty(), "an empty streamline");
-        for (Point2 const p : s)
+        for (Point2 const p : s) {
             CORVANE_FUZZ_CHECK(field.is_in_domain(p), "streamline point (%.17g, %.17g) outside the domain", p.x, p.y);
+            CORVANE_FUZZ_CHECK(!field.is_in_masked_cell(p), "streamline point (%.17g, %.17g) in a masked node's cell",
+                               p.x, p.y);
+        }
     }
     CORVANE_FUZZ_CHECK(placement.streamline_ranges().size() == placement.streamlines().size(),
                        "%zu ranges for %zu streamlines", placement.streamline_ranges().size(),
@@ -244,7 +272,12 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
     c.mode = flags & 2 ? PlacementMode::even : PlacementMode::classic;
     if (flags & 4) c.seed_clearance = SeedClearance::stop_distance;
 
-    RegularGridField const field = make_field(in, nx, ny, base, scale_exponent);
+    bool const with_mask = flags & 8;
+    RegularGridField field = make_field(in, nx, ny, base, scale_exponent, with_mask);
+    if (with_mask) {
+        field.fill_gaps((flags >> 4) & 7);
+        check_filled(field);
+    }
     c.direction = static_cast<IntegrationDirection>(in.byte() % 3);
     for (int k = in.byte() % 9; k > 0; --k) c.seeds.push_back(user_seed(in, c.seeds, field.width(), field.height()));
     StreamlineIntegrator const integrator(c.integration_step);

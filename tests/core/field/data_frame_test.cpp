@@ -66,9 +66,10 @@ TEST(DataFrame, AVecFieldHasNoneAndConvertsByIdentity) {
     EXPECT_FALSE(field.is_in_masked_cell({1.0, 1.0}));
 }
 
-// Node (1, 1) of a 4 x 3 grid masked: the four cells around it are outside
-// the flow, the two cells of column 2 away from it are not.
-TEST(NodeMask, ACellWithAMaskedCornerIsMaskedAndHasNoDirection) {
+// Node (1, 1) of a 4 x 3 grid masked: the points nearer to it than to any
+// other node are outside the flow; the rest of the four cells around it,
+// half-way points included, keep a direction.
+TEST(NodeMask, TheCellOfAMaskedNodeIsMaskedAndHasNoDirection) {
     std::vector<std::uint8_t> mask(12, 0);
     mask[1 * 4 + 1] = 1;
     RegularGridField const field = framed_field(4, 3, {0, 0, 1, 1}, mask);
@@ -77,16 +78,19 @@ TEST(NodeMask, ACellWithAMaskedCornerIsMaskedAndHasNoDirection) {
     EXPECT_FALSE(field.is_masked_node(2, 1));
     double const cell = 512.0 / 3.0;
     struct Probe {
-        double gx, gy;  // in cells
+        double gx, gy;  // in grid steps
         bool masked;
     } const probes[] = {
-        {0.5, 0.5, true},  {1.5, 0.5, true},  {0.5, 1.5, true},  {1.5, 1.5, true},
-        {2.5, 0.5, false}, {2.5, 1.5, false}, {2.0, 0.5, false},  // the border of column 2 belongs to it
-        {1.0, 2.0, true},  {3.0, 2.0, false}};
+        {1.0, 1.0, true},  {1.4, 0.6, true},  {0.6, 1.4, true},  {1.49, 1.49, true},  // nearest the masked node
+        {1.5, 1.0, false}, {1.0, 0.5, false}, {0.5, 0.5, false},                      // half-way: water
+        {0.4, 0.4, false}, {1.6, 1.0, false}, {1.0, 1.6, false},                      // nearer to other nodes
+        {2.5, 0.5, false}, {1.0, 2.0, false}, {3.0, 2.0, false}, {0.0, 0.0, false}};
     for (Probe const& probe : probes) {
         Point2 const p{probe.gx * cell, probe.gy * cell};
         EXPECT_EQ(field.is_in_masked_cell(p), probe.masked) << probe.gx << ", " << probe.gy;
-        EXPECT_EQ(std::isnan(field.direction_at(p).x), probe.masked) << probe.gx << ", " << probe.gy;
+        Vector2 const v = field.direction_at(p);
+        EXPECT_EQ(std::isnan(v.x), probe.masked) << probe.gx << ", " << probe.gy;
+        if (!probe.masked) EXPECT_NEAR(std::hypot(v.x, v.y), 1.0, 1e-15) << probe.gx << ", " << probe.gy;
     }
 }
 

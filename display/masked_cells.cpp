@@ -2,6 +2,8 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
+
 #include "field/regular_grid_field.h"
 
 MaskedCells FindMaskedCells(corvane::RegularGridField const& field) {
@@ -11,19 +13,14 @@ MaskedCells FindMaskedCells(corvane::RegularGridField const& field) {
     std::int32_t const ny = field.y_samples();
     cells.columns = nx - 1;
     cells.rows = ny - 1;
-    // Cell (i, j) has the corners (i, j) to (i + 1, j + 1).
-    auto const masked = [&](std::int32_t i, std::int32_t j) {
-        return field.is_masked_node(i, j) || field.is_masked_node(i + 1, j) || field.is_masked_node(i, j + 1) ||
-               field.is_masked_node(i + 1, j + 1);
-    };
-    for (std::int32_t j = 0; j < cells.rows; ++j) {
-        for (std::int32_t i = 0; i < cells.columns;) {
-            if (!masked(i, j)) {
+    for (std::int32_t j = 0; j < ny; ++j) {
+        for (std::int32_t i = 0; i < nx;) {
+            if (!field.is_masked_node(i, j)) {
                 ++i;
                 continue;
             }
             std::int32_t last = i;
-            while (last + 1 < cells.columns && masked(last + 1, j)) ++last;
+            while (last + 1 < nx && field.is_masked_node(last + 1, j)) ++last;
             cells.runs.push_back({j, i, last});
             i = last + 1;
         }
@@ -33,15 +30,15 @@ MaskedCells FindMaskedCells(corvane::RegularGridField const& field) {
 
 void DrawMaskedCellsGL(MaskedCells const& cells) {
     if (cells.empty()) return;
-    double const cellWidth = 1.0 / cells.columns;
-    double const cellHeight = 1.0 / cells.rows;
     glColor3d(0.85, 0.85, 0.85);
     glBegin(GL_QUADS);
+    // Node k's square reaches half a step either side of it, within the domain.
+    auto const edge = [](double node, double cells) { return std::clamp(node, 0.0, cells) / cells; };
     for (MaskedCellRun const& run : cells.runs) {
-        double const x0 = run.first * cellWidth;
-        double const x1 = (run.last + 1) * cellWidth;
-        double const y0 = run.row * cellHeight;
-        double const y1 = (run.row + 1) * cellHeight;
+        double const x0 = edge(run.first - 0.5, cells.columns);
+        double const x1 = edge(run.last + 0.5, cells.columns);
+        double const y0 = edge(run.row - 0.5, cells.rows);
+        double const y1 = edge(run.row + 0.5, cells.rows);
         glVertex2d(x0, y0);
         glVertex2d(x1, y0);
         glVertex2d(x1, y1);

@@ -348,7 +348,7 @@ INSTANTIATE_TEST_SUITE_P(
         FigureUsageCase{"magnitude_background_and_colour_by_name",
                         {"--background", "magnitude", "--color-by", "temp"},
                         "--background magnitude and --color-by NAME do not go together: they would share one "
-                        "colormap"}),,
+                        "colormap"},
         FigureUsageCase{"classic_eps_colour",
                         {"--eps", "x.eps", "--color-by", "magnitude"},
                         "--color-by styles pictures (PNG, PDF, SVG, EPS) and none is written: 'x.eps' is a classic "

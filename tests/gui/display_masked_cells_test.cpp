@@ -34,13 +34,15 @@ struct MaskCase {
     std::vector<MaskedCellRun> runs;
 };
 
-// A masked node masks the up to four cells that have it as a corner.
-TEST(MaskedCells, AreTheCellsWithAMaskedCorner) {
+// A masked node masks the square half a step round it: the runs are of
+// neighbouring masked nodes along a row.
+TEST(MaskedCells, AreTheSquaresOfTheMaskedNodes) {
     MaskCase const cases[] = {
         {"none", {}, {}},
-        {"middle node", {{2, 2}}, {{1, 1, 2}, {2, 1, 2}}},
+        {"middle node", {{2, 2}}, {{2, 2, 2}}},
         {"corner node", {{0, 0}}, {{0, 0, 0}}},
-        {"two nodes of a row", {{0, 4}, {4, 4}}, {{3, 0, 0}, {3, 3, 3}}},
+        {"two nodes of a row", {{0, 4}, {4, 4}}, {{4, 0, 0}, {4, 4, 4}}},
+        {"neighbours", {{1, 1}, {2, 1}}, {{1, 1, 2}}},
     };
     for (MaskCase const& c : cases) {
         SCOPED_TRACE(c.name);
@@ -54,17 +56,17 @@ TEST(MaskedCells, AreTheCellsWithAMaskedCorner) {
     }
 }
 
-// Node (2, 2) masks the middle square [0.25, 0.75]² of the unit square,
-// and nothing else.
+// Node (2, 2) masks the middle square [0.375, 0.625]² of the unit square,
+// and nothing else; the corner node's square stops at the domain's edge.
 TEST(MaskedCells, AreDrawnLightGrey) {
     SKIP_WITHOUT_OPENGL_WIDGETS();
     GLHarness harness(400, 400);
-    MaskedCells const cells = FindMaskedCells(FieldMasking({{2, 2}}));
+    MaskedCells const cells = FindMaskedCells(FieldMasking({{2, 2}, {0, 0}}));
     QImage const picture = harness.Paint([&] { DrawMaskedCellsGL(cells); });
     QColor const grey = QColor::fromRgbF(0.85f, 0.85f, 0.85f);
-    for (auto const& [u, v] : {std::pair{0.3, 0.3}, {0.5, 0.5}, {0.7, 0.6}})
+    for (auto const& [u, v] : {std::pair{0.4, 0.4}, {0.5, 0.5}, {0.6, 0.55}, {0.05, 0.05}})
         EXPECT_TRUE(IsColour(picture, harness.ToImage(u, v), grey)) << u << " " << v;
-    for (auto const& [u, v] : {std::pair{0.2, 0.5}, {0.5, 0.8}, {0.05, 0.05}})
+    for (auto const& [u, v] : {std::pair{0.3, 0.5}, {0.5, 0.7}, {0.2, 0.05}, {0.05, 0.2}})
         EXPECT_TRUE(IsColour(picture, harness.ToImage(u, v), Qt::white)) << u << " " << v;
 
     MaskedCells const none = FindMaskedCells(FieldMasking({}));

@@ -35,13 +35,14 @@ void blur(Raster& in, std::vector<double> const& weights, Workers& workers) {
         for (auto j = static_cast<long>(first); j < static_cast<long>(last); ++j) {
             double const* row = in.values.data() + j * nx;
             double* out = along_rows.data() + j * nx;
+            // Each value spread to its neighbours: a row of lines is mostly
+            // empty cells, which cost nothing.
+            std::fill(out, out + nx, 0.0);
             for (long i = 0; i < nx; ++i) {
-                double sum = weights[0] * row[i];
-                for (long k = 1; k <= radius; ++k) {
-                    if (i - k >= 0) sum += weights[static_cast<std::size_t>(k)] * row[i - k];
-                    if (i + k < nx) sum += weights[static_cast<std::size_t>(k)] * row[i + k];
-                }
-                out[i] = sum;
+                double const v = row[i];
+                if (v == 0.0) continue;
+                long const from = std::max(0L, i - radius), to = std::min(nx - 1, i + radius);
+                for (long m = from; m <= to; ++m) out[m] += weights[static_cast<std::size_t>(std::abs(m - i))] * v;
             }
         }
     });
@@ -72,7 +73,7 @@ double density_energy(std::vector<Streamline const*> const& lines, RegularGridFi
     for (long j = 0; j < ny; ++j)
         for (long i = 0; i < nx; ++i) {
             Point2 const centre{std::min(i + 0.5, width), std::min(j + 0.5, height)};
-            bool const land = field.is_in_masked_cell(centre);
+            bool const land = field.has_mask() && field.is_in_masked_cell(centre);
             masked[static_cast<std::size_t>(j * nx + i)] = land;
             if (!land)
                 area.at(i, j) = (std::min(i + 1.0, width) - static_cast<double>(i)) *
@@ -99,14 +100,26 @@ double density_energy(std::vector<Streamline const*> const& lines, RegularGridFi
     for (std::size_t k = 0; k < weights.size(); ++k)
         weights[k] = std::exp(-0.5 * static_cast<double>(k * k) / (sigma * sigma));
     blur(length, weights, workers);
-    blur(area, weights, workers);
+    // Without a mask the area is a product of a row's and a column's, and so is its blur.
+    if (field.has_mask()) {
+        blur(area, weights, workers);
+    } else {
+        Raster along_x{nx, 1, std::vector<double>(static_cast<std::size_t>(nx))};
+        Raster along_y{ny, 1, std::vector<double>(static_cast<std::size_t>(ny))};
+        for (long i = 0; i < nx; ++i) along_x.at(i, 0) = std::min(i + 1.0, width) - static_cast<double>(i);
+        for (long j = 0; j < ny; ++j) along_y.at(j, 0) = std::min(j + 1.0, height) - static_cast<double>(j);
+        blur(along_x, weights, workers);
+        blur(along_y, weights, workers);
+        for (long j = 0; j < ny; ++j)
+            for (long i = 0; i < nx; ++i) area.at(i, j) = along_x.at(i, 0) * along_y.at(j, 0);
+    }
 
     // Masked cells counted in every square of side 2 r + 1 cells, through
     // the sums over the rectangles from the origin.
     long const r = static_cast<long>(std::floor(d));
-    std::vector<long> sums(static_cast<std::size_t>((nx + 1) * (ny + 1)), 0);
+    std::vector<long> sums(field.has_mask() ? static_cast<std::size_t>((nx + 1) * (ny + 1)) : 0, 0);
     auto sum_at = [&](long i, long j) -> long& { return sums[static_cast<std::size_t>(j * (nx + 1) + i)]; };
-    for (long j = 0; j < ny; ++j)
+    for (long j = 0; j < (field.has_mask() ? ny : 0); ++j)
         for (long i = 0; i < nx; ++i)
             sum_at(i + 1, j + 1) =
                 masked[static_cast<std::size_t>(j * nx + i)] + sum_at(i, j + 1) + sum_at(i + 1, j) - sum_at(i, j);
@@ -115,19 +128,28 @@ double density_energy(std::vector<Streamline const*> const& lines, RegularGridFi
         long const j0 = std::max(0L, j - r), j1 = std::min(ny, j + r + 1);
         return sum_at(i1, j1) - sum_at(i0, j1) - sum_at(i1, j0) + sum_at(i0, j0) > 0;
     };
+    bool const has_mask = field.has_mask();
+    std::vector<double> row_squares(static_cast<std::size_t>(ny), 0.0);
+    std::vector<long> row_cells(static_cast<std::size_t>(ny), 0);
+    workers.split(static_cast<std::size_t>(ny), 16, [&](std::size_t first, std::size_t last) {
+        for (auto j = static_cast<long>(first); j < static_cast<long>(last); ++j) {
+            double const y = static_cast<double>(j) + 0.5;
+            if (y < d || y > height - d) continue;
+            for (long i = 0; i < nx; ++i) {
+                double const x = static_cast<double>(i) + 0.5;
+                if (x < d || x > width - d || (has_mask && masked_near(i, j))) continue;
+                double const a = area.at(i, j);
+                double const e = (a > 0.0 ? length.at(i, j) / a : 0.0) * d - 1.0;
+                row_squares[static_cast<std::size_t>(j)] += e * e;
+                ++row_cells[static_cast<std::size_t>(j)];
+            }
+        }
+    });
     double squares = 0.0;
     long cells = 0;
     for (long j = 0; j < ny; ++j) {
-        double const y = j + 0.5;
-        if (y < d || y > height - d) continue;
-        for (long i = 0; i < nx; ++i) {
-            double const x = i + 0.5;
-            if (x < d || x > width - d || masked_near(i, j)) continue;
-            double const a = area.at(i, j);
-            double const e = (a > 0.0 ? length.at(i, j) / a : 0.0) * d - 1.0;
-            squares += e * e;
-            ++cells;
-        }
+        squares += row_squares[static_cast<std::size_t>(j)];
+        cells += row_cells[static_cast<std::size_t>(j)];
     }
     return cells > 0 ? std::sqrt(squares / static_cast<double>(cells)) : std::numeric_limits<double>::quiet_NaN();
 }

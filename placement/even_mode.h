@@ -36,6 +36,11 @@ struct StreamlinePlacement::EvenMode {
     // again (including the end samples it does not record), in order, so
     // that a line may be taken back.
     std::vector<VertexHandle> created_vertices;
+    // Whether the growing end, at its last check, was coming round to the
+    // line's other end, and then the line's vertices near that end, sorted:
+    // they do not stop it (see Pass::comes_round).
+    bool closing_in = false;
+    std::vector<VertexHandle> start_vertices;
 
 private:
     bool queue_every_cavity();

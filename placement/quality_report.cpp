@@ -127,7 +127,13 @@ double loop_gap(std::vector<Sample> const& samples, std::size_t first, std::size
     if (gap > d) return 0.0;
     Vector2 const a = samples[first + 1].point - start, b = end - samples[last - 2].point;
     double const along = a.x * b.x + a.y * b.y;
-    return along > 0.5 * std::sqrt(squared_length(a) * squared_length(b)) ? gap / d : 0.0;
+    if (!(along > 0.5 * std::sqrt(squared_length(a) * squared_length(b)))) return 0.0;
+    // Heading at its start, not passing beside it, as a spiral does.
+    Vector2 const to_start = start - end;
+    double const b_length = std::sqrt(squared_length(b));
+    double const ahead = (b.x * to_start.x + b.y * to_start.y) / b_length;
+    double const aside = std::abs(b.x * to_start.y - b.y * to_start.x) / b_length;
+    return gap <= 1.0 || (ahead > 0.0 && aside <= 0.25 * d) ? gap / d : 0.0;
 }
 
 }  // namespace

@@ -41,8 +41,10 @@ struct QualityReport {
     double density_energy = 0.0;
     // The largest gap between the ends of a line that comes round to its own
     // start, / d: a line at least 3 d long whose ends lie within d of each
-    // other and whose last step runs on into its first (they differ by less
-    // than 60 degrees). 0 when no line does.
+    // other, whose last step runs on into its first (they differ by less
+    // than 60 degrees) and heads at its start (which lies ahead of it and
+    // within d / 4 of its line), or whose ends lie within 1 unit. 0 when no
+    // line does.
     double loop_gap = 0.0;
 };
 

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <numbers>
 
 #include "placement/quality_report.h"
@@ -137,6 +138,40 @@ TEST(EvenMode, CentredVortexGetsConcentricCirclesOutToTheBorder) {
     double const farthest_corner = std::hypot(c, c);
     EXPECT_GT(radii.back(), farthest_corner - d);
     EXPECT_LE(quality_report(streamlines, field, d).cov_max, 1.0);
+}
+
+// Closed orbits round a centre a third of a cell off the domain's, circles
+// and ellipses twice as wide as high, and the cells of a cellular flow: every
+// line that comes round to its start ends on it rather than half a
+// separating distance short, and no line runs on along itself.
+TEST(EvenMode, ClosedOrbitsEndOnTheirStart) {
+    double const c = 256.0 + 8.0 / 3.0, pi = std::numbers::pi;
+    struct Case {
+        char const* name;
+        std::function<Vector2(double, double)> f;
+    } const cases[] = {
+        {"circles",
+         [c](double x, double y) {
+             return Vector2{-(y - c), x - c};
+         }},
+        {"ellipses",
+         [c](double x, double y) {
+             return Vector2{-2.0 * (y - c), 0.5 * (x - c)};
+         }},
+        {"cells",
+         [pi](double x, double y) {
+             return Vector2{-std::sin(pi * x / 128.0) * std::cos(pi * y / 128.0),
+                            std::cos(pi * x / 128.0) * std::sin(pi * y / 128.0)};
+         }},
+    };
+    for (Case const& k : cases)
+        for (double const d : {12.0, 6.0}) {
+            RegularGridField const field = testing::sampled_field(65, 65, k.f);
+            std::vector<Streamline> const streamlines = testing::sound_placement(field, {d, 1.0, 1, 1.0, even});
+            QualityReport const report = quality_report(streamlines, field, d);
+            EXPECT_LE(report.loop_gap, 0.1) << k.name << " d " << d;
+            EXPECT_LE(report.self_close, 0.005) << k.name << " d " << d;
+        }
 }
 
 // A cellular flow sampled every 0.1 units, one sample a key sample, at the

@@ -246,10 +246,17 @@ Streamline arc_of_circle(double radius, double to_angle) {
 
 // At d = 10 a circle of radius 50 left open by a chord of 5 has a loop gap
 // of 0.5; a closed one 0; a hairpin whose ends face away from each other,
-// a loop shorter than 3 d or one open wider than d do not come round.
+// a loop shorter than 3 d, one open wider than d or a spiral that ends beside
+// its start do not come round.
 TEST(QualityReport, LoopGapIsTheWidestOpeningOfALineThatComesRound) {
     double const two_pi = 2.0 * 3.14159265358979323846;
     double const chord_of_5 = 2.0 * std::asin(5.0 / 100.0);
+    // Once round from radius 50 in to 42, ending 8 inside its start.
+    Streamline spiral;
+    for (int k = 0; k <= 720; ++k) {
+        double const a = two_pi * k / 720, r = 50.0 - 8.0 * k / 720;
+        spiral.push_back({256.0 + r * std::cos(a), 256.0 + r * std::sin(a)});
+    }
     struct Case {
         char const* name;
         std::vector<Streamline> lines;
@@ -261,6 +268,7 @@ TEST(QualityReport, LoopGapIsTheWidestOpeningOfALineThatComesRound) {
         {"hairpin", {{{0.0, 100.0}, {300.0, 100.0}, {300.0, 102.0}, {0.0, 102.0}}}, 0.0},
         {"short_loop", {arc_of_circle(4.0, two_pi - 0.5)}, 0.0},
         {"wide_open", {arc_of_circle(50.0, two_pi - 0.3)}, 0.0},
+        {"spiral_beside_its_start", {spiral}, 0.0},
     };
     for (Case const& c : cases) EXPECT_NEAR(quality_report(c.lines, along_x(), 10.0).loop_gap, c.gap, 1e-5) << c.name;
 }

@@ -33,7 +33,10 @@ void StreamlinePlacement::record_streamline(RegularGridField const& field, std::
     // A seed in a masked cell grows no streamline (its first step has no
     // direction) and none is kept; its vertex still fills the cavity it came
     // from, so the queue moves on and the placement ends.
-    if (!field.is_in_masked_cell(seed_)) streamlines_.emplace_back(streamline_points.begin(), streamline_points.end());
+    if (!field.is_in_masked_cell(seed_)) {
+        streamlines_.emplace_back(streamline_points.begin(), streamline_points.end());
+        if (mode_ == PlacementMode::even) even_->queue_side_seeds(field, streamline_vertices);
+    }
     right_window_.count = 0;
     left_window_.count = 0;
     std::size_t const n = streamline_vertices.size();

@@ -17,6 +17,9 @@ struct StreamlinePlacement::EvenMode {
 
     // The seed the next streamline starts from; see even_saturation.cpp.
     bool pop_next_seed();
+    // Offers seeds a separating distance to either side of a line just
+    // recorded; see even_saturation.cpp.
+    void queue_side_seeds(RegularGridField const& field, std::deque<VertexHandle> const& streamline_vertices);
     // Grows a streamline from the popped seed, or from a point near it when
     // the seed gives a stub.
     void grow_streamline(RegularGridField const& field, StreamlineIntegrator const& integrator,
@@ -41,6 +44,14 @@ struct StreamlinePlacement::EvenMode {
     // they do not stop it (see Pass::comes_round).
     bool closing_in = false;
     std::vector<VertexHandle> start_vertices;
+    // Seeds beside the lines placed so far, first offered first, each with
+    // the vertex of the line it lies beside, where the search for its
+    // nearest vertex starts.
+    struct SideSeed {
+        Point2 point;
+        VertexHandle beside;
+    };
+    std::deque<SideSeed> side_seeds;
 
 private:
     bool queue_every_cavity();

@@ -70,6 +70,12 @@ constexpr double alternative_fraction = 0.4;
 // taken back: on the densely sampled fields that needed the bound, taking
 // such a line back took under ten milliseconds.
 constexpr std::size_t take_back_neighbours = 1024;
+// Seeds beside a line lie a separating distance from it, every this many
+// separating distances along it, and are taken where nothing lies nearer
+// than this many separating distances: a curving line comes a little nearer
+// its seeds on its inner side.
+constexpr double side_seed_spacing = 0.5;
+constexpr double side_seed_clearance = 0.9;
 
 double arc_length(std::deque<Point2> const& points) {
     double length = 0.0;
@@ -122,7 +128,41 @@ double StreamlinePlacement::EvenMode::clearance_at(Point2 q, VertexHandle& v) co
     return std::sqrt(best);
 }
 
+void StreamlinePlacement::EvenMode::queue_side_seeds(RegularGridField const& field,
+                                                     std::deque<VertexHandle> const& streamline_vertices) {
+    double const d = engine.separating_distance_;
+    std::size_t const n = streamline_vertices.size();
+    if (n < 3) return;
+    // About every half separating distance along the line.
+    double const spacing =
+        std::sqrt(squared_length(streamline_vertices[n / 2]->point - streamline_vertices[n / 2 - 1]->point));
+    std::size_t const every =
+        std::max<std::size_t>(1, spacing > 0.0 ? static_cast<std::size_t>(side_seed_spacing * d / spacing) : 1);
+    for (std::size_t k = 1; k + 1 < n; k += every) {
+        Point2 const p = streamline_vertices[k]->point;
+        Vector2 const tangent = streamline_vertices[k + 1]->point - streamline_vertices[k - 1]->point;
+        double const length = std::sqrt(squared_length(tangent));
+        if (!(length > 0.0)) continue;
+        Vector2 const normal{-tangent.y / length * d, tangent.x / length * d};
+        for (Point2 const q : {Point2{p.x + normal.x, p.y + normal.y}, Point2{p.x - normal.x, p.y - normal.y}})
+            if (field.is_in_domain(q) && !field.is_in_masked_cell(q)) side_seeds.push_back({q, streamline_vertices[k]});
+    }
+}
+
 bool StreamlinePlacement::EvenMode::pop_next_seed() {
+    // Beside the lines first, so that lines follow each other a separating
+    // distance apart; the cavities then fill what is left.
+    while (!side_seeds.empty()) {
+        SideSeed const s = side_seeds.front();
+        side_seeds.pop_front();
+        VertexHandle nearest = s.beside;
+        double const clearance = clearance_at(s.point, nearest);
+        if (clearance < side_seed_clearance * engine.separating_distance_) continue;
+        engine.biggest_cavity_ = Cavity{nullptr, nullptr, nullptr, s.point, clearance};
+        engine.seed_ = s.point;
+        engine.seed_face_ = nearest->face();
+        return true;
+    }
     for (;;) {
         while (!engine.cavity_queue_.empty()) {
             std::pop_heap(engine.cavity_queue_.begin(), engine.cavity_queue_.end(), cavity_less);

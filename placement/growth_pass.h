@@ -399,8 +399,14 @@ struct StreamlinePlacement::Pass {
         if (points.empty()) return;
         Point2 const end = growth::growing_end<Forward>(points);
         if (end.x != current.x || end.y != current.y) return;
-        if (std::optional<Point2> const q = pass_rules::border_end(field, current, outside))
-            growth::push_growing<Forward>(points, *q);
+        std::optional<Point2> const q = pass_rules::border_end(field, current, outside);
+        if (!q) return;
+        // Not where the field turns sharply next to the border.
+        if (points.size() >= 2) {
+            Point2 const before = Forward ? points[1] : points[points.size() - 2];
+            if (pass_rules::turns_sharply(current - before, *q - current)) return;
+        }
+        growth::push_growing<Forward>(points, *q);
     }
 };
 

@@ -30,6 +30,9 @@ Point2 circumcentre_of(FaceHandle f) {
 
 void StreamlinePlacement::record_streamline(RegularGridField const& field, std::deque<Point2> const& streamline_points,
                                             std::deque<VertexHandle> const& streamline_vertices) {
+    // Even mode: a stub dropped whole with no seed left to take its place
+    // (see EvenMode::grow_streamline).
+    if (streamline_points.empty()) return;
     // A seed in a masked cell grows no streamline (its first step has no
     // direction) and none is kept; its vertex still fills the cavity it came
     // from, so the queue moves on and the placement ends.

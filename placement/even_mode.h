@@ -52,11 +52,14 @@ struct StreamlinePlacement::EvenMode {
         VertexHandle beside;
     };
     std::deque<SideSeed> side_seeds;
+    // Whether the seed popped last lies beside a line: a stub from such a
+    // seed is dropped rather than grown again, and the cavities fill its place.
+    bool from_side_seed = false;
 
 private:
     bool queue_every_cavity();
     void queue_border_crossings(FaceHandle f, Point2 from, Point2 to, Point2 site);
-    double clearance_at(Point2 q, VertexHandle& v) const;
+    double clearance_at(Point2 q, VertexHandle& v, double enough = 0.0) const;
     void undo_growing_streamline(std::deque<Point2>& streamline_points, std::deque<VertexHandle>& streamline_vertices);
     bool cheap_to_take_back() const;
 };

@@ -101,10 +101,11 @@ bool StreamlinePlacement::EvenMode::cheap_to_take_back() const {
 
 // The distance from q to its nearest vertex, to which it moves v. From any
 // vertex, a neighbour nearer to q exists unless that vertex is the nearest: a
-// walk that keeps moving to a nearer neighbour ends there.
-double StreamlinePlacement::EvenMode::clearance_at(Point2 q, VertexHandle& v) const {
+// walk that keeps moving to a nearer neighbour ends there. The walk stops
+// early once it is within `enough` of q, with the distance so far.
+double StreamlinePlacement::EvenMode::clearance_at(Point2 q, VertexHandle& v, double enough) const {
     double best = squared_length(v->point - q);
-    for (bool moved = true; moved;) {
+    for (bool moved = true; moved && best >= enough * enough;) {
         moved = false;
         FaceCirculator c = engine.triangulation_.faces_around(v);
         if (c.empty()) break;
@@ -156,11 +157,13 @@ bool StreamlinePlacement::EvenMode::pop_next_seed() {
         SideSeed const s = side_seeds.front();
         side_seeds.pop_front();
         VertexHandle nearest = s.beside;
-        double const clearance = clearance_at(s.point, nearest);
-        if (clearance < side_seed_clearance * engine.separating_distance_) continue;
+        double const needed = side_seed_clearance * engine.separating_distance_;
+        double const clearance = clearance_at(s.point, nearest, needed);
+        if (clearance < needed) continue;
         engine.biggest_cavity_ = Cavity{nullptr, nullptr, nullptr, s.point, clearance};
         engine.seed_ = s.point;
         engine.seed_face_ = nearest->face();
+        from_side_seed = true;
         return true;
     }
     for (;;) {
@@ -175,6 +178,7 @@ bool StreamlinePlacement::EvenMode::pop_next_seed() {
             VertexHandle start = e.vertex_a;
             if (e.on_border && clearance_at(e.centre, start) < engine.min_cavity_radius_) continue;
             engine.biggest_cavity_ = e;
+            from_side_seed = false;
             engine.seed_ = e.centre;
             engine.seed_face_ = f;
             return true;
@@ -293,10 +297,17 @@ void StreamlinePlacement::EvenMode::grow_streamline(RegularGridField const& fiel
         engine.grow_backward(field, integrator, streamline_points, streamline_vertices, sampling_step);
         return arc_length(streamline_points);
     };
-    Point2 const centre = engine.seed_;
     double const enough = stub_length * engine.separating_distance_;
-    double best_length = grow(centre, engine.seed_face_);
+    // A stub from a seed beside a line is dropped, and the next seed taken
+    // in its stead, so that each call still grows one line.
+    double best_length = grow(engine.seed_, engine.seed_face_);
+    while (best_length < enough && from_side_seed && cheap_to_take_back()) {
+        undo_growing_streamline(streamline_points, streamline_vertices);
+        if (!pop_next_seed()) return;
+        best_length = grow(engine.seed_, engine.seed_face_);
+    }
     if (best_length >= enough || !cheap_to_take_back()) return;
+    Point2 const centre = engine.seed_;
 
     // Towards the corners of the popped cavity; the first seed has none, and
     // takes three directions a third of a turn apart at one separating distance.

@@ -366,7 +366,10 @@ struct StreamlinePlacement::Pass {
         bool created;
         VertexHandle v = insert(current, hint(), created);
         double clearance = fall_back(v, created, this->clearance(v), current);
-        pending_budget = growth::pending_budget_for(clearance, engine.min_cavity_radius_, sampling_step);
+        // Even mode: lines run on to the stop distance, and so may hold
+        // samples back while they keep farther than that.
+        pending_budget =
+            growth::pending_budget_for(clearance, Even ? stop_distance() : engine.min_cavity_radius_, sampling_step);
         bool const too_close = clearance < stop_distance();
         // Even mode: with no held sample left to fall back on, a line that
         // came too close ends at its last vertex that did not, rather than up

@@ -95,10 +95,11 @@ Coverage coverage(std::vector<Sample> const& samples, SampleGrid const& grid, Re
                     nearest[static_cast<std::size_t>(j * nx + i)] = 0.0;
                 }
     }
-    // A saturated placement leaves no point farther than d from a sample
-    // (plus half the resampling step): the discs settle all of its points,
-    // and only the holes of one that is not are searched.
-    double const radius = d + 1.0;
+    // Lines a separating distance apart leave no point farther than half of
+    // it from a sample (plus half the resampling step); discs half as wide
+    // again settle the points between lines up to 1.5 d apart, the most that
+    // is common in a saturated placement, and the few left are searched.
+    double const radius = 0.75 * d + 1.0;
     // Each part of the rows takes the samples whose discs reach it.
     workers.split(static_cast<std::size_t>(ny), 32, [&](std::size_t first_row, std::size_t end_row) {
         for (Sample const& s : samples) {

@@ -23,8 +23,8 @@ using namespace corvane;
 
 using bench::example;
 
-void BM_QualityReport(benchmark::State& state, std::string const& name, double d, PlacementMode mode) {
-    RegularGridField const& field = example(name);
+// Times the report on the placement of `field` at d in `mode`.
+void time_report(benchmark::State& state, RegularGridField const& field, double d, PlacementMode mode) {
     StreamlineIntegrator const integrator(1.0);
     auto const start = std::chrono::steady_clock::now();
     StreamlinePlacement const placement(field, integrator, {.separating_distance = d, .mode = mode});
@@ -37,6 +37,10 @@ void BM_QualityReport(benchmark::State& state, std::string const& name, double d
         benchmark::DoNotOptimize(report.cov_max);
     }
     state.counters["vs_placement"] = report_time / static_cast<double>(state.iterations()) / placement_time;
+}
+
+void BM_QualityReport(benchmark::State& state, std::string const& name, double d, PlacementMode mode) {
+    time_report(state, example(name), d, mode);
 }
 
 // The turbulence example with a round island of masked nodes in its middle,
@@ -64,19 +68,7 @@ RegularGridField const& island_field() {
 }
 
 void BM_QualityReportMasked(benchmark::State& state, double d) {
-    RegularGridField const& field = island_field();
-    StreamlineIntegrator const integrator(1.0);
-    auto const start = std::chrono::steady_clock::now();
-    StreamlinePlacement const placement(field, integrator, {.separating_distance = d, .mode = PlacementMode::even});
-    double const placement_time = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    double report_time = 0;
-    for (auto _ : state) {
-        auto const begin = std::chrono::steady_clock::now();
-        QualityReport const report = quality_report(placement.streamlines(), field, d);
-        report_time += std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
-        benchmark::DoNotOptimize(report.density_energy);
-    }
-    state.counters["vs_placement"] = report_time / static_cast<double>(state.iterations()) / placement_time;
+    time_report(state, island_field(), d, PlacementMode::even);
 }
 
 void register_all() {

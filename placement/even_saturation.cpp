@@ -134,9 +134,12 @@ void StreamlinePlacement::EvenMode::queue_side_seeds(RegularGridField const& fie
     double const d = engine.separating_distance_;
     std::size_t const n = streamline_vertices.size();
     if (n < 3) return;
-    // About every half separating distance along the line.
-    double const spacing =
-        std::sqrt(squared_length(streamline_vertices[n / 2]->point - streamline_vertices[n / 2 - 1]->point));
+    // About every half separating distance along the line, from the mean
+    // distance between its vertices (the seed's stands twice in the list).
+    double length_along = 0.0;
+    for (std::size_t k = 1; k < n; ++k)
+        length_along += std::sqrt(squared_length(streamline_vertices[k]->point - streamline_vertices[k - 1]->point));
+    double const spacing = length_along / static_cast<double>(n - 2);
     std::size_t const every =
         std::max<std::size_t>(1, spacing > 0.0 ? static_cast<std::size_t>(side_seed_spacing * d / spacing) : 1);
     for (std::size_t k = 1; k + 1 < n; k += every) {

@@ -55,8 +55,12 @@ struct StreamlinePlacement::EvenMode {
     // Whether the seed popped last lies beside a line: a stub from such a
     // seed is dropped rather than grown again, and the cavities fill its place.
     bool from_side_seed = false;
+    // The distance between a line's key samples, as the last line was grown.
+    double key_spacing = 0.0;
 
 private:
+    bool pop_cavity(double radius);
+    bool pop_side_seed();
     bool queue_every_cavity();
     void queue_border_crossings(FaceHandle f, Point2 from, Point2 to, Point2 site);
     double clearance_at(Point2 q, VertexHandle& v, double enough = 0.0) const;

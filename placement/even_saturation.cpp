@@ -76,6 +76,10 @@ constexpr std::size_t take_back_neighbours = 1024;
 // its seeds on its inner side.
 constexpr double side_seed_spacing = 0.5;
 constexpr double side_seed_clearance = 0.9;
+// Cavities at least this many separating distances in radius are seeded
+// before the seeds beside lines.
+constexpr double wide_hole = 2.0;
+constexpr double widest_fan = 128.0;
 
 double arc_length(std::deque<Point2> const& points) {
     double length = 0.0;
@@ -153,9 +157,29 @@ void StreamlinePlacement::EvenMode::queue_side_seeds(RegularGridField const& fie
     }
 }
 
-bool StreamlinePlacement::EvenMode::pop_next_seed() {
-    // Beside the lines first, so that lines follow each other a separating
-    // distance apart; the cavities then fill what is left.
+// Pops the largest live cavity of at least `radius`; false when none is left
+// that wide.
+bool StreamlinePlacement::EvenMode::pop_cavity(double radius) {
+    while (!engine.cavity_queue_.empty() && engine.cavity_queue_.front().radius >= radius) {
+        std::pop_heap(engine.cavity_queue_.begin(), engine.cavity_queue_.end(), cavity_less);
+        Cavity const e = engine.cavity_queue_.back();
+        engine.cavity_queue_.pop_back();
+        FaceHandle f = nullptr;
+        if (!engine.triangulation_.find_face(e.vertex_a, e.vertex_b, e.vertex_c, f)) continue;
+        // A border circle is bounded by more than the one face it was
+        // found from: measure it again.
+        VertexHandle start = e.vertex_a;
+        if (e.on_border && clearance_at(e.centre, start) < engine.min_cavity_radius_) continue;
+        engine.biggest_cavity_ = e;
+        from_side_seed = false;
+        engine.seed_ = e.centre;
+        engine.seed_face_ = f;
+        return true;
+    }
+    return false;
+}
+
+bool StreamlinePlacement::EvenMode::pop_side_seed() {
     while (!side_seeds.empty()) {
         SideSeed const s = side_seeds.front();
         side_seeds.pop_front();
@@ -169,23 +193,22 @@ bool StreamlinePlacement::EvenMode::pop_next_seed() {
         from_side_seed = true;
         return true;
     }
+    return false;
+}
+
+// Wide holes first, then the seeds beside the lines, so that lines follow
+// each other a separating distance apart, then the cavities that are left.
+// A seed beside a line with nothing beyond it grows a line whose growing
+// end, next to the line and facing empty space, has a fan of neighbours that
+// reaches along that line as far as the space does, and inserting each
+// sample costs the whole fan: with a vertex every 0.1 units, four times the
+// whole placement's time. So holes wider than `widest_fan` vertex spacings
+// (and 2 d) are seeded first; at the usual spacing of 2 units only the first
+// few lines' holes are that wide.
+bool StreamlinePlacement::EvenMode::pop_next_seed() {
     for (;;) {
-        while (!engine.cavity_queue_.empty()) {
-            std::pop_heap(engine.cavity_queue_.begin(), engine.cavity_queue_.end(), cavity_less);
-            Cavity const e = engine.cavity_queue_.back();
-            engine.cavity_queue_.pop_back();
-            FaceHandle f = nullptr;
-            if (!engine.triangulation_.find_face(e.vertex_a, e.vertex_b, e.vertex_c, f)) continue;
-            // A border circle is bounded by more than the one face it was
-            // found from: measure it again.
-            VertexHandle start = e.vertex_a;
-            if (e.on_border && clearance_at(e.centre, start) < engine.min_cavity_radius_) continue;
-            engine.biggest_cavity_ = e;
-            from_side_seed = false;
-            engine.seed_ = e.centre;
-            engine.seed_face_ = f;
-            return true;
-        }
+        double const wide = std::max(wide_hole * engine.separating_distance_, widest_fan * key_spacing);
+        if (pop_cavity(wide) || pop_side_seed() || pop_cavity(0.0)) return true;
         if (!queue_every_cavity()) return false;
     }
 }
@@ -292,6 +315,7 @@ void StreamlinePlacement::EvenMode::grow_streamline(RegularGridField const& fiel
                                                     StreamlineIntegrator const& integrator,
                                                     std::deque<Point2>& streamline_points,
                                                     std::deque<VertexHandle>& streamline_vertices, int sampling_step) {
+    key_spacing = static_cast<double>(sampling_step + 1) * integrator.step_length();
     auto grow = [&](Point2 seed, FaceHandle hint) {
         created_vertices.clear();
         engine.seed_ = seed;

@@ -36,12 +36,16 @@ Point2 circumcentre_of(FaceHandle f) {
 
 void StreamlinePlacement::record_streamline(RegularGridField const& field, std::deque<Point2> const& streamline_points,
                                             std::deque<VertexHandle> const& streamline_vertices) {
+    // Even mode: a stub dropped whole with no seed left to take its place
+    // (see EvenMode::grow_streamline).
+    if (streamline_points.empty()) return;
     // A seed in a masked node's cell grows no streamline (its first step has no
     // direction) and none is kept; its vertex still fills the cavity it came
     // from, so the queue moves on and the placement ends.
     if (!field.is_in_masked_cell(seed_)) {
         streamlines_.emplace_back(streamline_points.begin(), streamline_points.end());
         seed_origins_.push_back(seed_origin_);
+        if (mode_ == PlacementMode::even) even_->queue_side_seeds(field, streamline_vertices);
     }
     right_window_.count = 0;
     left_window_.count = 0;

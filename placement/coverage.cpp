@@ -77,15 +77,29 @@ std::vector<Point2> hole_rims(std::vector<Sample> const& samples, std::vector<do
 
 }  // namespace
 
-Coverage coverage(std::vector<Sample> const& samples, SampleGrid const& grid, double width, double height, double d,
+Coverage coverage(std::vector<Sample> const& samples, SampleGrid const& grid, RegularGridField const& field, double d,
                   Workers& workers) {
     if (samples.empty()) return {infinity, infinity};
-    std::vector<double> const xs = unit_steps(width), ys = unit_steps(height);
+    std::vector<double> const xs = unit_steps(field.width()), ys = unit_steps(field.height());
     long const nx = static_cast<long>(xs.size()), ny = static_cast<long>(ys.size());
     std::vector<double> nearest(static_cast<std::size_t>(nx * ny), infinity);
+    // Land is settled at once, so that no search crosses it, and left out at
+    // the end.
+    std::vector<char> land;
+    if (field.has_mask()) {
+        land.assign(nearest.size(), 0);
+        for (long j = 0; j < ny; ++j)
+            for (long i = 0; i < nx; ++i)
+                if (field.is_in_masked_cell({xs[static_cast<std::size_t>(i)], ys[static_cast<std::size_t>(j)]})) {
+                    land[static_cast<std::size_t>(j * nx + i)] = 1;
+                    nearest[static_cast<std::size_t>(j * nx + i)] = 0.0;
+                }
+    }
     // Lines a separating distance apart leave no point farther than half of
-    // it from a sample (plus half the resampling step).
-    double const radius = 0.5 * d + 1.0;
+    // it from a sample (plus half the resampling step); discs half as wide
+    // again settle the points between lines up to 1.5 d apart, the most that
+    // is common in a saturated placement, and the few left are searched.
+    double const radius = 0.75 * d + 1.0;
     // Each part of the rows takes the samples whose discs reach it.
     workers.split(static_cast<std::size_t>(ny), 32, [&](std::size_t first_row, std::size_t end_row) {
         for (Sample const& s : samples) {
@@ -145,6 +159,13 @@ Coverage coverage(std::vector<Sample> const& samples, SampleGrid const& grid, do
     }
     // On the squared distances, turned into distances over d at the end.
     auto const over_d = [d](double squared) { return std::sqrt(squared) / d; };
+    if (!land.empty()) {
+        std::size_t kept = 0;
+        for (std::size_t k = 0; k < nearest.size(); ++k)
+            if (!land[k]) nearest[kept++] = nearest[k];
+        nearest.resize(kept);
+        if (nearest.empty()) return {0.0, 0.0};
+    }
     double const widest = over_d(*std::max_element(nearest.begin(), nearest.end()));
     return {widest, upper_quantile(nearest, 0.99, over_d)};
 }

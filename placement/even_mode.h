@@ -17,6 +17,9 @@ struct StreamlinePlacement::EvenMode {
 
     // The seed the next streamline starts from; see even_saturation.cpp.
     bool pop_next_seed();
+    // Offers seeds a separating distance to either side of a line just
+    // recorded; see even_saturation.cpp.
+    void queue_side_seeds(RegularGridField const& field, std::deque<VertexHandle> const& streamline_vertices);
     // Grows a streamline from the popped seed, or from a point near it when
     // the seed gives a stub.
     void grow_streamline(RegularGridField const& field, StreamlineIntegrator const& integrator,
@@ -36,11 +39,31 @@ struct StreamlinePlacement::EvenMode {
     // again (including the end samples it does not record), in order, so
     // that a line may be taken back.
     std::vector<VertexHandle> created_vertices;
+    // Whether the growing end, at its last check, was coming round to the
+    // line's other end, and then the line's vertices near that end, sorted:
+    // they do not stop it (see Pass::comes_round).
+    bool closing_in = false;
+    std::vector<VertexHandle> start_vertices;
+    // Seeds beside the lines placed so far, first offered first, each with
+    // the vertex of the line it lies beside, where the search for its
+    // nearest vertex starts.
+    struct SideSeed {
+        Point2 point;
+        VertexHandle beside;
+    };
+    std::deque<SideSeed> side_seeds;
+    // Whether the seed popped last lies beside a line: a stub from such a
+    // seed is dropped rather than grown again, and the cavities fill its place.
+    bool from_side_seed = false;
+    // The distance between a line's key samples, as the last line was grown.
+    double key_spacing = 0.0;
 
 private:
+    bool pop_cavity(double radius);
+    bool pop_side_seed();
     bool queue_every_cavity();
     void queue_border_crossings(FaceHandle f, Point2 from, Point2 to, Point2 site);
-    double clearance_at(Point2 q, VertexHandle& v) const;
+    double clearance_at(Point2 q, VertexHandle& v, double enough = 0.0) const;
     void undo_growing_streamline(std::deque<Point2>& streamline_points, std::deque<VertexHandle>& streamline_vertices);
     bool cheap_to_take_back() const;
 };

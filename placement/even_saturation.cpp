@@ -70,6 +70,16 @@ constexpr double alternative_fraction = 0.4;
 // taken back: on the densely sampled fields that needed the bound, taking
 // such a line back took under ten milliseconds.
 constexpr std::size_t take_back_neighbours = 1024;
+// Seeds beside a line lie a separating distance from it, every this many
+// separating distances along it, and are taken where nothing lies nearer
+// than this many separating distances: a curving line comes a little nearer
+// its seeds on its inner side.
+constexpr double side_seed_spacing = 0.5;
+constexpr double side_seed_clearance = 0.9;
+// Cavities at least this many separating distances in radius are seeded
+// before the seeds beside lines.
+constexpr double wide_hole = 2.0;
+constexpr double widest_fan = 128.0;
 
 double arc_length(std::deque<Point2> const& points) {
     double length = 0.0;
@@ -95,10 +105,11 @@ bool StreamlinePlacement::EvenMode::cheap_to_take_back() const {
 
 // The distance from q to its nearest vertex, to which it moves v. From any
 // vertex, a neighbour nearer to q exists unless that vertex is the nearest: a
-// walk that keeps moving to a nearer neighbour ends there.
-double StreamlinePlacement::EvenMode::clearance_at(Point2 q, VertexHandle& v) const {
+// walk that keeps moving to a nearer neighbour ends there. The walk stops
+// early once it is within `enough` of q, with the distance so far.
+double StreamlinePlacement::EvenMode::clearance_at(Point2 q, VertexHandle& v, double enough) const {
     double best = squared_length(v->point - q);
-    for (bool moved = true; moved;) {
+    for (bool moved = true; moved && best >= enough * enough;) {
         moved = false;
         FaceCirculator c = engine.triangulation_.faces_around(v);
         if (c.empty()) break;
@@ -122,23 +133,82 @@ double StreamlinePlacement::EvenMode::clearance_at(Point2 q, VertexHandle& v) co
     return std::sqrt(best);
 }
 
+void StreamlinePlacement::EvenMode::queue_side_seeds(RegularGridField const& field,
+                                                     std::deque<VertexHandle> const& streamline_vertices) {
+    double const d = engine.separating_distance_;
+    std::size_t const n = streamline_vertices.size();
+    if (n < 3) return;
+    // About every half separating distance along the line, from the mean
+    // distance between its vertices (the seed's stands twice in the list).
+    double length_along = 0.0;
+    for (std::size_t k = 1; k < n; ++k)
+        length_along += std::sqrt(squared_length(streamline_vertices[k]->point - streamline_vertices[k - 1]->point));
+    double const spacing = length_along / static_cast<double>(n - 2);
+    std::size_t const every =
+        std::max<std::size_t>(1, spacing > 0.0 ? static_cast<std::size_t>(side_seed_spacing * d / spacing) : 1);
+    for (std::size_t k = 1; k + 1 < n; k += every) {
+        Point2 const p = streamline_vertices[k]->point;
+        Vector2 const tangent = streamline_vertices[k + 1]->point - streamline_vertices[k - 1]->point;
+        double const length = std::sqrt(squared_length(tangent));
+        if (!(length > 0.0)) continue;
+        Vector2 const normal{-tangent.y / length * d, tangent.x / length * d};
+        for (Point2 const q : {Point2{p.x + normal.x, p.y + normal.y}, Point2{p.x - normal.x, p.y - normal.y}})
+            if (field.is_in_domain(q) && !field.is_in_masked_cell(q)) side_seeds.push_back({q, streamline_vertices[k]});
+    }
+}
+
+// Pops the largest live cavity of at least `radius`; false when none is left
+// that wide.
+bool StreamlinePlacement::EvenMode::pop_cavity(double radius) {
+    while (!engine.cavity_queue_.empty() && engine.cavity_queue_.front().radius >= radius) {
+        std::pop_heap(engine.cavity_queue_.begin(), engine.cavity_queue_.end(), cavity_less);
+        Cavity const e = engine.cavity_queue_.back();
+        engine.cavity_queue_.pop_back();
+        FaceHandle f = nullptr;
+        if (!engine.triangulation_.find_face(e.vertex_a, e.vertex_b, e.vertex_c, f)) continue;
+        // A border circle is bounded by more than the one face it was
+        // found from: measure it again.
+        VertexHandle start = e.vertex_a;
+        if (e.on_border && clearance_at(e.centre, start) < engine.min_cavity_radius_) continue;
+        engine.biggest_cavity_ = e;
+        from_side_seed = false;
+        engine.seed_ = e.centre;
+        engine.seed_face_ = f;
+        return true;
+    }
+    return false;
+}
+
+bool StreamlinePlacement::EvenMode::pop_side_seed() {
+    while (!side_seeds.empty()) {
+        SideSeed const s = side_seeds.front();
+        side_seeds.pop_front();
+        VertexHandle nearest = s.beside;
+        double const needed = side_seed_clearance * engine.separating_distance_;
+        double const clearance = clearance_at(s.point, nearest, needed);
+        if (clearance < needed) continue;
+        engine.biggest_cavity_ = Cavity{nullptr, nullptr, nullptr, s.point, clearance};
+        engine.seed_ = s.point;
+        engine.seed_face_ = nearest->face();
+        from_side_seed = true;
+        return true;
+    }
+    return false;
+}
+
+// Wide holes first, then the seeds beside the lines, so that lines follow
+// each other a separating distance apart, then the cavities that are left.
+// A seed beside a line with nothing beyond it grows a line whose growing
+// end, next to the line and facing empty space, has a fan of neighbours that
+// reaches along that line as far as the space does, and inserting each
+// sample costs the whole fan: with a vertex every 0.1 units, four times the
+// whole placement's time. So holes wider than `widest_fan` vertex spacings
+// (and 2 d) are seeded first; at the usual spacing of 2 units only the first
+// few lines' holes are that wide.
 bool StreamlinePlacement::EvenMode::pop_next_seed() {
     for (;;) {
-        while (!engine.cavity_queue_.empty()) {
-            std::pop_heap(engine.cavity_queue_.begin(), engine.cavity_queue_.end(), cavity_less);
-            Cavity const e = engine.cavity_queue_.back();
-            engine.cavity_queue_.pop_back();
-            FaceHandle f = nullptr;
-            if (!engine.triangulation_.find_face(e.vertex_a, e.vertex_b, e.vertex_c, f)) continue;
-            // A border circle is bounded by more than the one face it was
-            // found from: measure it again.
-            VertexHandle start = e.vertex_a;
-            if (e.on_border && clearance_at(e.centre, start) < engine.min_cavity_radius_) continue;
-            engine.biggest_cavity_ = e;
-            engine.seed_ = e.centre;
-            engine.seed_face_ = f;
-            return true;
-        }
+        double const wide = std::max(wide_hole * engine.separating_distance_, widest_fan * key_spacing);
+        if (pop_cavity(wide) || pop_side_seed() || pop_cavity(0.0)) return true;
         if (!queue_every_cavity()) return false;
     }
 }
@@ -245,6 +315,7 @@ void StreamlinePlacement::EvenMode::grow_streamline(RegularGridField const& fiel
                                                     StreamlineIntegrator const& integrator,
                                                     std::deque<Point2>& streamline_points,
                                                     std::deque<VertexHandle>& streamline_vertices, int sampling_step) {
+    key_spacing = static_cast<double>(sampling_step + 1) * integrator.step_length();
     auto grow = [&](Point2 seed, FaceHandle hint) {
         created_vertices.clear();
         engine.seed_ = seed;
@@ -253,10 +324,17 @@ void StreamlinePlacement::EvenMode::grow_streamline(RegularGridField const& fiel
         engine.grow_backward(field, integrator, streamline_points, streamline_vertices, sampling_step);
         return arc_length(streamline_points);
     };
-    Point2 const centre = engine.seed_;
     double const enough = stub_length * engine.separating_distance_;
-    double best_length = grow(centre, engine.seed_face_);
+    // A stub from a seed beside a line is dropped, and the next seed taken
+    // in its stead, so that each call still grows one line.
+    double best_length = grow(engine.seed_, engine.seed_face_);
+    while (best_length < enough && from_side_seed && cheap_to_take_back()) {
+        undo_growing_streamline(streamline_points, streamline_vertices);
+        if (!pop_next_seed()) return;
+        best_length = grow(engine.seed_, engine.seed_face_);
+    }
     if (best_length >= enough || !cheap_to_take_back()) return;
+    Point2 const centre = engine.seed_;
 
     // Towards the corners of the popped cavity; the first seed has none, and
     // takes three directions a third of a turn apart at one separating distance.

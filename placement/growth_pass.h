@@ -8,12 +8,14 @@
 // insertion that comes too close falls back to the last held sample.
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <deque>
 #include <functional>
 #include <optional>
 #include <vector>
 
+#include "geometry/predicates.h"
 #include "placement/even_mode.h"
 #include "placement/growing_end.h"
 #include "placement/pass_rules.h"
@@ -72,20 +74,90 @@ struct StreamlinePlacement::Pass {
     void run() {
         engine.pending_samples_.clear();
         engine.new_vertices_.clear();
+        if constexpr (Even) {
+            engine.even_->closing_in = false;
+            engine.even_->start_vertices.clear();
+        }
         Trail trail = start();
         KeySampleCounts counts;
         for (;;) {
             Point2 const p = integrator.step(trail.current, field, Forward);
             if (rejects(trail, p)) {
-                end_procedure();
+                // Even mode: a line that has closed keeps its held samples,
+                // which came round unchecked but cleanly, and ends on its
+                // other end; falling back would open the ring again.
                 if constexpr (Even)
+                    if (pass_rules::closes_on_itself(engine.sample_count_, points, engine.even_->closing_samples,
+                                                     engine.even_->closing_gap)) {
+                        flush_pending(growth::growing_end<Forward>(vertices));
+                        close_the_loop(true);
+                        return;
+                    }
+                end_procedure();
+                if constexpr (Even) {
                     if (pass_rules::leaves_domain(field, p) || pass_rules::enters_masked_cell(field, p))
                         reach_the_border(trail.current, p);
+                    close_the_loop(false);
+                }
                 return;
             }
             Vector2 const direction = accept(trail, p);
-            if (key_sample_ends_pass(counts, trail, direction)) return;
+            if (key_sample_ends_pass(counts, trail, direction)) {
+                if constexpr (Even) close_the_loop(false);
+                return;
+            }
         }
+    }
+
+    // Even mode: the line's other end, where a line that comes round closes.
+    Point2 other_end() const { return Forward ? points.back() : points.front(); }
+
+    // Even mode: whether the growing end at g, stepping along `direction`,
+    // is coming round to the line's other end: within d of it, heading at it
+    // (it would pass within a quarter of d), and running on into the line's
+    // own direction there, after at least 2 d of line. The line's vertices
+    // near that end then do not stop it, so that a closed orbit closes
+    // instead of stopping half a separating distance short of its start.
+    bool comes_round(Point2 g, Vector2 direction) const {
+        if (points.size() < 3) return false;
+        double const d = engine.separating_distance_;
+        if (static_cast<double>(engine.sample_count_) * integrator.step_length() < 2.0 * d) return false;
+        Point2 const e = other_end();
+        Point2 const next = Forward ? points[points.size() - 2] : points[1];
+        Vector2 const to_end = e - g, leaving = next - e;
+        double const length = std::sqrt(squared_length(direction));
+        if (!(length > 0.0) || squared_length(to_end) > d * d) return false;
+        double const ahead = (direction.x * to_end.x + direction.y * to_end.y) / length;
+        double const aside = std::abs(direction.x * to_end.y - direction.y * to_end.x) / length;
+        return ahead > 0.0 && aside <= 0.25 * d && direction.x * leaving.x + direction.y * leaving.y > 0.0;
+    }
+
+    // Even mode: the line's vertices within 1.5 d of its other end, walked
+    // from that end until one lies farther.
+    void gather_start_vertices() {
+        std::vector<VertexHandle>& near = engine.even_->start_vertices;
+        if (!near.empty()) return;
+        Point2 const e = other_end();
+        double const reach = 1.5 * engine.separating_distance_;
+        for (std::size_t k = 0; k < vertices.size(); ++k) {
+            VertexHandle const u = Forward ? vertices[vertices.size() - 1 - k] : vertices[k];
+            if (squared_length(u->point - e) > reach * reach) break;
+            near.push_back(u);
+        }
+        std::sort(near.begin(), near.end(), std::less<VertexHandle>());
+    }
+
+    // Even mode: a line that closed, or came round and ended within a step
+    // of its other end, ends on it, so that the ring is whole. The point is
+    // drawn but not inserted: the other end's vertex is there already.
+    void close_the_loop(bool closed) {
+        if (!(closed || engine.even_->closing_in) || points.size() < 3) return;
+        Point2 const e = other_end(), g = growth::growing_end<Forward>(points);
+        if (pass_rules::distance(g, e) > engine.even_->closing_gap || (g.x == e.x && g.y == e.y)) return;
+        // Not where the ends lie side by side: the join would turn sharply.
+        Point2 const before = Forward ? points[1] : points[points.size() - 2];
+        if (pass_rules::turns_sharply(g - before, e - g)) return;
+        growth::push_growing<Forward>(points, e);
     }
 
     Trail start() const {
@@ -150,7 +222,11 @@ struct StreamlinePlacement::Pass {
             counts.plain = 0;
             return false;
         }
-        if constexpr (Even) trail.checked_direction = direction;
+        if constexpr (Even) {
+            trail.checked_direction = direction;
+            engine.even_->closing_in = comes_round(trail.current, direction);
+            if (engine.even_->closing_in) gather_start_vertices();
+        }
         bool const too_close = checked_insertion(trail.current);
         counts.plain = 0;
         counts.held = 0;
@@ -183,7 +259,15 @@ struct StreamlinePlacement::Pass {
             }
             return std::binary_search(recent.begin(), recent.end(), u, std::less<VertexHandle>());
         };
-        double nearest = circles;
+        // Coming round to the line's other end, neither its vertices there
+        // nor the circles through them count.
+        std::vector<VertexHandle> const& start_vertices = engine.even_->start_vertices;
+        bool const closing_in = engine.even_->closing_in;
+        auto is_start = [&](VertexHandle u) {
+            return closing_in &&
+                   std::binary_search(start_vertices.begin(), start_vertices.end(), u, std::less<VertexHandle>());
+        };
+        double nearest = closing_in ? circles_apart_from_start(v, is_start) : circles;
         FaceCirculator c = engine.triangulation_.faces_around(v);
         if (c.empty()) return nearest;
         FaceCirculator const start = c;
@@ -193,11 +277,30 @@ struct StreamlinePlacement::Pass {
                 VertexHandle const u = f->vertex(i);
                 if (u == v || engine.triangulation_.is_infinite(u)) continue;
                 double const d = pass_rules::distance(u->point, v->point);
-                if (d < nearest && !is_recent(u)) nearest = d;
+                if (d < nearest && !is_recent(u) && !is_start(u)) nearest = d;
             }
             ++c;
         } while (!(c == start));
         return nearest;
+    }
+
+    // vertex_clearance over the faces round v that hold none of the line's
+    // vertices near its other end.
+    template <class IsStart>
+    double circles_apart_from_start(VertexHandle v, IsStart const& is_start) const {
+        double m = engine.x_max_;
+        FaceCirculator c = engine.triangulation_.faces_around(v);
+        if (c.empty()) return m;
+        FaceCirculator const start = c;
+        do {
+            FaceHandle const f = *c;
+            ++c;
+            if (is_start(f->vertex(0)) || is_start(f->vertex(1)) || is_start(f->vertex(2))) continue;
+            double const diameter =
+                2.0 * std::sqrt(circumradius_squared(f->vertex(0)->point, f->vertex(1)->point, f->vertex(2)->point));
+            m = std::min(m, diameter);
+        } while (!(c == start));
+        return m;
     }
 
     double stop_distance() const {
@@ -273,7 +376,10 @@ struct StreamlinePlacement::Pass {
         bool created;
         VertexHandle v = insert(current, hint(), created);
         double clearance = fall_back(v, created, this->clearance(v), current);
-        pending_budget = growth::pending_budget_for(clearance, engine.min_cavity_radius_, sampling_step);
+        // Even mode: lines run on to the stop distance, and so may hold
+        // samples back while they keep farther than that.
+        pending_budget =
+            growth::pending_budget_for(clearance, Even ? stop_distance() : engine.min_cavity_radius_, sampling_step);
         bool const too_close = clearance < stop_distance();
         // Even mode: with no held sample left to fall back on, a line that
         // came too close ends at its last vertex that did not, rather than up
@@ -312,7 +418,13 @@ struct StreamlinePlacement::Pass {
         if (end.x != current.x || end.y != current.y) return;
         std::optional<Point2> q = pass_rules::border_end(field, current, outside);
         if (!q) q = pass_rules::coast_end(field, current, integrator.step_length(), Forward);
-        if (q) growth::push_growing<Forward>(points, *q);
+        if (!q) return;
+        // Not where the field turns sharply next to the border or the coast.
+        if (points.size() >= 2) {
+            Point2 const before = Forward ? points[1] : points[points.size() - 2];
+            if (pass_rules::turns_sharply(current - before, *q - current)) return;
+        }
+        growth::push_growing<Forward>(points, *q);
     }
 };
 

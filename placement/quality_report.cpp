@@ -16,6 +16,7 @@
 
 #include "geometry/predicates.h"
 #include "placement/coverage.h"
+#include "placement/density_energy.h"
 #include "placement/parallel_parts.h"
 #include "placement/quantile.h"
 #include "placement/sample_search.h"
@@ -117,6 +118,24 @@ double direction_error(std::vector<Streamline> const& streamlines, RegularGridFi
     return segments > 0 ? sum / static_cast<double>(segments) : nan;
 }
 
+// The first step of a line, and its last, from its samples [first, last).
+// A line comes round to its start when its last step runs on into its first.
+double loop_gap(std::vector<Sample> const& samples, std::size_t first, std::size_t last, double length, double d) {
+    if (last - first < 3 || length < 3.0 * d) return 0.0;
+    Point2 const start = samples[first].point, end = samples[last - 1].point;
+    double const gap = distance(start, end);
+    if (gap > d) return 0.0;
+    Vector2 const a = samples[first + 1].point - start, b = end - samples[last - 2].point;
+    double const along = a.x * b.x + a.y * b.y;
+    if (!(along > 0.5 * std::sqrt(squared_length(a) * squared_length(b)))) return 0.0;
+    // Heading at its start, not passing beside it, as a spiral does.
+    Vector2 const to_start = start - end;
+    double const b_length = std::sqrt(squared_length(b));
+    double const ahead = (b.x * to_start.x + b.y * to_start.y) / b_length;
+    double const aside = std::abs(b.x * to_start.y - b.y * to_start.x) / b_length;
+    return gap <= 1.0 || (ahead > 0.0 && aside <= 0.25 * d) ? gap / d : 0.0;
+}
+
 }  // namespace
 
 QualityReport quality_report(std::vector<Streamline> const& streamlines, RegularGridField const& field,
@@ -185,10 +204,17 @@ QualityReport quality_report(std::vector<Streamline> const& streamlines, Regular
     report.sp_p5 = quantile(spacing, 0.05);
     report.self_close =
         samples.empty() ? 0.0 : static_cast<double>(self_close.load()) / static_cast<double>(samples.size());
-    detail::Coverage const covered = detail::coverage(samples, grid, field.width(), field.height(), d, workers);
+    detail::Coverage const covered = detail::coverage(samples, grid, field, d, workers);
     report.cov_max = covered.max;
     report.cov_p99 = covered.p99;
     report.dir_err = direction_error(streamlines, field, workers);
+    report.density_energy = detail::density_energy(lines, field, d, workers);
+    for (std::size_t first = 0, last = 0; first < samples.size(); first = last) {
+        long const line = samples[first].line;
+        while (last < samples.size() && samples[last].line == line) ++last;
+        report.loop_gap =
+            std::max(report.loop_gap, loop_gap(samples, first, last, shapes[static_cast<std::size_t>(line)].length, d));
+    }
     return report;
 }
 
@@ -198,8 +224,8 @@ std::string format_quality_report(QualityReport const& r) {
         // Nothing to measure: an infinite coverage or a NaN direction error
         // would read as a figure. The names stay, so a reader finds each one.
         text << "lines 0\n";
-        for (char const* name :
-             {"mean_len", "short_frac", "sp_med", "sp_p5", "cov_max", "cov_p99", "dir_err", "self_close"})
+        for (char const* name : {"mean_len", "short_frac", "sp_med", "sp_p5", "cov_max", "cov_p99", "dir_err",
+                                 "self_close", "density_energy", "loop_gap"})
             text << name << " none\n";
         return text.str();
     }
@@ -211,7 +237,9 @@ std::string format_quality_report(QualityReport const& r) {
          << "cov_max " << r.cov_max << '\n'
          << "cov_p99 " << r.cov_p99 << '\n'
          << "dir_err " << r.dir_err << '\n'
-         << "self_close " << r.self_close << '\n';
+         << "self_close " << r.self_close << '\n'
+         << "density_energy " << r.density_energy << '\n'
+         << "loop_gap " << r.loop_gap << '\n';
     return text.str();
 }
 

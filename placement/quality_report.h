@@ -25,7 +25,7 @@ struct QualityReport {
     double sp_p5 = 0.0;
     // Distance from each point of a 1-unit grid over the domain, its border
     // included, to the nearest sample, / d: maximum and 99th percentile
-    // (infinite when there is no line).
+    // (infinite when there is no line). Points in masked cells do not count.
     double cov_max = 0.0;
     double cov_p99 = 0.0;
     // Mean |sin| of the angle between each segment and the field direction
@@ -35,6 +35,17 @@ struct QualityReport {
     // 0.25 d and more than 3 d away along the line; along a line whose ends
     // lie within 1 unit (a closed orbit) the way runs across the join.
     double self_close = 0.0;
+    // The root mean square difference of the lines' blurred density from
+    // that of ideal lines d apart, relative to it (density_energy.h): 0 is
+    // perfectly even, 1 no line at all.
+    double density_energy = 0.0;
+    // The largest gap between the ends of a line that comes round to its own
+    // start, / d: a line at least 3 d long whose ends lie within d of each
+    // other, whose last step runs on into its first (they differ by less
+    // than 60 degrees) and heads at its start (which lies ahead of it and
+    // within d / 4 of its line), or whose ends lie within 1 unit. 0 when no
+    // line does.
+    double loop_gap = 0.0;
 };
 
 QualityReport quality_report(std::vector<Streamline> const& streamlines, RegularGridField const& field,

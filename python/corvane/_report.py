@@ -17,13 +17,20 @@ class QualityReport:
     dir_err     mean |sin| of the angle between each segment and the field
     self_close  the fraction of samples with a sample of the same line closer
                 than 0.25 d and more than 3 d away along it
+    density_energy
+                root mean square difference of the lines' density, binned
+                on 1-unit cells and blurred with a Gaussian of d / 2, from
+                1 / d, relative to 1 / d, over the unmasked domain at least d
+                inside: 0 is perfectly even
+    loop_gap    the widest opening of a line that comes round to its own
+                start, / d (0 when none does)
 
     ``str(report)`` is the text corvane-place --report prints; ``as_dict()``
     gives the figures by name.
     """
 
     __slots__ = ("lines", "mean_len", "short_frac", "sp_med", "sp_p5", "cov_max", "cov_p99", "dir_err",
-                 "self_close", "_text")
+                 "self_close", "density_energy", "loop_gap", "_text")
 
     def __init__(self, figures, text):
         for name in self.__slots__[:-1]:

@@ -99,7 +99,8 @@ py::tuple report_of(PlacementRun const& run) {
     }
     py::dict figures("lines"_a = report.lines, "mean_len"_a = report.mean_len, "short_frac"_a = report.short_frac,
                      "sp_med"_a = report.sp_med, "sp_p5"_a = report.sp_p5, "cov_max"_a = report.cov_max,
-                     "cov_p99"_a = report.cov_p99, "dir_err"_a = report.dir_err, "self_close"_a = report.self_close);
+                     "cov_p99"_a = report.cov_p99, "dir_err"_a = report.dir_err, "self_close"_a = report.self_close,
+                     "density_energy"_a = report.density_energy, "loop_gap"_a = report.loop_gap);
     return py::make_tuple(figures, format_quality_report(report));
 }
 

@@ -38,7 +38,7 @@ def test_report_is_the_clis(turbulence, tmp_path, mode):
     assert str(report) == err
     figures = report.as_dict()
     assert list(figures) == ["lines", "mean_len", "short_frac", "sp_med", "sp_p5", "cov_max", "cov_p99",
-                             "dir_err", "self_close"]
+                             "dir_err", "self_close", "density_energy", "loop_gap"]
     assert f"lines {report.lines}" in err and 0 < report.cov_max
 
 

@@ -104,7 +104,7 @@ TEST_F(ModeReportCli, ReportPrintsTheFiguresOnStandardError) {
         EXPECT_NE(value.find_first_of("0123456789"), std::string::npos) << name << ' ' << value;
     }
     EXPECT_EQ(names, (std::vector<std::string>{"lines", "mean_len", "short_frac", "sp_med", "sp_p5", "cov_max",
-                                               "cov_p99", "dir_err", "self_close"}));
+                                               "cov_p99", "dir_err", "self_close", "density_energy", "loop_gap"}));
 }
 
 // A field without flow leaves only lone seeds: no line, so no distance or
@@ -117,7 +117,7 @@ TEST_F(ModeReportCli, ReportOnAnEmptyPlacementHasNothingToMeasure) {
     EXPECT_EQ(run.err,
               "corvane-place: nothing written: name an output with -o FILE (see --help)\n"
               "lines 0\nmean_len none\nshort_frac none\nsp_med none\nsp_p5 none\ncov_max none\ncov_p99 none\n"
-              "dir_err none\nself_close none\n");
+              "dir_err none\nself_close none\ndensity_energy none\nloop_gap none\n");
 }
 
 }  // namespace

@@ -139,6 +139,65 @@ TEST(EvenMode, CentredVortexGetsConcentricCirclesOutToTheBorder) {
     EXPECT_LE(quality_report(streamlines, field, d).cov_max, 1.0);
 }
 
+// Closed orbits round a centre a third of a cell off the domain's, circles
+// and ellipses twice as wide as high, and the cells of a cellular flow: every
+// line that comes round to its start ends on it rather than half a
+// separating distance short, and no line runs on along itself. (At d = 12 a
+// line along a cell's border passes half a distance from both ends of one
+// ring of the cells and so keeps it open.)
+Vector2 circles(double x, double y) {
+    double const c = 256.0 + 8.0 / 3.0;
+    return {-(y - c), x - c};
+}
+Vector2 ellipses(double x, double y) {
+    double const c = 256.0 + 8.0 / 3.0;
+    return {-2.0 * (y - c), 0.5 * (x - c)};
+}
+Vector2 cells(double x, double y) {
+    double const k = std::numbers::pi / 128.0;
+    return {-std::sin(k * x) * std::cos(k * y), std::cos(k * x) * std::sin(k * y)};
+}
+
+TEST(EvenMode, ClosedOrbitsEndOnTheirStart) {
+    struct Case {
+        char const* name;
+        Vector2 (*f)(double, double);
+        double d;
+    } const cases[] = {{"circles", circles, 12.0},
+                       {"circles", circles, 6.0},
+                       {"ellipses", ellipses, 12.0},
+                       {"ellipses", ellipses, 6.0},
+                       {"cells", cells, 6.0}};
+    for (Case const& k : cases) {
+        RegularGridField const field = testing::sampled_field(65, 65, k.f);
+        std::vector<Streamline> const streamlines = testing::sound_placement(field, {k.d, 1.0, 1, 1.0, even});
+        QualityReport const report = quality_report(streamlines, field, k.d);
+        EXPECT_LE(report.loop_gap, 0.1) << k.name << " d " << k.d;
+        EXPECT_LE(report.self_close, 0.005) << k.name << " d " << k.d;
+    }
+}
+
+// Round a vortex, lines seeded a separating distance beside the rings
+// before them: the whole circles, out to the inscribed one, step outward by
+// d within 5 %, and the density is nearly that of ideal lines d apart.
+TEST(EvenMode, RingsRoundAVortexLieTheSeparatingDistanceApart) {
+    double const d = 12.0, c = 256.0 + 8.0 / 3.0;
+    RegularGridField const field = testing::sampled_field(65, 65, circles);
+    std::vector<Streamline> const streamlines = testing::sound_placement(field, {d, 1.0, 1, 1.0, even});
+    std::vector<double> radii;
+    for (Streamline const& s : streamlines)
+        if (s.size() >= 2 && std::hypot(s.front().x - c, s.front().y - c) < 256.0 - 8.0 / 3.0 - d)
+            radii.push_back(std::hypot(s.front().x - c, s.front().y - c));
+    std::sort(radii.begin(), radii.end());
+    ASSERT_GT(radii.size(), 15u);
+    for (std::size_t k = 1; k < radii.size(); ++k) {
+        EXPECT_NEAR(radii[k] - radii[k - 1], d, 0.05 * d) << "from radius " << radii[k - 1];
+    }
+    QualityReport const report = quality_report(streamlines, field, d);
+    EXPECT_LE(report.cov_p99, 0.55);
+    EXPECT_LE(report.density_energy, 0.05);
+}
+
 // A cellular flow sampled every 0.1 units, one sample a key sample, at the
 // largest separating distance: its closed orbits carry thousands of
 // vertices, so every vertex of a stub near them has hundreds or thousands of

@@ -192,6 +192,87 @@ TEST(QualityReport, CoverageRoundASmallHoleAmongDenseLines) {
     EXPECT_DOUBLE_EQ(r.cov_p99, p99);
 }
 
+// Whole lines along x, `spacing` apart from spacing / 2 up.
+std::vector<Streamline> rows_of_lines(double spacing, double to_x = 512.0) {
+    std::vector<Streamline> lines;
+    for (double y = 0.5 * spacing; y < 512.0; y += spacing) lines.push_back({{0.0, y}, {to_x, y}});
+    return lines;
+}
+
+// Lines d apart, blurred with a Gaussian of d / 2, keep a ripple of
+// 2 exp(-pi^2 / 2) of their mean density, a root mean square of 0.0102;
+// lines twice as dense are off by their whole density, no line by all of it.
+TEST(QualityReport, DensityEnergyAgainstLinesTheSeparatingDistanceApart) {
+    struct Case {
+        char const* name;
+        std::vector<Streamline> lines;
+        double energy, tolerance;
+    } const cases[] = {
+        {"d_apart", rows_of_lines(8.0), 0.0102, 0.001},
+        {"half_d_apart", rows_of_lines(4.0), 1.0, 1e-3},
+        {"no_line", {{{5.0, 5.0}}}, 1.0, 0.0},
+    };
+    for (Case const& c : cases)
+        EXPECT_NEAR(quality_report(c.lines, along_x(), 8.0).density_energy, c.energy, c.tolerance) << c.name;
+}
+
+// A field whose last column of nodes is land, the coast half-way to the
+// column before (x = 448): lines d apart over the water alone cover it
+// within d / 2, and their density is as even as over a whole domain.
+TEST(QualityReport, CoverageAndEnergyCountTheUnmaskedDomainOnly) {
+    std::vector<Vector2> samples;
+    std::vector<std::uint8_t> mask;
+    for (int j = 0; j < 5; ++j)
+        for (int i = 0; i < 5; ++i) {
+            mask.push_back(i == 4);
+            double const nan = std::numeric_limits<double>::quiet_NaN();
+            samples.push_back(i == 4 ? Vector2{nan, nan} : Vector2{1.0, 0.0});
+        }
+    RegularGridField const field(samples, 5, 5, DataFrame{}, mask);
+    QualityReport const r = quality_report(rows_of_lines(8.0, 448.0), field, 8.0);
+    EXPECT_DOUBLE_EQ(r.cov_max, 0.5);
+    EXPECT_NEAR(r.density_energy, 0.0102, 0.001);
+}
+
+Streamline arc_of_circle(double radius, double to_angle) {
+    Streamline arc;
+    int const steps = 720;
+    for (int k = 0; k <= steps; ++k) {
+        double const a = to_angle * k / steps;
+        arc.push_back({256.0 + radius * std::cos(a), 256.0 + radius * std::sin(a)});
+    }
+    return arc;
+}
+
+// At d = 10 a circle of radius 50 left open by a chord of 5 has a loop gap
+// of 0.5; a closed one 0; a hairpin whose ends face away from each other,
+// a loop shorter than 3 d, one open wider than d or a spiral that ends beside
+// its start do not come round.
+TEST(QualityReport, LoopGapIsTheWidestOpeningOfALineThatComesRound) {
+    double const two_pi = 2.0 * 3.14159265358979323846;
+    double const chord_of_5 = 2.0 * std::asin(5.0 / 100.0);
+    // Once round from radius 50 in to 42, ending 8 inside its start.
+    Streamline spiral;
+    for (int k = 0; k <= 720; ++k) {
+        double const a = two_pi * k / 720, r = 50.0 - 8.0 * k / 720;
+        spiral.push_back({256.0 + r * std::cos(a), 256.0 + r * std::sin(a)});
+    }
+    struct Case {
+        char const* name;
+        std::vector<Streamline> lines;
+        double gap;
+    } const cases[] = {
+        {"open_ring", {arc_of_circle(50.0, two_pi - chord_of_5)}, 0.5},
+        {"closed_ring", {arc_of_circle(50.0, two_pi)}, 0.0},
+        {"widest_of_two", {arc_of_circle(50.0, two_pi - chord_of_5), arc_of_circle(80.0, two_pi - 0.1)}, 0.7996667},
+        {"hairpin", {{{0.0, 100.0}, {300.0, 100.0}, {300.0, 102.0}, {0.0, 102.0}}}, 0.0},
+        {"short_loop", {arc_of_circle(4.0, two_pi - 0.5)}, 0.0},
+        {"wide_open", {arc_of_circle(50.0, two_pi - 0.3)}, 0.0},
+        {"spiral_beside_its_start", {spiral}, 0.0},
+    };
+    for (Case const& c : cases) EXPECT_NEAR(quality_report(c.lines, along_x(), 10.0).loop_gap, c.gap, 1e-5) << c.name;
+}
+
 TEST(QualityReport, FormatsOneNamedLinePerFigure) {
     QualityReport r;
     r.lines = 3;
@@ -203,9 +284,11 @@ TEST(QualityReport, FormatsOneNamedLinePerFigure) {
     r.cov_p99 = 0.75;
     r.dir_err = 0.001;
     r.self_close = 0;
+    r.density_energy = 0.125;
+    r.loop_gap = 0.0625;
     EXPECT_EQ(format_quality_report(r),
               "lines 3\nmean_len 120.5\nshort_frac 0.25\nsp_med 1\nsp_p5 0.5\ncov_max 0.96875\ncov_p99 0.75\n"
-              "dir_err 0.001\nself_close 0\n");
+              "dir_err 0.001\nself_close 0\ndensity_energy 0.125\nloop_gap 0.0625\n");
 }
 
 }  // namespace

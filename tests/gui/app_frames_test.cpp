@@ -172,6 +172,23 @@ TEST_F(Frames, StepsPlaceAsTheCommandLinePlacesTheSeries) {
     EXPECT_TRUE(messages.empty()) << messages.front();
 }
 
+// A placement begun step by step seeds the next frame too, which is placed
+// whole.
+TEST_F(Frames, APlacementBegunStepByStepPlacesTheNextFrameWhole) {
+    StartWith(data_file("series_stack.npz"));
+    // The middle of the stack's domain, where the first seed lies, is land.
+    Run(ID_FIRST_STREAMLINE);
+    Run(ID_N_STREAMLINES);
+    ASSERT_FALSE(Doc()->m_placementFinished);
+    std::size_t const begun = Streamlines();
+    ASSERT_GT(begun, 0u);
+    Run(ID_VIEW_NEXT_FRAME);
+    EXPECT_GT(Streamlines(), begun);
+    EXPECT_TRUE(Doc()->m_placementFinished);
+    EXPECT_FALSE(Enabled(ID_RESUME));
+    EXPECT_TRUE(messages.empty()) << messages.front();
+}
+
 // A frame that cannot be read (the file replaced by a damaged one since it
 // was opened) is named with its file in a message box; the frame shown and
 // its placement stay as they were.

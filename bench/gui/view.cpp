@@ -85,10 +85,8 @@ Session& session() {
     return *s;
 }
 
-// Placement from a cleared document to the end.
-void BM_placement_command(benchmark::State& state) {
-    Session& s = session();
-    if (!s.Started()) return state.SkipWithError("the program did not start (no X server?)");
+// Placement from a cleared document to the end, each time.
+void time_placements(Session& s, benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         s.Run(ID_CLEAR);
@@ -96,6 +94,12 @@ void BM_placement_command(benchmark::State& state) {
         s.Run(ID_PLACEMENT);
     }
     state.counters["streamlines"] = static_cast<double>(s.Doc()->m_streamlinesEnd - s.Doc()->m_streamlinesBegin);
+}
+
+void BM_placement_command(benchmark::State& state) {
+    Session& s = session();
+    if (!s.Started()) return state.SkipWithError("the program did not start (no X server?)");
+    time_placements(s, state);
 }
 
 // Resume from the first streamline to the end: one step and two status
@@ -258,13 +262,7 @@ void BM_placement_of_a_frame(benchmark::State& state) {
     if (!s.Started()) return state.SkipWithError("the program did not start (no X server?)");
     OnSeries series(s, false);
     if (!series.Open()) return state.SkipWithError("the series could not be written (no NumPy?)");
-    for (auto _ : state) {
-        state.PauseTiming();
-        s.Run(ID_CLEAR);
-        state.ResumeTiming();
-        s.Run(ID_PLACEMENT);
-    }
-    state.counters["streamlines"] = static_cast<double>(s.Doc()->m_streamlinesEnd - s.Doc()->m_streamlinesBegin);
+    time_placements(s, state);
 }
 
 BENCHMARK(BM_placement_command)->Unit(benchmark::kMillisecond)->Iterations(3);

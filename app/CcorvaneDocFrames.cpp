@@ -40,16 +40,17 @@ CcorvaneDoc::OpenedField FirstFrame(std::string const& path, std::string const& 
 
 // A stacked .npy or .npz fails as a single field, and a NetCDF file with a
 // time dimension reads as its first entry: the one is tried as a stack once
-// the single field fails, the other as a series before. Either way a file
-// that is neither gives the single field's own refusal.
+// the single field fails, the other as a series once it reads. A file that
+// is neither reads, or is refused, as a single field, and a damaged file
+// costs one attempt, as it always did.
 CcorvaneDoc::OpenedField CcorvaneDoc::ReadFieldOrSeries(std::string const& path) {
     std::string const format = corvane::formats::format_for(path, {});
-    if (format == "nc") {
-        OpenedField series = FirstFrame(path, netcdf_time_dimension);
-        if (series.read) return series;
-    }
     OpenedField single;
     single.read = corvane::formats::read_field(path);
+    if (single.read && format == "nc") {
+        OpenedField series = FirstFrame(path, netcdf_time_dimension);
+        if (series.frames) return series;
+    }
     if (single.read || (format != "npy" && format != "npz")) return single;
     OpenedField stack = FirstFrame(path, "");
     return stack.read ? std::move(stack) : std::move(single);

@@ -113,6 +113,27 @@ TEST_F(Frames, ASingleFieldHasNoFrames) {
     EXPECT_TRUE(messages.empty()) << messages.front();
 }
 
+// A stack of one frame, (1, 3, 3, 2) in a .npy written here, opens as the
+// single field it holds.
+TEST_F(Frames, AStackOfOneFrameIsASingleField) {
+    std::string header = "{'descr': '<f8', 'fortran_order': False, 'shape': (1, 3, 3, 2), }";
+    // The magic, version and length (10 bytes) and the header end on a multiple of 64.
+    header.append((64 - (10 + header.size() + 1) % 64) % 64, ' ');
+    header += '\n';
+    std::string npy = std::string("\x93NUMPY\x01\x00", 8) + static_cast<char>(header.size()) + '\0' + header;
+    for (int n = 0; n < 9; ++n) {
+        double const uv[2] = {1.0, 0.5};
+        npy.append(reinterpret_cast<char const*>(uv), sizeof uv);
+    }
+    std::string const path = dir.file("one.npy");
+    write_file(path, npy);
+    StartWith(path);
+    EXPECT_EQ(Status(), "Vector field loaded.. 3 x 3  grid (NumPy .npy)");
+    EXPECT_FALSE(Doc()->HasFrames());
+    EXPECT_FALSE(FramePaneShown());
+    EXPECT_TRUE(messages.empty()) << messages.front();
+}
+
 // Page Down and Page Up turn the frames wherever the focus is in the window.
 TEST_F(Frames, PageDownAndPageUpTurnTheFrames) {
     StartWith(data_file("series_stack.npz"));

@@ -193,6 +193,36 @@ TEST_F(Frames, StepsPlaceAsTheCommandLinePlacesTheSeries) {
     EXPECT_TRUE(messages.empty()) << messages.front();
 }
 
+// Coloured by magnitude, the view follows the frame shown: the info pane
+// gives, over each point, what it gives there over the frame's own file.
+TEST_F(Frames, TheViewShowsTheMagnitudesOfTheFrameShown) {
+    auto infoAt = [&](QPointF at) {
+        QMouseEvent move(QEvent::MouseMove, at, View()->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(View(), &move);
+        return Frame()->GetStatusBar().GetInfoText().toStdString();
+    };
+    QPointF const points[] = {{100, 100}, {150, 220}, {260, 130}};
+    StartWith(data_file("series_stack.npz"));
+    QSize const extra = Frame()->size() - View()->size();
+    Frame()->resize(extra + QSize(600, 500));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(View()->size(), QSize(600, 500));
+    Run(ID_VIEW_COLOUR_BY_MAGNITUDE);
+    std::vector<std::string> stepped;
+    for (int k = 0; k < 3; ++k) {
+        if (k > 0) Run(ID_VIEW_NEXT_FRAME);
+        for (QPointF const at : points) stepped.push_back(infoAt(at));
+    }
+    std::vector<std::string> alone;
+    for (int k = 0; k < 3; ++k) {
+        ASSERT_TRUE(Open(data_file("series_frame_" + std::to_string(k) + ".npz")));
+        for (QPointF const at : points) alone.push_back(infoAt(at));
+    }
+    EXPECT_EQ(stepped, alone);
+    EXPECT_NE(stepped[0], stepped[3]);
+    EXPECT_NE(stepped[0].find("|v|"), std::string::npos) << stepped[0];
+}
+
 // A placement begun step by step seeds the next frame too, which is placed
 // whole.
 TEST_F(Frames, APlacementBegunStepByStepPlacesTheNextFrameWhole) {

@@ -19,14 +19,6 @@
 #include "frame/message_box.h"
 #include "frame/win_app.h"
 
-namespace {
-
-// The desktop program has no fields for the reading options: a reader's
-// message names them as corvane-place takes them, where they can be given.
-constexpr corvane::formats::ReadOptionNames reading_option_names = {"--format", "--u", "--v", "--array", "--index", "--frames"};
-
-}  // namespace
-
 CcorvaneDoc::CcorvaneDoc() {
     ON_COMMAND(ID_PLACEMENT, &CcorvaneDoc::OnPlacement);
     ON_COMMAND(ID_FIRST_STREAMLINE, &CcorvaneDoc::OnFirstStreamline);
@@ -53,6 +45,10 @@ CcorvaneDoc::CcorvaneDoc() {
     for (UINT id : {ID_SAVE_AS_SVG, ID_SAVE_AS_PDF, ID_SAVE_AS_PNG, ID_SAVE_AS_VTK})
         ON_UPDATE_COMMAND_UI(id, &CcorvaneDoc::OnUpdateSaveAsFigure);
     ON_UPDATE_COMMAND_UI(ID_EVEN_PLACEMENT, &CcorvaneDoc::OnUpdateEvenPlacement);
+    ON_COMMAND(ID_VIEW_NEXT_FRAME, &CcorvaneDoc::OnNextFrame);
+    ON_COMMAND(ID_VIEW_PREVIOUS_FRAME, &CcorvaneDoc::OnPreviousFrame);
+    ON_UPDATE_COMMAND_UI(ID_VIEW_NEXT_FRAME, &CcorvaneDoc::OnUpdateNextFrame);
+    ON_UPDATE_COMMAND_UI(ID_VIEW_PREVIOUS_FRAME, &CcorvaneDoc::OnUpdatePreviousFrame);
 }
 
 CcorvaneDoc::~CcorvaneDoc() {
@@ -69,11 +65,12 @@ bool CcorvaneDoc::OnOpenDocument(QString const& path) {
 
     // Read before anything is cleared: a file the reader refuses must not
     // cost the user the field and placement on screen.
-    corvane::formats::FieldReadResult read;
-    if (!RunUnlessOutOfMemory([&] { read = corvane::formats::read_field(QFile::encodeName(path).toStdString()); },
-                              [&] { read = {}; }, QStringLiteral("read '%1'").arg(path),
+    OpenedField opened;
+    if (!RunUnlessOutOfMemory([&] { opened = ReadFieldOrSeries(QFile::encodeName(path).toStdString()); },
+                              [&] { opened = {}; }, QStringLiteral("read '%1'").arg(path),
                               QStringLiteral("The document is unchanged.")))
         return false;
+    corvane::formats::FieldReadResult& read = opened.read;
     if (!read) {
         AfxMessageBox(QString::fromStdString(corvane::formats::read_error_text(read.error, reading_option_names)));
         return false;
@@ -83,6 +80,9 @@ bool CcorvaneDoc::OnOpenDocument(QString const& path) {
     m_integrator.reset();
     m_field = std::move(read.field);
     m_fieldDescription = std::move(read.description);
+    m_frames = std::move(opened.frames);
+    m_frameIndex = 0;
+    m_coherence.restart();
     m_domainWidth = m_field->width();
     m_domainHeight = m_field->height();
     ComputeArrows();
@@ -94,6 +94,7 @@ bool CcorvaneDoc::OnOpenDocument(QString const& path) {
     else
         ShowStatus("Vector field loaded.. %d x %d  grid (%s)", m_field->x_samples(), m_field->y_samples(),
                    std::string(corvane::formats::format_description(read.format)).c_str());
+    ShowFrameStatus();
     UpdateAllViews(nullptr, HINT_FIELD_OPENED);
     return true;
 }
@@ -104,6 +105,7 @@ void CcorvaneDoc::ClearPlacement() {
     if (!m_field && !m_integrator) m_fieldLoaded = false;
     m_placementFinished = false;
     m_placementStarted = false;
+    m_placedFromFrames = false;
     ShowStatus("%s", "");
     UpdateAllViews(nullptr);
 }

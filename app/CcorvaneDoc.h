@@ -2,10 +2,12 @@
 
 #include <QString>
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "app/arrow.h"
@@ -16,6 +18,9 @@
 #include "frame/document.h"
 #include "placement/streamline_placement.h"
 #include "run/outputs.h"
+#include "run/placement_parameters.h"
+#include "series/coherence.h"
+#include "series/frame_source.h"
 
 // The application's one document: the vector field of the last opened file
 // (.vec or any format of formats/read_field.h), its integrator, the current
@@ -28,10 +33,15 @@
 // whenever it replaces them, since a placement belongs to the field it was
 // started in.
 //
-// The commands live in three files: CcorvaneDoc.cpp (the command map,
+// A file holding a time series (docs/desktop.md says which) opens at its
+// first frame; the document keeps the series to read the others from, one
+// at a time, and places each from the lines of the frame shown before.
+//
+// The commands live in four files: CcorvaneDoc.cpp (the command map,
 // opening a field, the options, Clear), CcorvaneDocPlacementCommands.cpp
-// (the placement, step by step or at once, in either mode) and
-// CcorvaneDocSaves.cpp (every save).
+// (the placement, step by step or at once, in either mode),
+// CcorvaneDocSaves.cpp (every save) and CcorvaneDocFrames.cpp (a series'
+// frames).
 namespace corvane::render {
 enum class FigureFormat;
 struct FigureStyle;
@@ -102,6 +112,28 @@ public:
     void OnUpdateSaveAsFigure(CCmdUI* pCmdUI);
     void OnUpdateEvenPlacement(CCmdUI* pCmdUI);
 
+    // The frames of a time series: the next and the previous one.
+    void OnNextFrame();
+    void OnPreviousFrame();
+    void OnUpdateNextFrame(CCmdUI* pCmdUI);
+    void OnUpdatePreviousFrame(CCmdUI* pCmdUI);
+    // Whether the open file is a series, its frames and the one shown.
+    bool HasFrames() const { return m_frames != nullptr; }
+    std::size_t FrameCount() const { return m_frames ? m_frames->count() : 0; }
+    std::size_t FrameIndex() const { return m_frameIndex; }
+    // The field of `path`, or frame 0 of the series it holds (`frames` then
+    // set), or why not.
+    struct OpenedField {
+        corvane::formats::FieldReadResult read;
+        std::unique_ptr<corvane::series::FrameSource> frames;
+    };
+    static OpenedField ReadFieldOrSeries(std::string const& path);
+
+    // The desktop program has no fields for the reading options: a reader's
+    // message names them as corvane-place takes them, where they can be given.
+    static constexpr corvane::formats::ReadOptionNames reading_option_names = {"--format", "--u",     "--v",
+                                                                               "--array",  "--index", "--frames"};
+
     std::unique_ptr<corvane::StreamlinePlacement> m_placement;
     std::unique_ptr<corvane::StreamlineIntegrator> m_integrator;
     std::unique_ptr<corvane::RegularGridField> m_field;
@@ -130,6 +162,22 @@ public:
     bool m_evenPlacement = false;
 
 private:
+    // Shows frame `k` of the series, placed from the lines shown when there
+    // are some; a frame that cannot be read or placed changes nothing.
+    void GoToFrame(std::size_t k);
+    // The frame pane of the status bar: the frame shown, or nothing.
+    void ShowFrameStatus();
+    // The parameters the next placement runs at (the Options dialog's and
+    // the Even placement item's).
+    corvane::run::PlacementParameters CurrentParameters() const;
+
+    std::unique_ptr<corvane::series::FrameSource> m_frames;
+    std::size_t m_frameIndex = 0;
+    corvane::series::CoherentSeries m_coherence;
+    // Whether the placement shown was placed from the frame before by
+    // m_coherence, whose lines' identities then carry on.
+    bool m_placedFromFrames = false;
+
     void RefreshStreamlineRange();
     // One step of a started placement, without the status texts of a command.
     void PlaceOneStreamline();

@@ -108,7 +108,7 @@ void CcorvaneDoc::OnResume() {
     UpdateAllViews(nullptr);
 }
 
-std::unique_ptr<corvane::StreamlinePlacement> CcorvaneDoc::MakePlacement(bool firstStreamlineOnly) const {
+corvane::run::PlacementParameters CcorvaneDoc::CurrentParameters() const {
     using corvane::PlacementMode;
     // Each mode runs at its own ratio unless the user gave one in the Options
     // dialog, as in every door (run/placement_parameters.h).
@@ -118,7 +118,11 @@ std::unique_ptr<corvane::StreamlinePlacement> CcorvaneDoc::MakePlacement(bool fi
     parameters.sampling_step = m_samplingStep;
     parameters.integration_step = m_integrationStep;
     parameters.mode = m_evenPlacement ? PlacementMode::even : PlacementMode::classic;
-    corvane::PlacementSettings settings = parameters.settings();
+    return parameters;
+}
+
+std::unique_ptr<corvane::StreamlinePlacement> CcorvaneDoc::MakePlacement(bool firstStreamlineOnly) const {
+    corvane::PlacementSettings settings = CurrentParameters().settings();
     settings.first_streamline_only = firstStreamlineOnly;
     settings.log = &std::cout;
     return std::make_unique<corvane::StreamlinePlacement>(*m_field, *m_integrator, settings);

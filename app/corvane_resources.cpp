@@ -50,6 +50,9 @@ constexpr std::array main_menu{
     item(ID_VIEW_ZOOM_IN, "Zoom in\tCtrl++"),
     item(ID_VIEW_ZOOM_OUT, "Zoom out\tCtrl+-"),
     item(ID_VIEW_FIT, "Fit\tCtrl+0"),
+    separator(),
+    item(ID_VIEW_NEXT_FRAME, "Next frame\tPgDown"),
+    item(ID_VIEW_PREVIOUS_FRAME, "Previous frame\tPgUp"),
     end(),
     popup("&Streamlines"),
     item(ID_PLACEMENT, "Placement\tAlt+P"),
@@ -122,6 +125,9 @@ std::array const main_accelerators{
     AcceleratorResource{QKeyCombination(ctrl, Qt::Key_Equal), ID_VIEW_ZOOM_IN},
     AcceleratorResource{QKeyCombination(ctrl, Qt::Key_Minus), ID_VIEW_ZOOM_OUT},
     AcceleratorResource{QKeyCombination(ctrl, Qt::Key_0), ID_VIEW_FIT},
+    // The frames of a series, a page each, as readers turn pages.
+    AcceleratorResource{QKeyCombination(none, Qt::Key_PageDown), ID_VIEW_NEXT_FRAME},
+    AcceleratorResource{QKeyCombination(none, Qt::Key_PageUp), ID_VIEW_PREVIOUS_FRAME},
 };
 
 constexpr UINT main_toolbar_buttons[] = {
@@ -199,6 +205,8 @@ constexpr StringResource string_table[] = {
     {ID_SAVE_VISIBLE_REGION,
      "Save svg, pdf and png pictures of the zoomed region rather than the whole domain\nZoomed region"},
     {ID_SAVE_AXES, "Draw axes with ticks in the field's units round the saved pictures\nAxes"},
+    {ID_VIEW_NEXT_FRAME, "Show the next frame of the time series, placed from the lines shown\nNext frame"},
+    {ID_VIEW_PREVIOUS_FRAME, "Show the previous frame of the time series, placed from the lines shown\nPrevious frame"},
 };
 
 }  // namespace

@@ -64,6 +64,8 @@ inline constexpr UINT ID_VIEW_ZOOM_IN = 32822;
 inline constexpr UINT ID_VIEW_ZOOM_OUT = 32823;
 inline constexpr UINT ID_VIEW_FIT = 32824;
 inline constexpr UINT ID_VIEW_COLOUR_BAR = 32825;
+inline constexpr UINT ID_VIEW_NEXT_FRAME = 32826;
+inline constexpr UINT ID_VIEW_PREVIOUS_FRAME = 32827;
 
 // The second toolbar: the figure layers, after the buttons of the first.
 inline constexpr UINT IDR_FIGURE_TOOLBAR = 131;
@@ -71,3 +73,5 @@ inline constexpr UINT AFX_IDW_FIGURE_TOOLBAR = 59400;
 
 // What a document update tells the view: a new field is open.
 inline constexpr long HINT_FIELD_OPENED = 1;
+// ... or another frame of the series replaced the field, at the same place.
+inline constexpr long HINT_FRAME_SHOWN = 2;

@@ -105,10 +105,9 @@ CcorvaneDoc* CcorvaneView::GetDocument() const { return static_cast<CcorvaneDoc*
 // the view asks for its repaint only once the command has returned to the
 // event loop. A new field has its own domain: it is shown whole.
 void CcorvaneView::OnUpdate(CView*, long hint, void*) {
-    if (hint == HINT_FIELD_OPENED) {
-        m_zoomPan.fit();
-        m_documentDrawing.ForgetField();
-    }
+    if (hint == HINT_FIELD_OPENED) m_zoomPan.fit();
+    // A frame's field may take the address of one freed before.
+    if (hint == HINT_FIELD_OPENED || hint == HINT_FRAME_SHOWN) m_documentDrawing.ForgetField();
     m_picture.Invalidate();
     if (m_updatePosted) return;
     m_updatePosted = true;

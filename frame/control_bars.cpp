@@ -124,21 +124,37 @@ void CStatusBar::UpdateIndicators() {
     }
 }
 
+QLabel* CStatusBar::MakeExtraPane(QString const& name, int position) {
+    auto* pane = new QLabel(this);
+    pane->setObjectName(name);
+    pane->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    // A long text is cut short rather than widening the window.
+    pane->setMinimumWidth(1);
+    // Permanent widgets come after the message pane.
+    int const messagePanes = static_cast<int>(
+        std::count_if(m_panes.begin(), m_panes.end(), [](Pane const& pane) { return pane.id == ID_SEPARATOR; }));
+    insertPermanentWidget(messagePanes + position, pane);
+    return pane;
+}
+
 void CStatusBar::SetInfoText(QString const& text) {
     if (!m_info) {
         if (text.isEmpty()) return;
-        m_info = new QLabel(this);
-        m_info->setObjectName(QStringLiteral("info pane"));
-        m_info->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-        // A long text is cut short rather than widening the window.
-        m_info->setMinimumWidth(1);
-        // Permanent widgets come after the message pane.
-        int const messagePanes = static_cast<int>(
-            std::count_if(m_panes.begin(), m_panes.end(), [](Pane const& pane) { return pane.id == ID_SEPARATOR; }));
-        insertPermanentWidget(messagePanes, m_info);
+        m_info = MakeExtraPane(QStringLiteral("info pane"), 0);
     }
     m_info->setText(text);
     m_info->setVisible(!text.isEmpty());
 }
 
 QString CStatusBar::GetInfoText() const { return m_info ? m_info->text() : QString(); }
+
+void CStatusBar::SetFrameText(QString const& text) {
+    if (!m_frame) {
+        if (text.isEmpty()) return;
+        m_frame = MakeExtraPane(QStringLiteral("frame pane"), m_info ? 1 : 0);
+    }
+    m_frame->setText(text);
+    m_frame->setVisible(!text.isEmpty());
+}
+
+QString CStatusBar::GetFrameText() const { return m_frame ? m_frame->text() : QString(); }

@@ -53,6 +53,10 @@ public:
     // window whose view never uses it has just its panes.
     void SetInfoText(QString const& text);
     QString GetInfoText() const;
+    // Another such pane, right of the info pane, for which frame of a time
+    // series the window shows.
+    void SetFrameText(QString const& text);
+    QString GetFrameText() const;
 
 private:
     struct Pane {
@@ -63,4 +67,8 @@ private:
     std::vector<Pane> m_panes;
     QString m_prompt;
     QLabel* m_info = nullptr;
+    QLabel* m_frame = nullptr;
+    // Makes an extra pane, named for tests, at `position` among the
+    // permanent panes after the message pane.
+    QLabel* MakeExtraPane(QString const& name, int position);
 };

@@ -1,11 +1,14 @@
 // The desktop program under long work, timed on its real view: the step
 // commands with their status texts, repaints of a large placement (with
-// and without the colour bar), and the info pane following the mouse.
+// and without the colour bar), the info pane following the mouse, and a
+// step through the frames of a time series.
 //
 // The placement is the turbulence example at a separating distance of
-// 0.1 % of 512 (0.512): 6088 streamlines, 959,034 points. Run under
-// `xvfb-run -a -s "-screen 0 1280x1024x24"`; Mesa's software renderer
-// draws, as it does in CI.
+// 0.1 % of 512 (0.512): 6088 streamlines, 959,034 points. The series: 8
+// frames of a 256 x 256 cellular field drifting in phase by 0.05 rad a
+// frame, at the program's default distance (12 of 512 units), written with
+// NumPy. Run under `xvfb-run -a -s "-screen 0 1280x1024x24"`; Mesa's
+// software renderer draws, as it does in CI.
 
 #include <benchmark/benchmark.h>
 
@@ -18,6 +21,8 @@
 #include <QSettings>
 #include <QTemporaryDir>
 
+#include <cstdlib>
+#include <fstream>
 #include <iostream>
 #include <memory>
 #include <sstream>
@@ -55,6 +60,11 @@ public:
     CMainFrame* Frame() const { return static_cast<CMainFrame*>(AfxGetMainWnd()); }
     CcorvaneView* View() const { return static_cast<CcorvaneView*>(Frame()->GetActiveView()); }
     CcorvaneDoc* Doc() const { return View()->GetDocument(); }
+    bool Open(std::string const& path) {
+        bool const opened = m_app->OpenDocumentFile(QString::fromStdString(path)) != nullptr;
+        QCoreApplication::processEvents();
+        return opened;
+    }
 
     // A command as the menu gives it, and the repaint that follows it.
     void Run(UINT id) {
@@ -75,10 +85,8 @@ Session& session() {
     return *s;
 }
 
-// Placement from a cleared document to the end.
-void BM_placement_command(benchmark::State& state) {
-    Session& s = session();
-    if (!s.Started()) return state.SkipWithError("the program did not start (no X server?)");
+// Placement from a cleared document to the end, each time.
+void time_placements(Session& s, benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         s.Run(ID_CLEAR);
@@ -86,6 +94,12 @@ void BM_placement_command(benchmark::State& state) {
         s.Run(ID_PLACEMENT);
     }
     state.counters["streamlines"] = static_cast<double>(s.Doc()->m_streamlinesEnd - s.Doc()->m_streamlinesBegin);
+}
+
+void BM_placement_command(benchmark::State& state) {
+    Session& s = session();
+    if (!s.Started()) return state.SkipWithError("the program did not start (no X server?)");
+    time_placements(s, state);
 }
 
 // Resume from the first streamline to the end: one step and two status
@@ -185,12 +199,80 @@ void BM_pointer_info(benchmark::State& state) {
     s.Run(ID_VIEW_FIT);
 }
 
+// The series, written with NumPy into a temporary folder; "" when that fails.
+std::string const& series_stack() {
+    static QTemporaryDir const folder;
+    static std::string const stack = [] {
+        std::string const dir = folder.path().toStdString();
+        std::ofstream(dir + "/write.py") << "import numpy as np, sys\n"
+                                            "x = np.linspace(0, 8 * np.pi, 256); X, Y = np.meshgrid(x, x)\n"
+                                            "u = np.array([np.sin(X + 0.05 * t) * np.cos(Y) for t in range(8)])\n"
+                                            "v = np.array([-np.cos(X + 0.05 * t) * np.sin(Y) for t in range(8)])\n"
+                                            "np.savez(sys.argv[1], u=u, v=v, x=x, y=x)\n";
+        std::string const command = "/usr/bin/python3 " + dir + "/write.py " + dir + "/stack.npz";
+        return std::system(command.c_str()) == 0 ? dir + "/stack.npz" : std::string();
+    }();
+    return stack;
+}
+
+// The session on the series at the default distance, placed or not, for
+// the time of a benchmark; the turbulence example as before afterwards.
+class OnSeries {
+public:
+    OnSeries(Session& s, bool placed) : m_s(s), m_distance(s.Doc()->m_separatingDistance) {
+        m_open = !series_stack().empty() && s.Open(series_stack()) && s.Doc()->HasFrames();
+        s.Doc()->m_separatingDistance = 12.0;
+        if (m_open && placed) s.Run(ID_PLACEMENT);
+    }
+    ~OnSeries() {
+        m_s.Open(corvane::testing::example_path("turbulence.vec"));
+        m_s.Doc()->m_separatingDistance = m_distance;
+    }
+    bool Open() const { return m_open; }
+    // The next frame, or back to frame 0 (untimed) at the end of the series.
+    void Step(benchmark::State& state) {
+        CcorvaneDoc* doc = m_s.Doc();
+        if (doc->FrameIndex() + 1 == doc->FrameCount()) {
+            state.PauseTiming();
+            while (doc->FrameIndex() > 0) m_s.Run(ID_VIEW_PREVIOUS_FRAME);
+            state.ResumeTiming();
+        }
+        m_s.Run(ID_VIEW_NEXT_FRAME);
+    }
+
+private:
+    Session& m_s;
+    double m_distance;
+    bool m_open = false;
+};
+
+// Next frame: read, placed from the lines shown (range(0) = 1) or not, and shown.
+void BM_next_frame(benchmark::State& state) {
+    Session& s = session();
+    if (!s.Started()) return state.SkipWithError("the program did not start (no X server?)");
+    OnSeries series(s, state.range(0) != 0);
+    if (!series.Open()) return state.SkipWithError("the series could not be written (no NumPy?)");
+    for (auto _ : state) series.Step(state);
+    state.counters["streamlines"] = static_cast<double>(s.Doc()->m_streamlinesEnd - s.Doc()->m_streamlinesBegin);
+}
+
+// Placement of a frame on its own: what a placed step compares with.
+void BM_placement_of_a_frame(benchmark::State& state) {
+    Session& s = session();
+    if (!s.Started()) return state.SkipWithError("the program did not start (no X server?)");
+    OnSeries series(s, false);
+    if (!series.Open()) return state.SkipWithError("the series could not be written (no NumPy?)");
+    time_placements(s, state);
+}
+
 BENCHMARK(BM_placement_command)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_resume_command)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_repaint_every_layer)->Arg(0)->Arg(1)->ArgName("tapering")->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_redraw_every_layer)->Arg(0)->Arg(1)->ArgName("tapering")->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_redraw_coloured)->Arg(0)->Arg(1)->ArgName("colour_bar")->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_pointer_info)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_next_frame)->Arg(1)->Arg(0)->ArgName("placed")->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_placement_of_a_frame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 }  // namespace
 

@@ -82,6 +82,7 @@ bool CcorvaneDoc::OnOpenDocument(QString const& path) {
     m_fieldDescription = std::move(read.description);
     m_frames = std::move(opened.frames);
     m_frameIndex = 0;
+    m_frameTime = read.series_coordinate;
     m_coherence.restart();
     m_domainWidth = m_field->width();
     m_domainHeight = m_field->height();

@@ -173,6 +173,7 @@ private:
 
     std::unique_ptr<corvane::series::FrameSource> m_frames;
     std::size_t m_frameIndex = 0;
+    std::optional<double> m_frameTime;  // the frame's time where the file gives one (m_fieldDescription.time)
     corvane::series::CoherentSeries m_coherence;
     // Whether the placement shown was placed from the frame before by
     // m_coherence, whose lines' identities then carry on.

@@ -32,6 +32,7 @@ CcorvaneDoc::OpenedField FirstFrame(std::string const& path, std::string const& 
     result.read.format = opened.first.format;
     result.read.description = opened.first.description;
     result.read.series_length = opened.first.series_length;
+    result.read.series_coordinate = opened.first.series_coordinate;
     if (frames->count() >= 2) result.frames = std::move(frames);
     return result;
 }
@@ -64,8 +65,15 @@ void CcorvaneDoc::ShowFrameStatus() {
         statusBar->SetFrameText({});
         return;
     }
-    // Counted from 0, as corvane-place counts the frames and names their files.
-    statusBar->SetFrameText(QStringLiteral("frame %1 (%2 frames)").arg(m_frameIndex).arg(m_frames->count()));
+    // Counted from 0, as corvane-place counts the frames and names their
+    // files; then the frame's time as its file gives it.
+    QString text = QStringLiteral("frame %1 (%2 frames)").arg(m_frameIndex).arg(m_frames->count());
+    if (m_frameTime) {
+        corvane::formats::QuantityLabel const& time = m_fieldDescription.time;
+        text += QStringLiteral("  %1 %2").arg(QString::fromStdString(time.name)).arg(*m_frameTime, 0, 'g', 10);
+        if (!time.units.empty()) text += QStringLiteral(" ") + QString::fromStdString(time.units);
+    }
+    statusBar->SetFrameText(text);
 }
 
 void CcorvaneDoc::GoToFrame(std::size_t k) {
@@ -119,6 +127,7 @@ void CcorvaneDoc::GoToFrame(std::size_t k) {
     m_streamlinesBegin = m_streamlinesEnd = RangePosition{};
     m_field = std::move(read.field);
     m_frameIndex = k;
+    m_frameTime = read.series_coordinate;
     ComputeArrows();
     m_placement = std::move(placement);
     m_placedFromFrames = coherent;

@@ -184,6 +184,11 @@ int place_series(PlaceArguments const& arguments, CurrentOperation& operation,
     series::CoherentSeries coherence;
     std::ostream& messages = std::cerr;
     std::unique_ptr<RegularGridField> field = std::move(opened.first.field);
+    // A NetCDF series names each frame's time in the log.
+    std::optional<double> series_time = opened.first.series_coordinate;
+    std::string const series_time_name = opened.first.description.time.name;
+    std::string const series_time_units =
+        opened.first.description.time.units.empty() ? "" : " " + opened.first.description.time.units;
     for (std::size_t k = 0; k < frames.count(); ++k) {
         if (k > 0) {
             operation.set("read frame " + std::to_string(k) + " of '" + frames.path_of(k) + "'");
@@ -193,6 +198,7 @@ int place_series(PlaceArguments const& arguments, CurrentOperation& operation,
                 return read.failure == run::FieldInput::Failure::option_not_read ? exit_usage : exit_file_failure;
             }
             field = std::move(read.field);
+            series_time = read.series_coordinate;
         }
         operation.set("place the streamlines of frame " + std::to_string(k) + " of '" + frames.path_of(k) + "'");
         if (!arguments.series.coherent) coherence.restart();
@@ -227,9 +233,11 @@ int place_series(PlaceArguments const& arguments, CurrentOperation& operation,
                 return exit_file_failure;
             }
         }
-        if (!arguments.quiet)
-            messages << "frame " << k << ": placed " << geometry.streamlines.size() << " streamlines in "
-                     << elapsed.count() << " s\n";
+        if (!arguments.quiet) {
+            messages << "frame " << k;
+            if (series_time) messages << " (" << series_time_name << ' ' << *series_time << series_time_units << ')';
+            messages << ": placed " << geometry.streamlines.size() << " streamlines in " << elapsed.count() << " s\n";
+        }
     }
     for (Movie& movie : movies) {
         operation.set("finish the movie '" + movie.output.path + "'");

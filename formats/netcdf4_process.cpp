@@ -231,6 +231,8 @@ FieldReadResult exchange(ReaderProcess& reader, std::uint64_t sequence, std::siz
         grid.frame = {header.origin_x, header.origin_y, header.spacing_x, header.spacing_y};
         grid.description = *child::description_of(std::string_view(answer).substr(sizeof header));
         grid.series_length = static_cast<std::size_t>(header.series_length);
+        if (header.has_series_coordinate == 1 && std::isfinite(header.series_coordinate))
+            grid.series_coordinate = header.series_coordinate;
         return finish_netcdf_read(std::move(grid), name);
     }
     int status = 0;
@@ -328,17 +330,17 @@ FieldReadResult read_netcdf4_in_child(std::string_view bytes, int descriptor, st
 
 std::string netcdf4_child::description_text(FieldDescription const& description) {
     std::string text;
-    for (QuantityLabel const* label : {&description.x, &description.y, &description.u})
+    for (QuantityLabel const* label : {&description.x, &description.y, &description.u, &description.time})
         for (std::string const* part : {&label->name, &label->long_name, &label->units}) {
             text += *part;
             text += '\0';
         }
-    if (text.size() <= max_refusal_bytes && std::count(text.begin(), text.end(), '\0') == 9) return text;
-    return std::string(9, '\0');
+    if (text.size() <= max_refusal_bytes && std::count(text.begin(), text.end(), '\0') == 12) return text;
+    return std::string(12, '\0');
 }
 
 std::optional<FieldDescription> netcdf4_child::description_of(std::string_view text) {
-    std::string parts[9];
+    std::string parts[12];
     std::size_t at = 0;
     for (std::string& part : parts) {
         std::size_t const end = text.find('\0', at);
@@ -347,8 +349,10 @@ std::optional<FieldDescription> netcdf4_child::description_of(std::string_view t
         at = end + 1;
     }
     if (at != text.size()) return std::nullopt;
-    return FieldDescription{
-        {parts[0], parts[1], parts[2]}, {parts[3], parts[4], parts[5]}, {parts[6], parts[7], parts[8]}};
+    return FieldDescription{{parts[0], parts[1], parts[2]},
+                            {parts[3], parts[4], parts[5]},
+                            {parts[6], parts[7], parts[8]},
+                            {parts[9], parts[10], parts[11]}};
 }
 
 }  // namespace corvane::formats::detail

@@ -43,7 +43,7 @@ constexpr int samples_fd = 4;  // the shared memory file the samples go into, se
 // argv: program, the caller's process id.
 
 constexpr std::uint32_t magic = 0x344e4356;  // "VCN4", and the layout's version below
-constexpr std::uint32_t version = 3;
+constexpr std::uint32_t version = 4;
 
 // A request's fixed part; the name for messages, u, v and the series'
 // dimension, and "dimension=index" for each index chosen follow, each ended
@@ -71,12 +71,14 @@ struct Header {
     std::int64_t nx = 0, ny = 0;          // the grid's counts (for Answer::grid)
     double origin_x = 0, origin_y = 0, spacing_x = 1, spacing_y = 1;
     std::uint64_t series_length = 0;  // the entries of the series' dimension (for Answer::grid of a frame)
+    double series_coordinate = 0;     // the frame's coordinate on that dimension, where has_series_coordinate
+    std::uint64_t has_series_coordinate = 0;
     std::uint64_t payload_bytes = 0;  // nx * ny samples of two doubles, or the refusal's text
 };
 // An answer is one packet: the header, then a refusal's text or a grid's
 // description; a grid's samples are in the shared memory file.
 
-// A grid's description as it travels: its nine texts (x, y and u: name,
+// A grid's description as it travels: its twelve texts (x, y, u and time: name,
 // long_name, units) each ended by a NUL, at most max_refusal_bytes in all
 // (longer texts are left empty). Read back only when it is exactly that.
 std::string description_text(FieldDescription const& description);

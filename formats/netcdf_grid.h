@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,9 +20,10 @@ struct NetcdfGrid {
     std::vector<Vector2> samples;  // samples[j * nx + i], row 0 the lowest y; a missing value is NaN (or in a room)
     std::int32_t nx = 0, ny = 0;
     DataFrame frame;
-    FieldDescription description;  // the coordinate variables' and u's names and attributes
-    std::size_t series_length = 0;  // the entries of the series' dimension, when a frame of one was read
-    std::string error;              // "name: problem" when the file is refused
+    FieldDescription description;             // the coordinate variables' and u's names and attributes
+    std::size_t series_length = 0;            // the entries of the series' dimension, when a frame of one was read
+    std::optional<double> series_coordinate;  // the frame's value of the dimension's coordinate variable
+    std::string error;                        // "name: problem" when the file is refused
 };
 
 // Where the samples go when not into NetcdfGrid::samples. The reader program

@@ -179,6 +179,8 @@ NetcdfGrid read_netcdf_grid(std::string_view bytes, std::string const& name, Rea
         start[k] = static_cast<std::size_t>(index);
     }
     std::size_t series_length = 0;
+    std::optional<double> series_coordinate;
+    NcVariable const* series_variable = nullptr;
     if (options.series_index >= 0) {
         std::string const& dimension = options.series_dimension;
         auto const it = std::find_if(dimensions.begin(), dimensions.end(),
@@ -201,6 +203,13 @@ NetcdfGrid read_netcdf_grid(std::string_view bytes, std::string const& name, Rea
                         (it->length == 1 ? " entry" : " entries"));
         start[k] = static_cast<std::size_t>(options.series_index);
         series_length = it->length;
+        // The frame's time, where the dimension has a coordinate variable.
+        series_variable = detail::coordinate_variable(file, *it);
+        double value = 0.0;
+        std::size_t const at = start[k];
+        if (series_variable && nc_get_var1_double(file.id(), series_variable->id, &at, &value) == NC_NOERR &&
+            std::isfinite(value))
+            series_coordinate = value;
     }
     for (std::size_t k = 0; k < dimensions.size(); ++k)
         if (k != spatial.x && k != spatial.y && dimensions[k].length == 0)
@@ -318,8 +327,10 @@ NetcdfGrid read_netcdf_grid(std::string_view bytes, std::string const& name, Rea
         return described;
     };
     grid.description = {label(detail::coordinate_variable(file, x), x.name),
-                        label(detail::coordinate_variable(file, y), y.name), label(&u, u.name)};
+                        label(detail::coordinate_variable(file, y), y.name), label(&u, u.name),
+                        options.series_index >= 0 ? label(series_variable, options.series_dimension) : QuantityLabel{}};
     grid.series_length = series_length;
+    grid.series_coordinate = series_coordinate;
     return grid;
 }
 
@@ -329,6 +340,7 @@ FieldReadResult finish_netcdf_read(NetcdfGrid grid, std::string const& name) {
     result.format = "nc";
     result.description = std::move(grid.description);
     result.series_length = grid.series_length;
+    result.series_coordinate = grid.series_coordinate;
     return result;
 }
 

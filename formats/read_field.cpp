@@ -213,8 +213,12 @@ ScalarReadResult read_named_scalar(std::string const& path, ReadOptions const& o
     scalar_options.u_name = scalar_options.v_name = quantity;
     FieldReadResult read = read_field(path, scalar_options);
     if (!read) {
-        std::string const marks[] = {read_option_mark(ReadOption::format), option_mark, option_mark,
-                                     read_option_mark(ReadOption::array), read_option_mark(ReadOption::index)};
+        std::string const marks[read_option_count] = {read_option_mark(ReadOption::format),
+                                                      option_mark,
+                                                      option_mark,
+                                                      read_option_mark(ReadOption::array),
+                                                      read_option_mark(ReadOption::index),
+                                                      read_option_mark(ReadOption::frames)};
         ReadOptionNames names;
         for (std::size_t k = 0; k < names.size(); ++k) names[k] = marks[k];
         result.error = what + read_error_text(read.error, names);

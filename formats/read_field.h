@@ -29,7 +29,7 @@ struct ReadOptions {
     // (nt, ny, nx)), or the NetCDF dimension series_dimension. -1 reads a
     // single field, as always.
     long series_index = -1;
-    std::string series_dimension;
+    std::string series_dimension = {};
     // Asked now and then during a long read; true abandons the read.
     std::function<bool()> interrupted = {};
 };
@@ -58,6 +58,7 @@ struct QuantityLabel {
 // The field's coordinates and its u component as the file describes them.
 struct FieldDescription {
     QuantityLabel x, y, u;
+    QuantityLabel time;  // the series' dimension, when a frame of a NetCDF series was read
 };
 
 struct FieldReadResult {
@@ -65,7 +66,10 @@ struct FieldReadResult {
     std::string error;                  // names the file and what is wrong; options by their marks
     std::string format;                 // the format that was read, e.g. "npy"
     FieldDescription description = {};  // empty where the format or the file says nothing
-    std::size_t series_length = 0;  // the frames of the series, when a frame of one was read
+    std::size_t series_length = 0;      // the frames of the series, when a frame of one was read
+    // The frame's coordinate on the series' dimension (description.time
+    // gives its name and units), where the file has one.
+    std::optional<double> series_coordinate = {};
     explicit operator bool() const { return field != nullptr; }
 };
 

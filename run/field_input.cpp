@@ -33,6 +33,7 @@ FieldInput read_field_input(std::string const& path, formats::ReadOptions const&
     input.format = std::move(read.format);
     input.description = std::move(read.description);
     input.series_length = read.series_length;
+    input.series_coordinate = read.series_coordinate;
     input.filled_nodes = prepare_field(*input.field, preparation);
     return input;
 }

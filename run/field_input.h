@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -21,10 +22,11 @@ struct FieldInput {
     enum class Failure { none, unreadable, option_not_read };
 
     std::unique_ptr<RegularGridField> field;
-    std::string format;                     // the format that was read, e.g. "npy"
-    formats::FieldDescription description;  // what the file says of its coordinates and u
-    std::size_t series_length = 0;          // the frames of the series, when a frame of one was read
-    std::size_t filled_nodes = 0;           // by the preparation's gap filling
+    std::string format;                       // the format that was read, e.g. "npy"
+    formats::FieldDescription description;    // what the file says of its coordinates and u
+    std::size_t series_length = 0;            // the frames of the series, when a frame of one was read
+    std::optional<double> series_coordinate;  // the frame's time, where the file gives it (description.time)
+    std::size_t filled_nodes = 0;             // by the preparation's gap filling
     std::string error;
     Failure failure = Failure::none;
     explicit operator bool() const { return field != nullptr; }

@@ -152,11 +152,12 @@ def add_coordinate(nc, name, values, **attributes):
         variable.setncattr(key, value)
 
 
-def write_classic(out):
+def write_classic(out, name="nc_classic.nc", format="NETCDF3_CLASSIC"):
     """NetCDF classic: float u, v with standard names and _FillValue, a time
-    dimension whose record 1 holds the field (record 0 holds zeros)."""
+    dimension whose record 1 holds the field (record 0 holds zeros). The same
+    as NetCDF-4 too, for the frames' times read through the reader process."""
     u, v = field_values()
-    with netCDF4.Dataset(os.path.join(out, "nc_classic.nc"), "w", format="NETCDF3_CLASSIC") as nc:
+    with netCDF4.Dataset(os.path.join(out, name), "w", format=format) as nc:
         nc.createDimension("time", None)
         nc.createDimension("lat", NY)
         nc.createDimension("lon", NX)
@@ -276,6 +277,7 @@ def main():
     os.makedirs(out, exist_ok=True)
     write_vtk(out)
     write_classic(out)
+    write_classic(out, "nc_classic_as_netcdf4.nc", "NETCDF4")
     write_netcdf4(out)
     write_common_names(out)
     write_nonuniform(out)

@@ -238,6 +238,8 @@ Answer serve(Request const& request, SharedSamples& shared) {
     header.spacing_x = grid.frame.spacing_x;
     header.spacing_y = grid.frame.spacing_y;
     header.series_length = grid.series_length;
+    header.series_coordinate = grid.series_coordinate.value_or(0.0);
+    header.has_series_coordinate = grid.series_coordinate ? 1 : 0;
     header.payload_bytes = static_cast<std::uint64_t>(grid.nx) * static_cast<std::uint64_t>(grid.ny) * sizeof(Vector2);
     answer.text = child::description_text(grid.description);
     header.description_bytes = static_cast<std::uint32_t>(answer.text.size());

@@ -70,5 +70,24 @@ TEST(SeriesFrames, AFrameBeyondTheEndAndASingleFieldAreRefusedByName) {
     }
 }
 
+// A NetCDF frame gives its time from the dimension's coordinate variable,
+// read in the process and through the reader process alike.
+TEST(SeriesFrames, ANetCdfFrameGivesItsTime) {
+    for (char const* file : {"nc_classic.nc", "nc_classic_as_netcdf4.nc"}) {
+        formats::ReadOptions options;
+        options.series_dimension = "time";
+        options.series_index = 1;
+        formats::FieldReadResult const read = formats::read_field(data_file(file), options);
+        ASSERT_TRUE(read) << read.error;
+        EXPECT_EQ(read.series_length, 2u) << file;
+        EXPECT_EQ(read.series_coordinate, 1.0) << file;
+        EXPECT_EQ(read.description.time.name, "time") << file;
+        EXPECT_EQ(read.description.time.units, "days since 2000-01-01") << file;
+        formats::FieldReadResult const single = formats::read_field(data_file(file));
+        EXPECT_FALSE(single.series_coordinate) << file;
+        EXPECT_EQ(single.description.time.name, "") << file;
+    }
+}
+
 }  // namespace
 }  // namespace corvane::testing

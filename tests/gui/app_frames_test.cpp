@@ -47,19 +47,29 @@ protected:
 
 // Each kind of series opens at its first frame, the classic status text
 // naming the grid, and steps to its last and back, the menu items greyed at
-// the ends; the frame pane says which frame shows.
+// the ends; the frame pane says which frame shows, and its time where the
+// file gives one.
 TEST_F(Frames, EachKindOfSeriesStepsThroughItsFrames) {
     struct Case {
         char const* file;
         std::size_t frames;
         char const* loaded;
         bool last_differs;  // the last frame's field from the first's
+        char const* time;   // the frames' time, "%1" standing for the value, or ""
     } const cases[] = {
-        {"series_stack.npz", 3, "Vector field loaded.. 21 x 21  grid (NumPy .npz)", true},
-        {"series_stack.npy", 3, "Vector field loaded.. 21 x 21  grid (NumPy .npy)", true},
-        {"nc_classic.nc", 2, "Vector field loaded.. 5 x 3  grid (NetCDF)", true},  // time, an unlimited dimension
+        {"series_stack.npz", 3, "Vector field loaded.. 21 x 21  grid (NumPy .npz)", true, ""},
+        {"series_stack.npy", 3, "Vector field loaded.. 21 x 21  grid (NumPy .npy)", true, ""},
+        // time, an unlimited dimension, with its coordinate variable
+        {"nc_classic.nc", 2, "Vector field loaded.. 5 x 3  grid (NetCDF)", true, "  time %1 days since 2000-01-01"},
+        {"nc_classic_as_netcdf4.nc", 2, "Vector field loaded.. 5 x 3  grid (NetCDF)", true,
+         "  time %1 days since 2000-01-01"},
         // time and depth, depth at 0, where both times hold the same values
-        {"nc_netcdf4.nc", 2, "Vector field loaded.. 5 x 3  grid (NetCDF)", false},
+        {"nc_netcdf4.nc", 2, "Vector field loaded.. 5 x 3  grid (NetCDF)", false, ""},
+    };
+    auto const pane = [](Case const& c, std::size_t k) {
+        std::string text = "frame " + std::to_string(k) + " (" + std::to_string(c.frames) + " frames)" + c.time;
+        if (std::size_t const at = text.find("%1"); at != std::string::npos) text.replace(at, 2, std::to_string(k));
+        return text;
     };
     ASSERT_TRUE(Start());
     for (Case const& c : cases) {
@@ -70,14 +80,14 @@ TEST_F(Frames, EachKindOfSeriesStepsThroughItsFrames) {
         EXPECT_EQ(Doc()->FrameCount(), c.frames);
         EXPECT_EQ(Doc()->FrameIndex(), 0u);
         EXPECT_TRUE(FramePaneShown());
-        EXPECT_EQ(FramePane(), "frame 0 (" + std::to_string(c.frames) + " frames)");
+        EXPECT_EQ(FramePane(), pane(c, 0));
         EXPECT_EQ(NextAndPrevious(), std::make_pair(true, false));
         RegularGridField const* before = Doc()->m_field.get();
         std::vector<Vector2> const first = before->samples();
         for (std::size_t k = 1; k < c.frames; ++k) {
             Run(ID_VIEW_NEXT_FRAME);
             EXPECT_EQ(Doc()->FrameIndex(), k);
-            EXPECT_EQ(FramePane(), "frame " + std::to_string(k) + " (" + std::to_string(c.frames) + " frames)");
+            EXPECT_EQ(FramePane(), pane(c, k));
         }
         EXPECT_EQ(SameSamples(Doc()->m_field->samples(), first), !c.last_differs);
         EXPECT_EQ(NextAndPrevious(), std::make_pair(false, true));

@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include "formats/read_field.h"
+#include "numpy_files.h"
 
 namespace {
 
@@ -21,27 +22,12 @@ using namespace corvane;
 
 constexpr int side = 2048;
 
-// The files, written once by NumPy into a temporary folder removed at exit.
-class FieldFiles {
-public:
-    static FieldFiles const& get() {
-        static FieldFiles const files;
-        return files;
-    }
-    std::string path(char const* name) const { return (folder_ / name).string(); }
-
-    ~FieldFiles() {
-        std::error_code ec;
-        std::filesystem::remove_all(folder_, ec);
-    }
-
-private:
-    FieldFiles() {
-        folder_ = std::filesystem::temp_directory_path() / ("corvane_bench_formats_" + std::to_string(::getpid()));
-        std::filesystem::create_directories(folder_);
-        std::string const script =
-            "import numpy as np, sys\n"
-            "n = " +
+// The files, written once by NumPy.
+bench::NumpyFiles const& field_files() {
+    static bench::NumpyFiles const files(
+        "corvane_bench_formats",
+        "import numpy as np, sys\n"
+        "n = " +
             std::to_string(side) +
             "\n"
             "d = sys.argv[1]\n"
@@ -54,18 +40,9 @@ private:
             "np.savez(d + '/scalar.npz', u=u, v=v, x=x, y=x, speed=np.hypot(u, v))\n"
             "rows = np.column_stack([X.ravel(), Y.ravel(), u.ravel(), v.ravel()])\n"
             "np.savetxt(d + '/field.csv', rows, fmt=['%.6g', '%.6g', '%.9g', '%.9g'], delimiter=',', header='x,y,u,v', "
-            "comments='')\n";
-        std::string const script_path = (folder_ / "write.py").string();
-        std::ofstream(script_path) << script;
-        std::string const command = "/usr/bin/python3 " + script_path + " " + folder_.string();
-        if (std::system(command.c_str()) != 0) {
-            std::fprintf(stderr, "cannot write the benchmark's fields with NumPy (%s)\n", command.c_str());
-            std::exit(1);
-        }
-    }
-
-    std::filesystem::path folder_;
-};
+            "comments='')\n");
+    return files;
+}
 
 long resident_high_water_kb() {
     std::ifstream status("/proc/self/status");
@@ -86,7 +63,7 @@ long resident_kb() {
 void reset_high_water() { std::ofstream("/proc/self/clear_refs") << "5"; }
 
 void read_file(benchmark::State& state, char const* name) {
-    std::string const path = FieldFiles::get().path(name);
+    std::string const path = field_files().path(name);
     double const file_bytes = static_cast<double>(std::filesystem::file_size(path));
     formats::read_field(path);  // into the page cache
     double peak_mb = 0.0;
@@ -115,7 +92,7 @@ void read_file(benchmark::State& state, char const* name) {
 // A scalar beside the field, as --color-by NAME reads it: the field's
 // reader once more, the named member as both components.
 void BM_ReadNpzNamedScalar(benchmark::State& state) {
-    std::string const path = FieldFiles::get().path("scalar.npz");
+    std::string const path = field_files().path("scalar.npz");
     formats::FieldReadResult const field = formats::read_field(path);
     if (!field) {
         state.SkipWithError(field.error.c_str());

@@ -14,6 +14,7 @@
 
 #include "export/placement_file.h"
 #include "field/streamline_integrator.h"
+#include "numpy_files.h"
 #include "placement/streamline_placement.h"
 #include "render/figure.h"
 #include "series/frame_source.h"
@@ -26,49 +27,30 @@ using namespace corvane;
 constexpr int frames = 20;
 constexpr int side = 256;
 
-class SeriesFiles {
-public:
-    static SeriesFiles const& get() {
-        static SeriesFiles const files;
-        return files;
-    }
-    std::string path(char const* name) const { return (folder_ / name).string(); }
-    ~SeriesFiles() {
-        std::error_code ec;
-        std::filesystem::remove_all(folder_, ec);
-    }
-
-private:
-    SeriesFiles() {
-        folder_ = std::filesystem::temp_directory_path() / ("corvane_bench_series_" + std::to_string(::getpid()));
-        std::filesystem::create_directories(folder_);
-        std::string const script =
-            "import numpy as np, sys\n"
-            "n, nt, d = " +
-            std::to_string(side) + ", " + std::to_string(frames) +
-            ", sys.argv[1]\n"
-            "x = np.linspace(0, 8 * np.pi, n); X, Y = np.meshgrid(x, x)\n"
-            "u = np.array([np.sin(X + 0.05 * t) * np.cos(Y) for t in range(nt)])\n"
-            "v = np.array([-np.cos(X + 0.05 * t) * np.sin(Y) for t in range(nt)])\n"
-            "np.savez(d + '/stored.npz', u=u, v=v, x=x, y=x)\n"
-            "np.savez_compressed(d + '/deflated.npz', u=u, v=v, x=x, y=x)\n"
-            "np.savez(d + '/alone.npz', u=u[nt // 2], v=v[nt // 2], x=x, y=x)\n";
-        std::string const script_path = (folder_ / "write.py").string();
-        std::ofstream(script_path) << script;
-        std::string const command = "/usr/bin/python3 " + script_path + " " + folder_.string();
-        if (std::system(command.c_str()) != 0) std::abort();
-    }
-    std::filesystem::path folder_;
-};
+// The series, written once by NumPy.
+bench::NumpyFiles const& series_files() {
+    static bench::NumpyFiles const files("corvane_bench_series",
+                                         "import numpy as np, sys\n"
+                                         "n, nt, d = " +
+                                             std::to_string(side) + ", " + std::to_string(frames) +
+                                             ", sys.argv[1]\n"
+                                             "x = np.linspace(0, 8 * np.pi, n); X, Y = np.meshgrid(x, x)\n"
+                                             "u = np.array([np.sin(X + 0.05 * t) * np.cos(Y) for t in range(nt)])\n"
+                                             "v = np.array([-np.cos(X + 0.05 * t) * np.sin(Y) for t in range(nt)])\n"
+                                             "np.savez(d + '/stored.npz', u=u, v=v, x=x, y=x)\n"
+                                             "np.savez_compressed(d + '/deflated.npz', u=u, v=v, x=x, y=x)\n"
+                                             "np.savez(d + '/alone.npz', u=u[nt // 2], v=v[nt // 2], x=x, y=x)\n");
+    return files;
+}
 
 void BM_read_one_field(benchmark::State& state) {
-    std::string const path = SeriesFiles::get().path("alone.npz");
+    std::string const path = series_files().path("alone.npz");
     for (auto _ : state) benchmark::DoNotOptimize(formats::read_field(path));
 }
 BENCHMARK(BM_read_one_field)->Unit(benchmark::kMillisecond);
 
 void BM_read_middle_frame(benchmark::State& state) {
-    std::string const path = SeriesFiles::get().path(state.range(0) ? "deflated.npz" : "stored.npz");
+    std::string const path = series_files().path(state.range(0) ? "deflated.npz" : "stored.npz");
     state.SetLabel(state.range(0) ? "deflated" : "stored");
     formats::ReadOptions options;
     options.series_index = frames / 2;
@@ -83,12 +65,12 @@ void BM_place_series(benchmark::State& state) {
         state.SkipWithError("ffmpeg is not installed");
         return;
     }
-    std::string const movie_path = SeriesFiles::get().path("series.mp4");
+    std::string const movie_path = series_files().path("series.mp4");
     StreamlineIntegrator const integrator(1.0);
     PlacementSettings settings;
     settings.separating_distance = 6.0;
     for (auto _ : state) {
-        series::FrameSource source = series::FrameSource::along_axis(SeriesFiles::get().path("stored.npz"), {}, "");
+        series::FrameSource source = series::FrameSource::along_axis(series_files().path("stored.npz"), {}, "");
         series::FrameSource::Opened opened = source.open();
         if (!opened) state.SkipWithError(opened.error.c_str());
         series::MovieWriter writer;
@@ -109,6 +91,12 @@ void BM_place_series(benchmark::State& state) {
     }
     state.counters["frames_per_s"] = benchmark::Counter(frames, benchmark::Counter::kIsIterationInvariantRate);
 }
-BENCHMARK(BM_place_series)->Arg(0)->Arg(1)->ArgName("movie")->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_place_series)
+    ->Arg(0)
+    ->Arg(1)
+    ->ArgName("movie")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->UseRealTime();
 
 }  // namespace

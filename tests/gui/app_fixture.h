@@ -98,6 +98,15 @@ protected:
     CcorvaneView* View() const { return static_cast<CcorvaneView*>(Frame()->GetActiveView()); }
     CcorvaneDoc* Doc() const { return View()->GetDocument(); }
 
+    // Resizes the frame so that the view's client area is w × h; the view
+    // repaints inside the resize.
+    void SetClientSize(int w, int h) {
+        QSize const extra = Frame()->size() - View()->size();
+        Frame()->resize(extra + QSize(w, h));
+        QCoreApplication::processEvents();
+        ASSERT_EQ(View()->size(), QSize(w, h));
+    }
+
     void Run(UINT id) {
         Frame()->OnCommand(id);
         QCoreApplication::processEvents();

@@ -12,14 +12,6 @@ namespace {
 
 class ViewShell : public AppTest {
 protected:
-    // Resizes the frame so that the view's client area is w × h; the view
-    // repaints inside the resize.
-    void SetClientSize(int w, int h) {
-        QSize const extra = Frame()->size() - View()->size();
-        Frame()->resize(extra + QSize(w, h));
-        QCoreApplication::processEvents();
-        ASSERT_EQ(View()->size(), QSize(w, h));
-    }
     QToolButton* ButtonOf(UINT id) const {
         return qobject_cast<QToolButton*>(Frame()->GetToolBar().widgetForAction(Action(id)));
     }

@@ -40,12 +40,6 @@ std::vector<double> LineCentres(QImage const& picture, int first, int last) {
 
 class FigureWindow : public AppTest {
 protected:
-    void SetClientSize(int w, int h) {
-        QSize const extra = Frame()->size() - View()->size();
-        Frame()->resize(extra + QSize(w, h));
-        QCoreApplication::processEvents();
-        ASSERT_EQ(View()->size(), QSize(w, h));
-    }
     // A whole placement, the grid's arrows off.
     void ShowPlacementOf(std::string const& path, int w, int h) {
         StartWith(path);

@@ -44,12 +44,6 @@ std::vector<Stroke> RunsAcross(QImage const& image, bool horizontalLines, int at
 
 class Zoom : public AppTest {
 protected:
-    void SetClientSize(int w, int h) {
-        QSize const extra = Frame()->size() - View()->size();
-        Frame()->resize(extra + QSize(w, h));
-        QCoreApplication::processEvents();
-        ASSERT_EQ(View()->size(), QSize(w, h));
-    }
     // A whole placement of the field, streamlines only, in a 400 × 400 view.
     void ShowPlacementOf(std::string const& path) {
         ASSERT_TRUE(Open(path));

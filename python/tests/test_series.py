@@ -11,7 +11,7 @@ import corvane
 matplotlib.use("Agg")
 import matplotlib.pyplot as plt  # noqa: E402
 
-from conftest import ROOT  # noqa: E402
+from conftest import ROOT, read_vtk_streamlines  # noqa: E402
 
 DATA = ROOT / "tests" / "data" / "formats"
 
@@ -67,19 +67,10 @@ def test_a_netcdf_dimension_and_an_xarray_time_axis():
 
 def vtk_lines(path):
     """The polylines and the line_id of each from a legacy VTK file."""
+    lines = read_vtk_streamlines(path)
     words = open(path).read().split()
-    at = words.index("POINTS")
-    count = int(words[at + 1])
-    points = np.array(words[at + 3:at + 3 + 3 * count], dtype=float).reshape(count, 3)[:, :2]
-    at = words.index("LINES")
-    lines, k = [], at + 3
-    for _ in range(int(words[at + 1])):
-        n = int(words[k])
-        lines.append(points[[int(i) for i in words[k + 1:k + 1 + n]]])
-        k += n + 1
     at = words.index("line_id")
-    ids = tuple(int(i) for i in words[at + 5:at + 5 + len(lines)])
-    return lines, ids
+    return lines, tuple(int(i) for i in words[at + 5:at + 5 + len(lines)])
 
 
 @pytest.mark.parametrize("mode", ["classic", "even"])

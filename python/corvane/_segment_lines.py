@@ -160,7 +160,7 @@ class SegmentLines(LineCollection):
         source[ends[run_starts] - 1] = first[run_starts]
         codes[ends[run_starts] - 1] = Path.MOVETO
         bounds = np.concatenate(([0], ends[np.flatnonzero(new_group)[1:] - 1] + 1, [len(source)]))
-        vertices = self._points[source]
+        vertices = self._points.take(source, axis=0)  # one gather: row indexing is many times slower
         pairs = list(zip(bounds[:-1].tolist(), bounds[1:].tolist()))
         self._paths = fast_paths([vertices[a:b] for a, b in pairs], [codes[a:b] for a, b in pairs])
 

@@ -1,6 +1,7 @@
 """corvane.streamplot against matplotlib's streamplot on 512² and 2048²
 fields at the same density, each whole call timed with the drawing on Agg;
-and the styled lines (colour and width arrays) of each against its plain ones.
+and the styled lines (colour and width arrays) of each against its plain ones;
+then how much line each draws at density 1.
 
 Run by hand, not by the tests:
     PYTHONPATH=build/python /usr/bin/python3 bench/python_streamplot.py [repeats]
@@ -47,6 +48,18 @@ def timed(draw, repeats):
     return best
 
 
+def drawn_length(lines):
+    """The length of line a collection draws, in widths of the unit domain:
+    how dense each one's "density 1" comes out."""
+    total = 0.0
+    for path in lines.get_paths():
+        steps = np.diff(path.vertices, axis=0)
+        if path.codes is not None:
+            steps = steps[path.codes[1:] != path.MOVETO]
+        total += np.hypot(steps[:, 0], steps[:, 1]).sum()
+    return total
+
+
 def main():
     repeats = int(sys.argv[1]) if len(sys.argv) > 1 else 3
     # Every call pays for drawing the axes themselves; shown apart so that
@@ -54,6 +67,7 @@ def main():
     print(f"an empty axes drawn: {timed(lambda ax: None, repeats):.3f}s")
     print(f"{'grid':>6} {'matplotlib':>11} {'corvane':>9} {'speed-up':>9} {'styled':>9} {'styling':>8} "
           f"{'mpl styled':>11} {'mpl styling':>12}")
+    lengths = []
     for n in (512, 2048):
         x, y, u, v = field(n)
         speed = np.hypot(u, v)
@@ -66,6 +80,11 @@ def main():
                               repeats)
         print(f"{n:>5}² {theirs:>10.3f}s {plain:>8.3f}s {theirs / plain:>8.1f}x {styled:>8.3f}s "
               f"{(styled / plain - 1) * 100:>7.0f}% {theirs_styled:>10.3f}s {(theirs_styled / theirs - 1) * 100:>11.0f}%")
+        lengths.append((n, drawn_length(plt.gca().streamplot(x, y, u, v, density=1).lines),
+                        drawn_length(corvane.streamplot(plt.gca(), x, y, u, v, density=1).lines)))
+        plt.close("all")
+    for n, theirs, ours in lengths:
+        print(f"{n:>5}²: line drawn at density 1, in domain widths: matplotlib {theirs:.1f}, corvane {ours:.1f}")
 
 
 if __name__ == "__main__":

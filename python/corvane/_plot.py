@@ -56,7 +56,7 @@ def plot(ax, placement, *, color="k", linewidth=1.0, taper=False, arrows=False, 
     field's units). ``color_by="magnitude"`` colours every segment by the
     field's magnitude at its middle through ``cmap``, over the range of the
     unmasked samples; the artist then takes a colour bar
-    (``fig.colorbar(artist)``), and holds one path per segment. ``arrows``
+    (``fig.colorbar(artist)``), and holds the segments (see below). ``arrows``
     adds arrowheads along the flow, every four separating distances of arc
     length (one on a shorter line), as a second collection, ``arrowsize``
     times their usual size, ``arrowstyle`` ``'-|>'`` filled or ``'->'`` open
@@ -65,9 +65,12 @@ def plot(ax, placement, *, color="k", linewidth=1.0, taper=False, arrows=False, 
 
     As in matplotlib's ``streamplot``, ``color`` (or ``color_by``) and
     ``linewidth`` may be arrays of the grid's shape (NumPy, masked, xarray):
-    they are interpolated bilinearly at each segment's start, one path per
-    segment, masked values leaving their segments undrawn. Mapped colours
-    go through ``cmap`` and ``norm`` (or ``vmin``, ``vmax``), and the
+    they are interpolated bilinearly at each segment's start, masked values
+    leaving their segments undrawn. The artist then takes a value and a
+    width for every segment (``get_array``, ``set_array``, ``get_segments``
+    per segment, as streamplot's collection) and draws the segments of one
+    drawn colour and width (within 2 %) as one path, grouped anew when the
+    mapping changes. Mapped colours go through ``cmap`` and ``norm`` (or ``vmin``, ``vmax``), and the
     arrowheads follow the lines' mapping: ``set_clim``, ``set_norm`` or
     ``set_cmap`` on the artist reach them too. ``zorder``, ``transform`` and
     other keyword arguments (``alpha``, ``label``, ...) go to the collections

@@ -122,8 +122,11 @@ def streamplot(ax, x, y, u, v, density=1, linewidth=None, color=None, cmap=None,
         ``separating_distance`` or ``separating_percent`` set it directly
         instead.
     linewidth, color: one width (points) and one colour, or arrays of the
-        grid's shape interpolated bilinearly along each line (masked values
-        leave their segments undrawn); a colour array is mapped through
+        grid's shape interpolated bilinearly at each segment's start, as
+        streamplot's (masked values leave their segments undrawn); the lines
+        then take a value per segment (``get_array``, ``set_array``,
+        ``get_segments``) and draw the segments of one drawn colour and
+        width (within 2 %) as one path. A colour array is mapped through
         ``cmap`` and ``norm`` (or ``vmin``, ``vmax``; by default the array's
         range). Lines and arrowheads share one mapping: ``set_clim``,
         ``set_norm`` and ``set_cmap`` on ``.lines`` reach the arrows, and

@@ -133,7 +133,7 @@ def streamplot(ax, x, y, u, v, density=1, linewidth=None, color=None, cmap=None,
         ``fig.colorbar(result.lines)`` serves both.
     arrowsize, arrowstyle: heads ``arrowsize`` times 0.75 separating
         distances long, every four distances along a line; ``'-|>'`` filled,
-        ``'->'`` open.
+        ``'->'`` open; their edges as wide as the line where they sit.
     minlength: lines shorter than this, in axes units of the domain (its
         width and height measure 1), are not drawn.
     zorder, transform: for every artist, as in streamplot (``transform``

@@ -94,6 +94,10 @@ def test_colour_and_width_arrays_are_interpolated_along_each_segment(axes_pair):
     assert np.ptp(lines.get_linewidths()) > 1
     # Fewer paths than segments: the segments of one colour and width are one.
     assert len(lines.get_paths()) < len(starts) / 2
+    # Each head's edge is as wide as the line where it sits, as streamplot's.
+    tips, sides = (np.array([path.vertices[k] for path in result.arrows.get_paths()]) for k in (0, slice(1, 3)))
+    places = (tips + sides.mean(axis=1)) / 2
+    np.testing.assert_allclose(result.arrows.get_linewidths(), bilinear(WIDTHS, places), rtol=1e-9)
 
 
 @pytest.mark.parametrize("change", [

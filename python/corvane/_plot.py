@@ -70,8 +70,8 @@ def plot(ax, placement, *, color="k", linewidth=1.0, taper=False, arrows=False, 
     width for every segment (``get_array``, ``set_array``, ``get_segments``
     per segment, as streamplot's collection) and draws the segments of one
     drawn colour and width (within 2 %) as one path, grouped anew when the
-    mapping changes. Mapped colours go through ``cmap`` and ``norm`` (or ``vmin``, ``vmax``), and the
-    arrowheads follow the lines' mapping: ``set_clim``, ``set_norm`` or
+    mapping changes. Mapped colours go through ``cmap`` and ``norm`` (or
+    ``vmin``, ``vmax``), and the arrowheads follow the lines' mapping: ``set_clim``, ``set_norm`` or
     ``set_cmap`` on the artist reach them too. ``zorder``, ``transform`` and
     other keyword arguments (``alpha``, ``label``, ...) go to the collections
     as matplotlib's own take them (``label`` to the lines alone).

@@ -73,12 +73,15 @@ class SegmentLines(LineCollection):
         self._points = points
         self._first = first
         self._segment_values = None
-        self._segment_widths = np.asarray(widths, float)
+        # Widths other than one per segment are matplotlib's: one for all,
+        # or a list the paths take in turn.
+        widths = np.asarray(widths, float)
+        self._segment_widths = widths if widths.shape == first.shape else None
         self._grouping = True
         super().__init__([], **style)
         self._grouping = False
-        if self._segment_widths.ndim == 0:
-            self.set_linewidth(float(self._segment_widths))
+        if self._segment_widths is None:
+            self.set_linewidth(widths)
         if values is None:
             self._group()
         else:
@@ -129,12 +132,17 @@ class SegmentLines(LineCollection):
 
     def _group_segments(self):
         count = len(self._first)
-        keys = np.zeros(count, np.uint64)
         values = self._segment_values
+        widths = self._segment_widths
+        if not count:
+            self._paths = []
+            if values is not None:
+                self._A = values
+            return
+        keys = np.zeros(count, np.uint64)
         if values is not None:
             keys |= _drawn_colours(self.to_rgba(values)).astype(np.uint64) << np.uint64(32)
-        widths = self._segment_widths
-        if widths.ndim == 1:
+        if widths is not None:
             keys |= _width_levels(widths).astype(np.uint64)
         # The groups in the order of their keys, each group's segments in
         # line order.
@@ -154,7 +162,7 @@ class SegmentLines(LineCollection):
         run_starts = starts[order]
         first = self._first[order]
         ends = np.cumsum(1 + run_starts) - 1
-        source = np.empty(ends[-1] + 1 if count else 0, np.int64)
+        source = np.empty(ends[-1] + 1, np.int64)
         codes = np.full(len(source), Path.LINETO, Path.code_type)
         source[ends] = first + 1
         source[ends[run_starts] - 1] = first[run_starts]
@@ -166,6 +174,6 @@ class SegmentLines(LineCollection):
 
         if values is not None:
             self._A = values[first_of_group]
-        if widths.ndim == 1 and count:
+        if widths is not None:
             set_widths(self, np.bincount(group, weights=widths) / np.bincount(group))
         self.stale = True

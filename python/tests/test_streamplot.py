@@ -120,6 +120,19 @@ def test_a_new_colour_mapping_groups_the_segments_anew(axes_pair, change):
         result.lines.set_array(np.ones(3))
 
 
+def test_styled_lines_with_no_segments_or_a_list_of_widths(axes_pair):
+    _, ours = axes_pair
+    empty = corvane.streamplot(ours, X, Y, U, V, color=SPEED, linewidth=WIDTHS, minlength=100).lines
+    assert empty.get_paths() == [] and empty.get_segments() == [] and empty.get_array().shape == (0,)
+    empty.set_clim(1, 2)
+    # A list of widths with a colour array: the paths take them in turn, as
+    # a LineCollection's do.
+    listed = corvane.streamplot(ours, X, Y, U, V, color=SPEED, linewidth=[1, 2, 3]).lines
+    assert list(listed.get_linewidths()) == [1, 2, 3]
+    assert_segments_keep_their_styles(listed)
+    pixels_of(ours.figure)
+
+
 def test_grouped_segments_draw_the_picture_of_one_path_each():
     # The same segments drawn one path each, as streamplot draws them: the
     # pictures differ by the faint seams that drawing leaves wherever two

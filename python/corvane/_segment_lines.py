@@ -55,6 +55,17 @@ def _width_levels(widths):
     return levels
 
 
+def _stable_order(parts, count):
+    """The stable sorting order of keys given as 16-bit parts, the most
+    significant first: one pass of NumPy's radix sort (its stable sort of
+    16-bit numbers) a part, from the least significant up, several times
+    faster than its stable sort of the 64-bit keys."""
+    order = np.arange(count)
+    for part in reversed(parts):
+        order = order[np.argsort(part[order], kind="stable")]
+    return order
+
+
 class SegmentLines(LineCollection):
     """A LineCollection of streamline segments, each with its own value for
     the colour mapping and its own width, as streamplot's; drawn as one path
@@ -140,13 +151,18 @@ class SegmentLines(LineCollection):
                 self._A = values
             return
         keys = np.zeros(count, np.uint64)
+        parts = []
         if values is not None:
-            keys |= _drawn_colours(self.to_rgba(values)).astype(np.uint64) << np.uint64(32)
+            colours = _drawn_colours(self.to_rgba(values))
+            keys |= colours.astype(np.uint64) << np.uint64(32)
+            parts += [(colours >> 16).astype(np.uint16), colours.astype(np.uint16)]
         if widths is not None:
-            keys |= _width_levels(widths).astype(np.uint64)
+            levels = _width_levels(widths)
+            keys |= levels.astype(np.uint64)
+            parts.append(levels.astype(np.uint16))
         # The groups in the order of their keys, each group's segments in
         # line order.
-        order = np.argsort(keys, kind="stable")
+        order = _stable_order(parts, count)
         sorted_keys = keys[order]
         new_group = np.ones(count, bool)
         new_group[1:] = sorted_keys[1:] != sorted_keys[:-1]

@@ -78,10 +78,13 @@ def colour_norm(values, norm, vmin, vmax):
             raise ValueError("Passing a Normalize instance simultaneously with vmin/vmax is not supported. "
                              "Please pass vmin/vmax directly to the norm when creating it.")
         return norm
-    # NaN-skipping extremes in one pass; only infinite values need the
-    # finite ones picked out.
+    # The plain extremes (vectorised, and exact) where there is no NaN, the
+    # NaN-skipping ones otherwise; only infinite values need the finite ones
+    # picked out.
     flat = values.ravel()
-    low, high = (np.fmin.reduce(flat), np.fmax.reduce(flat)) if flat.size else (np.nan, np.nan)
+    low, high = (flat.min(), flat.max()) if flat.size else (np.nan, np.nan)
+    if flat.size and (np.isnan(low) or np.isnan(high)):
+        low, high = np.fmin.reduce(flat), np.fmax.reduce(flat)
     if np.isfinite(low) and np.isfinite(high):
         low, high = colour_range(np.array([low, high]))
     else:

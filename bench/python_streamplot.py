@@ -1,6 +1,7 @@
 """corvane.streamplot against matplotlib's streamplot on 512² and 2048²
 fields at the same density, each whole call timed with the drawing on Agg;
-and the styled lines (colour and width arrays) of each against its plain ones.
+and the styled lines (colour and width arrays) of each against its plain ones;
+then how much line each draws at density 1.
 
 Run by hand, not by the tests:
     PYTHONPATH=build/python /usr/bin/python3 bench/python_streamplot.py [repeats]
@@ -34,38 +35,58 @@ def field(n):
     return x[0], y[:, 0], u + 0.3, v + 0.1
 
 
-def timed(draw, repeats):
-    """The best of `repeats` whole calls, each drawing its figure on Agg."""
-    best = float("inf")
+def timed(draws, repeats):
+    """The best of `repeats` whole calls of each of the draws, each drawing
+    its figure on Agg. The calls take turns, so that the load of a shared
+    machine, which comes and goes, weighs on all of them alike."""
+    best = [float("inf")] * len(draws)
     for _ in range(repeats):
-        figure, ax = plt.subplots(figsize=(8, 8), dpi=100)
-        start = time.perf_counter()
-        draw(ax)
-        figure.canvas.draw()
-        best = min(best, time.perf_counter() - start)
-        plt.close(figure)
+        for k, draw in enumerate(draws):
+            figure, ax = plt.subplots(figsize=(8, 8), dpi=100)
+            start = time.perf_counter()
+            draw(ax)
+            figure.canvas.draw()
+            best[k] = min(best[k], time.perf_counter() - start)
+            plt.close(figure)
     return best
+
+
+def drawn_length(lines):
+    """The length of line a collection draws, in widths of the unit domain:
+    how dense each one's "density 1" comes out."""
+    total = 0.0
+    for path in lines.get_paths():
+        steps = np.diff(path.vertices, axis=0)
+        if path.codes is not None:
+            steps = steps[path.codes[1:] != path.MOVETO]
+        total += np.hypot(steps[:, 0], steps[:, 1]).sum()
+    return total
 
 
 def main():
     repeats = int(sys.argv[1]) if len(sys.argv) > 1 else 3
     # Every call pays for drawing the axes themselves; shown apart so that
     # the speed-up of the streamlines' own work can be read off too.
-    print(f"an empty axes drawn: {timed(lambda ax: None, repeats):.3f}s")
+    print(f"an empty axes drawn: {timed([lambda ax: None], repeats)[0]:.3f}s")
     print(f"{'grid':>6} {'matplotlib':>11} {'corvane':>9} {'speed-up':>9} {'styled':>9} {'styling':>8} "
           f"{'mpl styled':>11} {'mpl styling':>12}")
+    lengths = []
     for n in (512, 2048):
         x, y, u, v = field(n)
         speed = np.hypot(u, v)
         widths = 0.5 + 2.0 * speed / speed.max()
-        theirs = timed(lambda ax: ax.streamplot(x, y, u, v, density=1), repeats)
-        plain = timed(lambda ax: corvane.streamplot(ax, x, y, u, v, density=1), repeats)
-        styled = timed(lambda ax: corvane.streamplot(ax, x, y, u, v, density=1, color=speed, linewidth=widths),
-                       repeats)
-        theirs_styled = timed(lambda ax: ax.streamplot(x, y, u, v, density=1, color=speed, linewidth=widths),
-                              repeats)
+        theirs, plain, styled, theirs_styled = timed([
+            lambda ax: ax.streamplot(x, y, u, v, density=1),
+            lambda ax: corvane.streamplot(ax, x, y, u, v, density=1),
+            lambda ax: corvane.streamplot(ax, x, y, u, v, density=1, color=speed, linewidth=widths),
+            lambda ax: ax.streamplot(x, y, u, v, density=1, color=speed, linewidth=widths)], repeats)
         print(f"{n:>5}² {theirs:>10.3f}s {plain:>8.3f}s {theirs / plain:>8.1f}x {styled:>8.3f}s "
               f"{(styled / plain - 1) * 100:>7.0f}% {theirs_styled:>10.3f}s {(theirs_styled / theirs - 1) * 100:>11.0f}%")
+        lengths.append((n, drawn_length(plt.gca().streamplot(x, y, u, v, density=1).lines),
+                        drawn_length(corvane.streamplot(plt.gca(), x, y, u, v, density=1).lines)))
+        plt.close("all")
+    for n, theirs, ours in lengths:
+        print(f"{n:>5}²: line drawn at density 1, in domain widths: matplotlib {theirs:.1f}, corvane {ours:.1f}")
 
 
 if __name__ == "__main__":

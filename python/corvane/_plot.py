@@ -4,8 +4,7 @@ limits, aspect and colour bars treat it like any other artist."""
 import numpy as np
 
 from ._arrays import grid_values
-from ._style import (arrowheads, colour_norm, colour_range, grid_at, is_grid_array, link_colours, segment_collection,
-                     segments_of, to_data, values_along)
+from ._style import arrowheads, colour_norm, colour_range, grid_at, is_grid_array, link_colours, to_data, values_along
 
 # The tapered width rule of the tapered EPS, in domain units: from the
 # thinnest at the ends to the thickest over the middle half.
@@ -57,7 +56,7 @@ def plot(ax, placement, *, color="k", linewidth=1.0, taper=False, arrows=False, 
     field's units). ``color_by="magnitude"`` colours every segment by the
     field's magnitude at its middle through ``cmap``, over the range of the
     unmasked samples; the artist then takes a colour bar
-    (``fig.colorbar(artist)``), and holds one path per segment. ``arrows``
+    (``fig.colorbar(artist)``), and holds the segments (see below). ``arrows``
     adds arrowheads along the flow, every four separating distances of arc
     length (one on a shorter line), as a second collection, ``arrowsize``
     times their usual size, ``arrowstyle`` ``'-|>'`` filled or ``'->'`` open
@@ -66,15 +65,21 @@ def plot(ax, placement, *, color="k", linewidth=1.0, taper=False, arrows=False, 
 
     As in matplotlib's ``streamplot``, ``color`` (or ``color_by``) and
     ``linewidth`` may be arrays of the grid's shape (NumPy, masked, xarray):
-    they are interpolated bilinearly at each segment's start, one path per
-    segment, masked values leaving their segments undrawn. Mapped colours
-    go through ``cmap`` and ``norm`` (or ``vmin``, ``vmax``), and the
-    arrowheads follow the lines' mapping: ``set_clim``, ``set_norm`` or
+    they are interpolated bilinearly at each segment's start, masked values
+    leaving their segments undrawn. The artist then takes a value and a
+    width for every segment (``get_array``, ``set_array``, ``get_segments``
+    per segment, as streamplot's collection) and draws the segments of one
+    drawn colour and width (within 2 %) as one path, grouped anew when the
+    mapping changes. Mapped colours go through ``cmap`` and ``norm`` (or
+    ``vmin``, ``vmax``), and the arrowheads follow the lines' mapping: ``set_clim``, ``set_norm`` or
     ``set_cmap`` on the artist reach them too. ``zorder``, ``transform`` and
     other keyword arguments (``alpha``, ``label``, ...) go to the collections
     as matplotlib's own take them (``label`` to the lines alone).
     """
     from matplotlib.collections import LineCollection, PolyCollection
+    from matplotlib.colors import Normalize
+
+    from ._segment_lines import SegmentLines, segment_starts
 
     if is_grid_array(color_by):
         color, color_by = color_by, "array"
@@ -93,52 +98,53 @@ def plot(ax, placement, *, color="k", linewidth=1.0, taper=False, arrows=False, 
     field = placement.field
     per_domain_unit = field._core.data_units_per_domain_unit
     values = None
-    segments = None
+    per_segment = False
+    widths = linewidth
 
     if color_by is None and not taper and not width_array:
         artist = LineCollection(lines, colors=color, linewidths=linewidth, capstyle="round", joinstyle="round")
     elif color_by is None and not taper:
-        segments = segments_of(lines)
-        widths = np.nan_to_num(values_along(linewidth, field, segments, "linewidth"), nan=0.0)
-        artist = segment_collection(segments, widths, colors=color, capstyle="round")
+        per_segment = True
+        points, first = segment_starts(lines)
+        widths = np.nan_to_num(values_along(linewidth, field, points[first], "linewidth"), nan=0.0)
+        artist = SegmentLines(points, first, None, widths, colors=color, capstyle="round")
     elif color_by is None:
         outlines = [_outline(line, _tapered_widths(len(line)) * linewidth * per_domain_unit) for line in lines]
         artist = PolyCollection(outlines, facecolors=color, edgecolors="none")
     else:
-        segments = segments_of(lines)
+        per_segment = not taper
+        points, first = segment_starts(lines)
         if color_by == "magnitude":
             grid = np.hypot(field.u, field.v)
-            values = grid_at(grid, field, segments.mean(axis=1))
+            values = grid_at(grid, field, (points[first] + points[first + 1]) / 2)
         else:
-            values = np.ma.masked_invalid(values_along(color, field, segments, "color"))
+            values = np.ma.masked_invalid(values_along(color, field, points[first], "color"))
+        if color_by == "magnitude" and norm is None:
+            magnitudes = grid[~field.mask]
+            norm = Normalize(*colour_range(magnitudes)) if magnitudes.size else Normalize()
+            norm.vmin = norm.vmin if vmin is None else float(vmin)
+            norm.vmax = norm.vmax if vmax is None else float(vmax)
+        else:
+            norm = colour_norm(np.ma.filled(values, np.nan), norm, vmin, vmax)
         if taper:
             # Each segment as a quadrilateral as wide as its tapered width.
             quads = []
             for line in lines:
-                widths = _tapered_widths(len(line)) * linewidth * per_domain_unit
-                offset = _normals(line) * (widths[:, None] * 0.5)
+                tapered = _tapered_widths(len(line)) * linewidth * per_domain_unit
+                offset = _normals(line) * (tapered[:, None] * 0.5)
                 left, right = line + offset, line - offset
                 quads.extend(np.stack((left[:-1], left[1:], right[1:], right[:-1]), axis=1))
-            artist = PolyCollection(quads, cmap=cmap, edgecolors="face", linewidths=0.0)
+            artist = PolyCollection(quads, cmap=cmap, norm=norm, edgecolors="face", linewidths=0.0)
+            artist.set_array(values)
         else:
-            widths = linewidth
             if width_array:
-                widths = np.nan_to_num(values_along(linewidth, field, segments, "linewidth"), nan=0.0)
-            artist = segment_collection(segments, widths, cmap=cmap, capstyle="round")
-        artist.set_array(values)
-        if color_by == "magnitude" and norm is None:
-            magnitudes = grid[~field.mask]
-            if magnitudes.size:
-                artist.set_clim(*colour_range(magnitudes))
-            if vmin is not None or vmax is not None:
-                artist.set_clim(vmin, vmax)
-        else:
-            artist.set_norm(colour_norm(np.ma.filled(values, np.nan), norm, vmin, vmax))
+                widths = np.nan_to_num(values_along(linewidth, field, points[first], "linewidth"), nan=0.0)
+            artist = SegmentLines(points, first, values, widths, cmap=cmap, norm=norm, capstyle="round")
     _style_artist(artist, zorder, transform, kwargs)
 
     # Plain segments lie inside the domain, whose corners make the data
     # limits below: measuring each of them would change nothing.
-    ax.add_collection(artist, autolim=segments is None or taper or transform is not None)
+    ax.add_collection(artist, autolim=not per_segment or transform is not None)
     x_min, x_max, y_min, y_max = placement.domain
     corners = np.array([(x_min, y_min), (x_max, y_max)])
     corners = to_data(ax, transform, corners)
@@ -147,7 +153,7 @@ def plot(ax, placement, *, color="k", linewidth=1.0, taper=False, arrows=False, 
         # Heads about a separating distance long, four distances apart, as
         # corvane-place spaces them; thicker lines get larger heads.
         distance = placement.parameters["separating_distance"]
-        typical_width = float(np.median(artist.get_linewidths())) if width_array else linewidth
+        typical_width = float(np.median(widths)) if width_array else linewidth
         size = distance * (0.6 + 0.15 * typical_width) * arrowsize
         heads, places = arrowheads(lines, size, 4.0 * distance)
         # An open head is its outline alone, where a mapping colours the edges.

@@ -9,8 +9,8 @@ from ._arrays import grid_values
 from ._field import Field
 from ._geographic import check_coordinates, geographic_placement
 from ._progress import placed_with_progress
-from ._style import (arrowheads, colour_norm, grid_at, head_collection, is_grid_array, link_colours, segment_collection,
-                     segments_of, to_data)
+from ._style import (arrowheads, colour_norm, grids_at, head_collection, is_grid_array, link_colours, set_widths,
+                     to_data)
 
 # streamplot's density 1 divides the domain into a 30 by 30 grid.
 _CELLS_PER_DENSITY = 30
@@ -87,9 +87,18 @@ def _check_styles(color, linewidth, zorder, transform):
         raise ValueError(f"transform must be a matplotlib Transform or a cartopy CRS, got {transform!r}")
 
 
-def _axes_length(line, width, height):
-    steps = np.diff(line, axis=0)
-    return float(np.hypot(steps[:, 0] / width, steps[:, 1] / height).sum())
+def _axes_lengths(lines, width, height):
+    """Each line's length in axes units of the domain (its width and height
+    measure 1)."""
+    if not lines:
+        return np.empty(0)
+    steps = np.diff(np.concatenate(lines), axis=0)
+    lengths = np.hypot(steps[:, 0] / width, steps[:, 1] / height)
+    # The step from one line's last point to the next one's first is no
+    # part of either.
+    ends = np.cumsum([len(line) for line in lines])
+    lengths[ends[:-1] - 1] = 0.0
+    return np.add.reduceat(lengths, np.concatenate(([0], ends[:-1])))
 
 
 def streamplot(ax, x, y, u, v, density=1, linewidth=None, color=None, cmap=None, norm=None, arrowsize=1,
@@ -113,15 +122,18 @@ def streamplot(ax, x, y, u, v, density=1, linewidth=None, color=None, cmap=None,
         ``separating_distance`` or ``separating_percent`` set it directly
         instead.
     linewidth, color: one width (points) and one colour, or arrays of the
-        grid's shape interpolated bilinearly along each line (masked values
-        leave their segments undrawn); a colour array is mapped through
+        grid's shape interpolated bilinearly at each segment's start, as
+        streamplot's (masked values leave their segments undrawn); the lines
+        then take a value per segment (``get_array``, ``set_array``,
+        ``get_segments``) and draw the segments of one drawn colour and
+        width (within 2 %) as one path. A colour array is mapped through
         ``cmap`` and ``norm`` (or ``vmin``, ``vmax``; by default the array's
         range). Lines and arrowheads share one mapping: ``set_clim``,
         ``set_norm`` and ``set_cmap`` on ``.lines`` reach the arrows, and
         ``fig.colorbar(result.lines)`` serves both.
     arrowsize, arrowstyle: heads ``arrowsize`` times 0.75 separating
         distances long, every four distances along a line; ``'-|>'`` filled,
-        ``'->'`` open.
+        ``'->'`` open; their edges as wide as the line where they sit.
     minlength: lines shorter than this, in axes units of the domain (its
         width and height measure 1), are not drawn.
     zorder, transform: for every artist, as in streamplot (``transform``
@@ -150,6 +162,8 @@ def streamplot(ax, x, y, u, v, density=1, linewidth=None, color=None, cmap=None,
     from matplotlib import rcParams
     from matplotlib.collections import LineCollection
     from matplotlib.lines import Line2D
+
+    from ._segment_lines import SegmentLines, segment_starts
 
     _unsupported(maxlength, integration_direction, broken_streamlines)
     if arrowstyle not in _ARROWSTYLES:
@@ -195,8 +209,8 @@ def streamplot(ax, x, y, u, v, density=1, linewidth=None, color=None, cmap=None,
 
     width = float(field.x[-1] - field.x[0])
     height = float(field.y[-1] - field.y[0])
-    lines = [line for line in placement.streamlines
-             if len(line) >= 2 and _axes_length(line, width, height) > minlength]
+    lines = [line for line in placement.streamlines if len(line) >= 2]
+    lines = [line for line, length in zip(lines, _axes_lengths(lines, width, height)) if length > minlength]
 
     if zorder is None:
         zorder = Line2D.zorder
@@ -211,33 +225,40 @@ def streamplot(ax, x, y, u, v, density=1, linewidth=None, color=None, cmap=None,
     line_style = {"zorder": zorder, "transform": transform}
     if not colour_array:
         line_style["colors"] = color
-    if colour_array or width_array:
-        segments = segments_of(lines)
-        widths = linewidth
-        if width_array:
-            widths = np.nan_to_num(grid_at(width_values, field, segments[:, 0]), nan=0.0)
-        collection = segment_collection(segments, widths, label=label, **line_style, **kwargs)
-    else:
-        collection = LineCollection(lines, linewidths=linewidth, label=label, **line_style, **kwargs)
-    if colour_array:
-        values = np.ma.masked_invalid(grid_at(colour_values, field, segments[:, 0]))
-        collection.set_array(values)
-        collection.set_cmap(cmap)
-        collection.set_norm(colour_norm(colour_values, norm, vmin, vmax))
+    # Colour and width arrays are read at every segment's start, as
+    # streamplot's, and at every head's place.
+    grids = {name: grid for name, grid in (("colour", colour_values), ("width", width_values)) if grid is not None}
+
+    def read_at(points):
+        return dict(zip(grids, grids_at(list(grids.values()), field, points))) if grids else {}
 
     distance = placement.parameters["separating_distance"]
     heads, places = arrowheads(lines, 0.75 * distance * arrowsize, 4.0 * distance)
+    head_values = read_at(places)
+    if grids:
+        points, first = segment_starts(lines)
+        along = read_at(points[first])
+        values = None
+        if colour_array:
+            values = along["colour"]  # NaN masked by set_array, as matplotlib's
+            line_style.update(cmap=cmap, norm=colour_norm(colour_values, norm, vmin, vmax))
+        widths = np.nan_to_num(along["width"], nan=0.0) if width_array else linewidth
+        collection = SegmentLines(points, first, values, widths, label=label, **line_style, **kwargs)
+    else:
+        collection = LineCollection(lines, linewidths=linewidth, label=label, **line_style, **kwargs)
+
     filled = arrowstyle == "-|>"
-    head_style = {"zorder": zorder, "transform": transform,
-                  "linewidths": linewidth if not width_array else float(np.nanmedian(width_values))}
+    head_style = {"zorder": zorder, "transform": transform}
     if colour_array:
         arrows = head_collection(heads, filled, facecolors=None if filled else "none",
                                  edgecolors="face" if filled else None, **head_style, **kwargs)
-        arrows.set_array(np.ma.masked_invalid(grid_at(colour_values, field, places)))
+        arrows.set_array(head_values["colour"])
         link_colours(collection, arrows)
     else:
         arrows = head_collection(heads, filled, facecolors=color if filled else "none", edgecolors=color,
                                  **head_style, **kwargs)
+    # The heads' edges as wide as the lines where they sit.
+    set_widths(arrows, np.nan_to_num(head_values["width"], nan=0.0) if width_array else linewidth)
 
     # Tight limits as streamplot gives: the domain's edges are sticky, so
     # autoscaling adds no margin beyond them.

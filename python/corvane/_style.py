@@ -1,6 +1,9 @@
 """What plot and streamplot share in styling streamlines: values of a grid
-along the lines, per-segment geometry, one colour mapping for lines and
-arrowheads, and the arrowheads themselves."""
+along the lines, one colour mapping for lines and arrowheads, the
+arrowheads themselves, and paths and widths made without matplotlib's
+per-path Python work."""
+
+import itertools
 
 import numpy as np
 
@@ -22,7 +25,13 @@ def grid_at(values, field, points):
     nodes: over the cell's corners with a finite value, their weights
     renormalised; NaN where the nearest node (each node nearest at a tie)
     holds NaN."""
-    ny, nx = values.shape
+    return grids_at([values], field, points)[0]
+
+
+def grids_at(grids, field, points):
+    """`grid_at` of grids of one shape at the same points, their cells found
+    once."""
+    ny, nx = grids[0].shape
     gx = (points[:, 0] - field.x[0]) / ((field.x[-1] - field.x[0]) / (nx - 1))
     gy = (points[:, 1] - field.y[0]) / ((field.y[-1] - field.y[0]) / (ny - 1))
     # On the right and top borders the cell before the border, as the engine.
@@ -30,13 +39,25 @@ def grid_at(values, field, points):
     j = np.clip(np.floor(gy).astype(np.int64), 0, ny - 2)
     tx = gx - i
     ty = gy - j
-    bottom = values[j, i] + tx * (values[j, i + 1] - values[j, i])
-    top = values[j + 1, i] + tx * (values[j + 1, i + 1] - values[j + 1, i])
-    blend = bottom + ty * (top - bottom)
+    # Flat indices: one gather per corner rather than two-index ones.
+    corner = j * nx + i
+    found = []
+    for values in grids:
+        flat = values.ravel()
+        low_left, low_right = flat.take(corner), flat.take(corner + 1)
+        up_left, up_right = flat.take(corner + nx), flat.take(corner + (nx + 1))
+        bottom = low_left + tx * (low_right - low_left)
+        top = up_left + tx * (up_right - up_left)
+        found.append(_beside_masked_nodes(values, bottom + ty * (top - bottom), i, j, tx, ty))
+    return found
+
+
+def _beside_masked_nodes(values, blend, i, j, tx, ty):
+    """The blend at the points beside a NaN node, renormalised over the
+    finite corners; only those points take the slower way."""
     beside = ~np.isfinite(blend)
     if not beside.any():
         return blend
-    # Only the points beside a NaN node take the slower way.
     i, j, tx, ty = i[beside], j[beside], tx[beside], ty[beside]
     total = np.zeros(len(i))
     weighted = np.zeros(len(i))
@@ -56,22 +77,10 @@ def grid_at(values, field, points):
     return blend
 
 
-def segments_of(lines):
-    """Every segment of the lines as one (m, 2, 2) array, in line order."""
-    if not lines:
-        return np.empty((0, 2, 2))
-    points = np.concatenate(lines)
-    ends = np.cumsum([len(line) for line in lines])
-    starts = np.ones(len(points) - 1, bool)
-    starts[ends[:-1] - 1] = False  # the last point of a line starts no segment
-    first = np.flatnonzero(starts)
-    return np.stack((points[first], points[first + 1]), axis=1)
-
-
-def values_along(array, field, segments, name):
-    """A grid array's values at each segment's first point (as streamplot
+def values_along(array, field, points, name):
+    """A grid array's values at points (each segment's first, as streamplot
     samples them), NaN where the nearest node is masked (see grid_at)."""
-    return grid_at(grid_values(array, field, name), field, segments[:, 0])
+    return grid_at(grid_values(array, field, name), field, points)
 
 
 def colour_range(values):
@@ -97,10 +106,13 @@ def colour_norm(values, norm, vmin, vmax):
             raise ValueError("Passing a Normalize instance simultaneously with vmin/vmax is not supported. "
                              "Please pass vmin/vmax directly to the norm when creating it.")
         return norm
-    # NaN-skipping extremes in one pass; only infinite values need the
-    # finite ones picked out.
+    # The plain extremes (vectorised, and exact) where there is no NaN, the
+    # NaN-skipping ones otherwise; only infinite values need the finite ones
+    # picked out.
     flat = values.ravel()
-    low, high = (np.fmin.reduce(flat), np.fmax.reduce(flat)) if flat.size else (np.nan, np.nan)
+    low, high = (flat.min(), flat.max()) if flat.size else (np.nan, np.nan)
+    if flat.size and (np.isnan(low) or np.isnan(high)):
+        low, high = np.fmin.reduce(flat), np.fmax.reduce(flat)
     if np.isfinite(low) and np.isfinite(high):
         low, high = colour_range(np.array([low, high]))
     else:
@@ -153,21 +165,22 @@ def arrowheads(lines, size, spacing):
     return heads, place
 
 
-def _paths(vertices, codes):
+def fast_paths(vertices, codes):
     """One matplotlib Path per vertex array, as Path(vertices, codes) makes
-    them for arrays under 128 vertices (never simplified), without its
-    per-path checks: tens of thousands of segments would spend most of a
-    figure's time in them."""
+    them for arrays under 128 vertices (never simplified, as a collection
+    draws its paths anyway), without its per-path checks: tens of thousands
+    of segments would spend most of a figure's time in them. ``codes`` is
+    one array (or None) for all the paths, or a list of one per path."""
     from matplotlib import rcParams
     from matplotlib.path import Path
 
     threshold = rcParams["path.simplify_threshold"]
     new = Path.__new__
     paths = []
-    for array in vertices:
+    for array, path_codes in zip(vertices, codes if isinstance(codes, list) else itertools.repeat(codes)):
         path = new(Path)
         path._vertices = array
-        path._codes = codes
+        path._codes = path_codes
         path._readonly = False
         path._should_simplify = False
         path._simplify_threshold = threshold
@@ -176,18 +189,12 @@ def _paths(vertices, codes):
     return paths
 
 
-def segment_collection(segments, linewidths, **style):
-    """``LineCollection(segments, linewidths=linewidths, **style)`` for an
-    (m, 2, 2) float64 array of segments and one width or one per segment,
-    the same collection made without matplotlib's per-segment Python work:
-    the paths as `_paths` makes them, and for solid lines the widths
-    without scaling the dash patterns they do not have."""
+def set_widths(collection, widths):
+    """``collection.set_linewidth(widths)``; for solid lines without scaling,
+    one width at a time, the dash patterns they do not have."""
     from matplotlib import rcParams
-    from matplotlib.collections import LineCollection
 
-    collection = LineCollection([], **style)
-    collection._paths = _paths(segments, None)
-    widths = np.atleast_1d(np.asarray(linewidths, float))
+    widths = np.atleast_1d(np.asarray(widths, float))
     solid = collection._us_linestyles == [(0, None)] and not rcParams["_internal.classic_mode"]
     if widths.size > 1 and solid:
         collection._us_lw = widths
@@ -196,8 +203,7 @@ def segment_collection(segments, linewidths, **style):
         collection._linestyles = [(offset, None)] * widths.size
         collection.stale = True
     else:
-        collection.set_linewidth(linewidths)
-    return collection
+        collection.set_linewidth(widths)
 
 
 def head_collection(heads, filled, **style):
@@ -211,9 +217,9 @@ def head_collection(heads, filled, **style):
     if filled:
         vertices = np.concatenate((heads, heads[:, :1]), axis=1)
         codes = np.array([Path.MOVETO, Path.LINETO, Path.LINETO, Path.CLOSEPOLY], dtype=Path.code_type)
-        collection._paths = _paths(vertices, codes)
+        collection._paths = fast_paths(vertices, codes)
     else:
-        collection._paths = _paths(np.ascontiguousarray(heads), None)
+        collection._paths = fast_paths(np.ascontiguousarray(heads), None)
     return collection
 
 

@@ -103,3 +103,29 @@ def hypothesis_examples(count):
     """How many examples a property test draws: count, or count times
     CORVANE_HYPOTHESIS_SCALE in a fuzzing run."""
     return count * max(HYPOTHESIS_SCALE, 1)
+
+
+def assert_segments_keep_their_styles(lines, widths=None):
+    """A collection of segments drawn in groups (streamplot's and plot's
+    colour and width arrays) draws each of its segments once, in the colour
+    of its own value as Agg draws it (8 bits a channel, rounded), and, given
+    the expected width of every segment, within 2 % of it."""
+    from matplotlib.path import Path as MplPath
+
+    segments = np.array(lines.get_segments()).reshape(-1, 4)
+    index = {tuple(segment): k for k, segment in enumerate(segments)}
+    values = lines.get_array()
+    as_drawn = lambda colours: np.floor(np.asarray(colours) * 255 + 0.5)  # noqa: E731
+    own_colours = as_drawn(lines.to_rgba(values, lines.get_alpha())) if values is not None else None
+    lines.update_scalarmappable()
+    colours, drawn_widths = as_drawn(lines.get_colors()), lines.get_linewidths()
+    drawn = []
+    for k, path in enumerate(lines.get_paths()):
+        continues = path.codes[1:] == MplPath.LINETO
+        here = [index[tuple(segment)] for segment in np.hstack((path.vertices[:-1], path.vertices[1:]))[continues]]
+        drawn.extend(here)
+        if own_colours is not None:
+            assert (own_colours[here] == colours[k]).all(), f"path {k} draws segments of other colours"
+        if widths is not None:
+            np.testing.assert_allclose(widths[here], drawn_widths[k % len(drawn_widths)], rtol=0.02)
+    assert sorted(drawn) == list(range(len(segments)))

@@ -103,7 +103,7 @@ def test_masked_colour_values_leave_their_segments_uncoloured(basin):
     speed[:, :30] = np.ma.masked  # the western half
     figure, ax = plt.subplots()
     result = corvane.streamplot(ax, X, Y, u, v, color=speed)
-    starts = np.array([path.vertices[0] for path in result.lines.get_paths()])
+    starts = np.array([segment[0] for segment in result.lines.get_segments()])
     masked = np.ma.getmaskarray(result.lines.get_array())
     assert masked[starts[:, 0] < X[29]].all() and not masked[starts[:, 0] > X[30]].any()
     plt.close(figure)

@@ -10,7 +10,7 @@ import pytest  # noqa: E402
 from matplotlib.collections import LineCollection, PolyCollection  # noqa: E402
 
 import corvane  # noqa: E402
-from conftest import swirl  # noqa: E402
+from conftest import assert_segments_keep_their_styles, swirl  # noqa: E402
 
 
 @pytest.fixture
@@ -83,7 +83,8 @@ def test_taper_fills_one_outline_per_streamline(placement):
 def test_color_by_magnitude_colours_each_segment_and_takes_a_colour_bar(placement):
     figure, ax, artist, _ = drawn(placement, color_by="magnitude", cmap="magma")
     segments = sum(len(line) - 1 for line in lines_of(placement))
-    assert len(artist.get_paths()) == segments and artist.get_array().shape == (segments,)
+    assert len(artist.get_segments()) == segments and artist.get_array().shape == (segments,)
+    assert_segments_keep_their_styles(artist)
     assert artist.get_cmap().name == "magma"
     field = placement.field
     magnitude = np.hypot(field.u, field.v)
@@ -159,20 +160,24 @@ def test_arrowheads_sit_where_the_numpy_rule_puts_them(seed):
 
 
 @pytest.mark.parametrize("style", [{}, {"linestyle": "--"}, {"colors": "r", "alpha": 0.5}])
-def test_segment_collections_are_the_ones_linecollection_makes(style):
-    from corvane._style import head_collection, segment_collection, segments_of
+def test_fast_paths_and_widths_make_the_collections_matplotlib_makes(style):
+    from corvane._segment_lines import segment_starts
+    from corvane._style import fast_paths, head_collection, set_widths
     from matplotlib.collections import PatchCollection
     from matplotlib.patches import Polygon
 
     rng = np.random.default_rng(2)
-    segments = segments_of([np.cumsum(rng.random((40, 2)), axis=0) for _ in range(5)])
+    points, first = segment_starts([np.cumsum(rng.random((40, 2)), axis=0) for _ in range(5)])
+    segments = np.stack((points[first], points[first + 1]), axis=1)
     widths = 0.5 + rng.random(len(segments)) * 3
     heads = rng.random((6, 3, 2)) * 20
     pictures = []
     for fast in (True, False):
         figure, ax = plt.subplots(figsize=(3, 3), dpi=60)
         if fast:
-            lines = segment_collection(segments, widths, **style)
+            lines = LineCollection([], **style)
+            lines._paths = fast_paths(segments, None)
+            set_widths(lines, widths)
             arrows = head_collection(heads, True, facecolors="b")
         else:
             lines = LineCollection(segments, linewidths=widths, **style)

@@ -13,7 +13,7 @@ from matplotlib.colors import LogNorm  # noqa: E402
 from matplotlib.streamplot import StreamplotSet  # noqa: E402
 
 import corvane  # noqa: E402
-from conftest import swirl  # noqa: E402
+from conftest import assert_segments_keep_their_styles, swirl  # noqa: E402
 
 X = np.linspace(-1.0, 2.0, 60)
 Y = np.linspace(0.0, 2.0, 40)
@@ -66,29 +66,96 @@ def test_meshgrid_coordinates_are_the_1d_ones(axes_pair):
         corvane.streamplot(axes_pair[0], gx + gy, gy, U, V)
 
 
+def bilinear(grid, points):
+    """grid at points of the X, Y grid, by the bilinear formula."""
+    gx = (points[:, 0] - X[0]) / (X[1] - X[0])
+    gy = (points[:, 1] - Y[0]) / (Y[1] - Y[0])
+    i, j = np.minimum(gx.astype(int), 58), np.minimum(gy.astype(int), 38)
+    tx, ty = gx - i, gy - j
+    return ((1 - ty) * ((1 - tx) * grid[j, i] + tx * grid[j, i + 1])
+            + ty * ((1 - tx) * grid[j + 1, i] + tx * grid[j + 1, i + 1]))
+
+
+WIDTHS = 0.5 + SPEED / SPEED.max() * 3
+
+
 def test_colour_and_width_arrays_are_interpolated_along_each_segment(axes_pair):
     theirs, ours = axes_pair
-    widths = 0.5 + SPEED / SPEED.max() * 3
-    reference = theirs.streamplot(X, Y, U, V, color=SPEED, linewidth=widths, cmap="plasma")
-    result = corvane.streamplot(ours, X, Y, U, V, color=SPEED, linewidth=widths, cmap="plasma")
+    reference = theirs.streamplot(X, Y, U, V, color=SPEED, linewidth=WIDTHS, cmap="plasma")
+    result = corvane.streamplot(ours, X, Y, U, V, color=SPEED, linewidth=WIDTHS, cmap="plasma")
     lines = result.lines
     assert (lines.norm.vmin, lines.norm.vmax) == (reference.lines.norm.vmin, reference.lines.norm.vmax)
     assert lines.get_cmap().name == "plasma"
-    starts = np.array([path.vertices[0] for path in lines.get_paths()])
     # Speed and widths are linear in nothing here: check them at the nodes
     # the segments start on against a direct bilinear evaluation.
-    gx = (starts[:, 0] - X[0]) / (X[1] - X[0])
-    gy = (starts[:, 1] - Y[0]) / (Y[1] - Y[0])
-    i, j = np.minimum(gx.astype(int), 58), np.minimum(gy.astype(int), 38)
-    tx, ty = gx - i, gy - j
-
-    def bilinear(grid):
-        return ((1 - ty) * ((1 - tx) * grid[j, i] + tx * grid[j, i + 1])
-                + ty * ((1 - tx) * grid[j + 1, i] + tx * grid[j + 1, i + 1]))
-
-    assert np.allclose(lines.get_array(), bilinear(SPEED))
-    assert np.allclose(lines.get_linewidths(), bilinear(widths))
+    starts = np.array([segment[0] for segment in lines.get_segments()])
+    assert np.allclose(lines.get_array(), bilinear(SPEED, starts))
+    assert_segments_keep_their_styles(lines, bilinear(WIDTHS, starts))
     assert np.ptp(lines.get_linewidths()) > 1
+    # Fewer paths than segments: the segments of one colour and width are one.
+    assert len(lines.get_paths()) < len(starts) / 2
+    # Each head's edge is as wide as the line where it sits, as streamplot's.
+    tips, sides = (np.array([path.vertices[k] for path in result.arrows.get_paths()]) for k in (0, slice(1, 3)))
+    places = (tips + sides.mean(axis=1)) / 2
+    np.testing.assert_allclose(result.arrows.get_linewidths(), bilinear(WIDTHS, places), rtol=1e-9)
+
+
+@pytest.mark.parametrize("change", [
+    lambda lines: lines.set_clim(2, 3),
+    lambda lines: lines.set_norm(LogNorm()),
+    lambda lines: lines.set_cmap("magma"),
+    lambda lines: setattr(lines.norm, "vmax", 2.5),
+    lambda lines: lines.set_array(np.cos(np.arange(len(lines.get_segments())) / 7.0)),
+], ids=["set_clim", "set_norm", "set_cmap", "norm.vmax", "set_array"])
+def test_a_new_colour_mapping_groups_the_segments_anew(axes_pair, change):
+    result = corvane.streamplot(axes_pair[1], X, Y, U, V, color=SPEED, linewidth=WIDTHS)
+    starts = np.array([segment[0] for segment in result.lines.get_segments()])
+    before = result.lines.get_paths()
+    change(result.lines)
+    assert result.lines.get_paths() is not before
+    assert_segments_keep_their_styles(result.lines, bilinear(WIDTHS, starts))
+    assert result.arrows.norm is result.lines.norm
+    pixels_of(axes_pair[1].figure)
+    with pytest.raises(ValueError, match="set_array takes one value per segment"):
+        result.lines.set_array(np.ones(3))
+
+
+def test_styled_lines_with_no_segments_or_a_list_of_widths(axes_pair):
+    _, ours = axes_pair
+    empty = corvane.streamplot(ours, X, Y, U, V, color=SPEED, linewidth=WIDTHS, minlength=100).lines
+    assert empty.get_paths() == [] and empty.get_segments() == [] and empty.get_array().shape == (0,)
+    empty.set_clim(1, 2)
+    # A list of widths with a colour array: the paths take them in turn, as
+    # a LineCollection's do.
+    listed = corvane.streamplot(ours, X, Y, U, V, color=SPEED, linewidth=[1, 2, 3]).lines
+    assert list(listed.get_linewidths()) == [1, 2, 3]
+    assert_segments_keep_their_styles(listed)
+    pixels_of(ours.figure)
+
+
+def test_grouped_segments_draw_the_picture_of_one_path_each():
+    # The same segments drawn one path each, as streamplot draws them: the
+    # pictures differ by the faint seams that drawing leaves wherever two
+    # segments meet, which the grouped one leaves only where groups meet.
+    pictures = []
+    for grouped in (True, False):
+        figure = plt.figure(figsize=(6, 4), dpi=100)
+        ax = figure.add_axes([0, 0, 1, 1])
+        result = corvane.streamplot(ax, X, Y, U, V, color=SPEED, linewidth=WIDTHS, density=0.7)
+        result.arrows.set_visible(False)
+        lines = result.lines
+        if not grouped:
+            starts = np.array([segment[0] for segment in lines.get_segments()])
+            lines.set_visible(False)
+            ax.add_collection(LineCollection(lines.get_segments(), linewidths=bilinear(WIDTHS, starts),
+                                             cmap=lines.cmap, norm=lines.norm, array=lines.get_array()))
+        pictures.append(pixels_of(figure))
+        plt.close(figure)
+    grouped, each = pictures
+    difference = np.abs(grouped - each).max(axis=2)
+    drawn = (each.sum(axis=2) < 3 * 255).sum()
+    assert drawn > 0.05 * difference.size
+    assert (difference > 40).sum() < 0.05 * drawn and difference.mean() < 1.0
 
 
 def test_a_colour_array_shows_its_colours(axes_pair):
@@ -194,7 +261,8 @@ def test_plot_takes_the_same_styling(axes_pair):
                           arrowsize=1.5, zorder=4, alpha=0.5, vmin=0, vmax=3)
     heads = [c for c in ours.collections if c is not artist][0]
     segments = sum(len(line) - 1 for line in placement.streamlines)
-    assert artist.get_array().shape == (segments,) and len(artist.get_linewidths()) == segments
+    assert artist.get_array().shape == (segments,) and len(artist.get_segments()) == segments
+    assert_segments_keep_their_styles(artist, 1 + bilinear(SPEED, np.array([s[0] for s in artist.get_segments()])))
     assert artist.get_clim() == heads.get_clim() == (0, 3)
     artist.set_clim(1, 2)
     assert heads.get_clim() == (1, 2) and heads.get_zorder() == 4 and heads.get_alpha() == 0.5

@@ -63,10 +63,10 @@ run::FieldInput FrameSource::read(std::size_t k) const {
                       frame.spacing_x == frame_.spacing_x && frame.spacing_y == frame_.spacing_y;
     if (!same) {
         std::string const name = path_of(k) == "-" ? std::string("standard input") : path_of(k);
-        read.field.reset();
         read.error = name + ": frame " + std::to_string(k) + " has another grid (" + std::to_string(field.x_samples()) +
                      " x " + std::to_string(field.y_samples()) + " nodes, or other coordinates) than frame 0 (" +
                      std::to_string(nx_) + " x " + std::to_string(ny_) + "); a series keeps one grid";
+        read.field.reset();  // `field` is gone from here on
     }
     return read;
 }

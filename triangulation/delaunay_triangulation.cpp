@@ -232,6 +232,10 @@ VertexHandle DelaunayTriangulation::extend_affine_hull(Point2 p) {
     return v;
 }
 
+int DelaunayTriangulation::in_circle_near_tie(FaceHandle f, Point2 const& p) {
+    return in_circle(f->vertex(0)->point, f->vertex(1)->point, f->vertex(2)->point, p);
+}
+
 // Flips until the edge of f opposite its vertex i (the new vertex v) is
 // locally Delaunay. The recursion "legalize (f, i), then (n, index of v in
 // n)" runs on an explicit stack in the same depth-first order: after a flip

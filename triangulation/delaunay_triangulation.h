@@ -88,6 +88,8 @@ private:
     VertexHandle extend_convex_hull(Point2 p, FaceHandle f);
     VertexHandle extend_affine_hull(Point2 p);
     void legalize_edge(FaceHandle f, int i);
+    // in_circle for the finite face f, out of line: see circle_side.
+    [[gnu::noinline]] static int in_circle_near_tie(FaceHandle f, Point2 const& p);
     VertexHandle only_finite_vertex() const;
 
     bool removal_lowers_dimension(VertexHandle v) const;
@@ -110,10 +112,18 @@ private:
 };
 
 // Defined here because Delaunay repair calls it once per edge it checks.
+// The finite case is in_circle split at its rare step: a near tie goes to
+// in_circle_near_tie, which reads the points from the records again, so the
+// loop keeps no copy of them for the exact test (the repair loop has more
+// live values than registers, and that copy cost loads and spills on every
+// test). in_circle_near_tie answers what in_circle answers.
 inline int DelaunayTriangulation::circle_side(FaceHandle f, Point2 p) const {
     VertexHandle const a = f->vertex(0), b = f->vertex(1), c = f->vertex(2);
     if (a != infinite_vertex_ && b != infinite_vertex_ && c != infinite_vertex_) [[likely]] {
-        return in_circle(a->point, b->point, c->point, p);
+        InCircleRounded const rounded = in_circle_rounded(a->point, b->point, c->point, p);
+        if (rounded.may_be_decided_by_rounding()) [[unlikely]]
+            return in_circle_near_tie(f, p);
+        return rounded.sign();
     }
     int const i = f->index_of_vertex(infinite_vertex_);
     return orientation(f->vertex(next_index(i))->point, f->vertex(prev_index(i))->point, p);

@@ -253,15 +253,15 @@ int DelaunayTriangulation::in_circle_near_tie(FaceHandle f, Point2 const& p) {
     std::size_t capacity = legalize_stack_.size();
     std::size_t depth = 0;
     for (;;) {
-        FaceHandle const n = f->neighbor(i);
-        if (circle_side(n, p) == 1) {
+        // f and i stay the same while f's edge i flips, so what the flip
+        // derives from i alone is computed once per face here.
+        for (FaceHandle n = f->neighbor(i); circle_side(n, p) == 1; n = f->neighbor(i)) {
             if (depth == capacity) {
                 legalize_stack_.resize(2 * capacity + 16);
                 waiting = legalize_stack_.data();
                 capacity = legalize_stack_.size();
             }
             waiting[depth++] = {n, structure_.flip(f, i)};
-            continue;
         }
         if (depth == 0) return;
         --depth;

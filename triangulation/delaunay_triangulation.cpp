@@ -249,13 +249,14 @@ int DelaunayTriangulation::in_circle_near_tie(FaceHandle f, Point2 const& p) {
 // whose stores could alias it, and every pop would wait for that load.
 [[gnu::always_inline]] inline void DelaunayTriangulation::legalize_edge(FaceHandle f, int i) {
     Point2 const p = f->vertex(i)->point;
+    VertexHandle const infinite = infinite_vertex_;
     Edge* waiting = legalize_stack_.data();
     std::size_t capacity = legalize_stack_.size();
     std::size_t depth = 0;
     for (;;) {
         // f and i stay the same while f's edge i flips, so what the flip
         // derives from i alone is computed once per face here.
-        for (FaceHandle n = f->neighbor(i); circle_side(n, p) == 1; n = f->neighbor(i)) {
+        for (FaceHandle n = f->neighbor(i); circle_side(n, p, infinite) == 1; n = f->neighbor(i)) {
             if (depth == capacity) {
                 legalize_stack_.resize(2 * capacity + 16);
                 waiting = legalize_stack_.data();

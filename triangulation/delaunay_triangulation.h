@@ -116,11 +116,13 @@ private:
 };
 
 // Defined here because Delaunay repair calls it once per edge it checks.
-// The finite case is in_circle split at its rare step: a near tie goes to
-// in_circle_near_tie, which reads the points from the records again, so the
-// loop keeps no copy of them for the exact test (the repair loop has more
-// live values than registers, and that copy cost loads and spills on every
-// test). in_circle_near_tie answers what in_circle answers.
+// The finite case is in_circle split at its rare step: where rounding may
+// have decided the sign, in_circle_near_tie runs the whole of in_circle on
+// the points read from the records again, and elsewhere the rounded sign is
+// in_circle's answer, so the answers are in_circle's. The split keeps the
+// loop from holding a second copy of the coordinates for the exact test: it
+// has more live values than registers, and that copy cost loads and spills
+// on every test.
 inline int DelaunayTriangulation::circle_side(FaceHandle f, Point2 p) const {
     return circle_side(f, p, infinite_vertex_);
 }

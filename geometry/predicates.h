@@ -95,9 +95,25 @@ inline int orientation(Point2 p, Point2 q, Point2 r) {
     return int(right < left) - int(left < right);
 }
 
-// For p, q, r counter-clockwise: +1 when t is strictly inside their circle,
-// -1 strictly outside, 0 on it. Signs are exchanged for clockwise p, q, r.
-inline int in_circle(Point2 p, Point2 q, Point2 r, Point2 t) {
+// The double evaluation of in_circle's formula: t is inside when x < y, and
+// `bound` bounds the rounding error of x - y. It is kept apart so that a
+// caller whose points live in records (Delaunay repair) can send the rare
+// near tie to a call of its own that reloads them, rather than keeping a
+// second copy of the coordinates live for the exact test; see in_circle.
+struct InCircleRounded {
+    double x;
+    double y;
+    double bound;
+
+    bool may_be_decided_by_rounding() const { return detail::rounding_may_decide(x, y, bound); }
+    int sign() const {
+        if (x < y) return 1;
+        if (y < x) return -1;
+        return 0;
+    }
+};
+
+inline InCircleRounded in_circle_rounded(Point2 p, Point2 q, Point2 r, Point2 t) {
     Vector2 const qp = q - p;
     Vector2 const rp = r - p;
     Vector2 const tp = t - p;
@@ -107,13 +123,18 @@ inline int in_circle(Point2 p, Point2 q, Point2 r, Point2 t) {
     double const b = std::fabs(tp.x * (t.x - q.x)) + std::fabs(tp.y * (t.y - q.y));
     double const c = std::fabs(qp.x * tp.y) + std::fabs(qp.y * tp.x);
     double const d = std::fabs(rp.x * (r.x - q.x)) + std::fabs(rp.y * (r.y - q.y));
-    if (detail::rounding_may_decide(x, y, detail::in_circle_error_bound * (a * b + c * d))) {
+    return {x, y, detail::in_circle_error_bound * (a * b + c * d)};
+}
+
+// For p, q, r counter-clockwise: +1 when t is strictly inside their circle,
+// -1 strictly outside, 0 on it. Signs are exchanged for clockwise p, q, r.
+inline int in_circle(Point2 p, Point2 q, Point2 r, Point2 t) {
+    InCircleRounded const rounded = in_circle_rounded(p, q, r, t);
+    if (rounded.may_be_decided_by_rounding()) {
         int const exact = in_circle_exact(p, q, r, t);
         if (exact != 0) return exact;
     }
-    if (x < y) return 1;
-    if (y < x) return -1;
-    return 0;
+    return rounded.sign();
 }
 
 // Centre of the circle through p, q, r; not finite for collinear points.

@@ -232,6 +232,10 @@ VertexHandle DelaunayTriangulation::extend_affine_hull(Point2 p) {
     return v;
 }
 
+int DelaunayTriangulation::in_circle_near_tie(FaceHandle f, Point2 const& p) {
+    return in_circle(f->vertex(0)->point, f->vertex(1)->point, f->vertex(2)->point, p);
+}
+
 // Flips until the edge of f opposite its vertex i (the new vertex v) is
 // locally Delaunay. The recursion "legalize (f, i), then (n, index of v in
 // n)" runs on an explicit stack in the same depth-first order: after a flip
@@ -245,19 +249,20 @@ VertexHandle DelaunayTriangulation::extend_affine_hull(Point2 p) {
 // whose stores could alias it, and every pop would wait for that load.
 [[gnu::always_inline]] inline void DelaunayTriangulation::legalize_edge(FaceHandle f, int i) {
     Point2 const p = f->vertex(i)->point;
+    VertexHandle const infinite = infinite_vertex_;
     Edge* waiting = legalize_stack_.data();
     std::size_t capacity = legalize_stack_.size();
     std::size_t depth = 0;
     for (;;) {
-        FaceHandle const n = f->neighbor(i);
-        if (circle_side(n, p) == 1) {
+        // f and i stay the same while f's edge i flips, so what the flip
+        // derives from i alone is computed once per face here.
+        for (FaceHandle n = f->neighbor(i); circle_side(n, p, infinite) == 1; n = f->neighbor(i)) {
             if (depth == capacity) {
                 legalize_stack_.resize(2 * capacity + 16);
                 waiting = legalize_stack_.data();
                 capacity = legalize_stack_.size();
             }
             waiting[depth++] = {n, structure_.flip(f, i)};
-            continue;
         }
         if (depth == 0) return;
         --depth;

@@ -88,6 +88,12 @@ private:
     VertexHandle extend_convex_hull(Point2 p, FaceHandle f);
     VertexHandle extend_affine_hull(Point2 p);
     void legalize_edge(FaceHandle f, int i);
+    // circle_side with the infinite vertex passed in: Delaunay repair keeps
+    // it in a register, where the member would be loaded again after every
+    // flip (the flip's stores could, for all the compiler knows, change it).
+    static int circle_side(FaceHandle f, Point2 p, VertexHandle infinite);
+    // in_circle for the finite face f, out of line: see circle_side.
+    [[gnu::noinline]] static int in_circle_near_tie(FaceHandle f, Point2 const& p);
     VertexHandle only_finite_vertex() const;
 
     bool removal_lowers_dimension(VertexHandle v) const;
@@ -110,12 +116,26 @@ private:
 };
 
 // Defined here because Delaunay repair calls it once per edge it checks.
+// The finite case is in_circle split at its rare step: where rounding may
+// have decided the sign, in_circle_near_tie runs the whole of in_circle on
+// the points read from the records again, and elsewhere the rounded sign is
+// in_circle's answer, so the answers are in_circle's. The split keeps the
+// loop from holding a second copy of the coordinates for the exact test: it
+// has more live values than registers, and that copy cost loads and spills
+// on every test.
 inline int DelaunayTriangulation::circle_side(FaceHandle f, Point2 p) const {
+    return circle_side(f, p, infinite_vertex_);
+}
+
+inline int DelaunayTriangulation::circle_side(FaceHandle f, Point2 p, VertexHandle infinite) {
     VertexHandle const a = f->vertex(0), b = f->vertex(1), c = f->vertex(2);
-    if (a != infinite_vertex_ && b != infinite_vertex_ && c != infinite_vertex_) [[likely]] {
-        return in_circle(a->point, b->point, c->point, p);
+    if (a != infinite && b != infinite && c != infinite) [[likely]] {
+        InCircleRounded const rounded = in_circle_rounded(a->point, b->point, c->point, p);
+        if (rounded.may_be_decided_by_rounding()) [[unlikely]]
+            return in_circle_near_tie(f, p);
+        return rounded.sign();
     }
-    int const i = f->index_of_vertex(infinite_vertex_);
+    int const i = f->index_of_vertex(infinite);
     return orientation(f->vertex(next_index(i))->point, f->vertex(prev_index(i))->point, p);
 }
 

@@ -77,6 +77,10 @@ struct TriangulationFace {
     // better without them, since which index it is there cannot be predicted.
     int index_of_vertex_unbranched(VertexHandle v) const { return int(vertices_[0] != v) << int(vertices_[1] != v); }
     int index_of_neighbor_unbranched(FaceHandle f) const { return int(neighbor(0) != f) << int(neighbor(1) != f); }
+    // next_index(index_of_vertex_unbranched(v)), straight from the two
+    // comparisons (v at 0 gives 1, at 1 gives 2, elsewhere 0) rather than
+    // through the index and a shift: the flip asks for it three times.
+    int index_after_vertex(VertexHandle v) const { return int(vertices_[0] == v) + 2 * int(vertices_[1] == v); }
     bool has_neighbor(FaceHandle f) const { return neighbor(0) == f || neighbor(1) == f || neighbor(2) == f; }
 
 private:

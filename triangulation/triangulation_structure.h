@@ -107,8 +107,7 @@ private:
 // g = f.neighbor(i) runs through the shared edge the other way round, so f's
 // vertex next_index(i) is g's vertex prev_index of the answer.
 inline int TriangulationStructure::mirror_index(FaceHandle f, int i) {
-    FaceHandle const g = f->neighbor(i);
-    return next_index(g->index_of_vertex_unbranched(f->vertex(next_index(i))));
+    return f->neighbor(i)->index_after_vertex(f->vertex(next_index(i)));
 }
 
 /*
@@ -124,32 +123,48 @@ inline int TriangulationStructure::mirror_index(FaceHandle f, int i) {
 */
 // f keeps f.v[i] (at index i) and v_ccw, n keeps n.v[ni] and v_cw; the new
 // diagonal is f's edge at next_index(i). tr moves from f to n, bl from n to f.
+//
+// Delaunay repair spends most of its instructions here, and most of the
+// flip's went into index arithmetic, so every index is derived from the
+// fewest comparisons. n runs the shared edge the other way round: v_ccw is
+// n's vertex prev_index(ni) and v_cw its vertex next_index(ni), so the two
+// comparisons that place v_ccw in n give all three of n's indices at once;
+// bl and tr are placed by the vertex they share with f and n (v_ccw and
+// v_cw). These are the indices mirror_index gives, and the records change
+// in the same order as always.
 [[gnu::always_inline]] inline int TriangulationStructure::flip(FaceHandle f, int i) {
     assert(dimension_ == 2);
+    int const i_next = next_index(i), i_prev = prev_index(i);
     FaceHandle const n = f->neighbor(i);
-    int const ni = mirror_index(f, i);
+    VertexHandle const v_cw = f->vertex(i_prev);
+    VertexHandle const v_ccw = f->vertex(i_next);
+    // v_ccw at n's index 0, at 1, or else at 2.
+    int const ccw_at_0 = int(n->vertex(0) == v_ccw), ccw_at_1 = int(n->vertex(1) == v_ccw);
+    int const ni = ccw_at_0 + 2 * ccw_at_1;
+    int const ni_next = 1 + ccw_at_0 - ccw_at_1;
+    int const ni_prev = 2 - 2 * ccw_at_0 - ccw_at_1;
+    assert(ni == mirror_index(f, i) && ni_next == next_index(ni) && ni_prev == prev_index(ni));
     assert(n->neighbor(ni) == f);
-    VertexHandle const v_cw = f->vertex(prev_index(i));
-    VertexHandle const v_ccw = f->vertex(next_index(i));
 
-    FaceHandle const tr = f->neighbor(next_index(i));
-    int const tri = mirror_index(f, next_index(i));
-    FaceHandle const bl = n->neighbor(next_index(ni));
-    int const bli = mirror_index(n, next_index(ni));
+    FaceHandle const tr = f->neighbor(i_next);
+    int const tri = tr->index_after_vertex(v_cw);
+    FaceHandle const bl = n->neighbor(ni_next);
+    int const bli = bl->index_after_vertex(v_ccw);
+    assert(tri == mirror_index(f, i_next) && bli == mirror_index(n, ni_next));
 
-    f->set_vertex(prev_index(i), n->vertex(ni));
-    n->set_vertex(prev_index(ni), f->vertex(i));
+    f->set_vertex(i_prev, n->vertex(ni));
+    n->set_vertex(ni_prev, f->vertex(i));
 
     f->set_neighbor(i, bl);
     bl->set_neighbor(bli, f);
-    f->set_neighbor(next_index(i), n);
-    n->set_neighbor(next_index(ni), f);
+    f->set_neighbor(i_next, n);
+    n->set_neighbor(ni_next, f);
     n->set_neighbor(ni, tr);
     tr->set_neighbor(tri, n);
 
     if (v_cw->face() == f) v_cw->set_face(n);
     if (v_ccw->face() == n) v_ccw->set_face(f);
-    return prev_index(ni);
+    return ni_prev;
 }
 
 }  // namespace corvane

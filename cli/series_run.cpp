@@ -38,6 +38,9 @@ struct Movie {
     NamedOutput output;
     series::MovieKind kind = series::MovieKind::mp4;
     std::unique_ptr<series::MovieWriter> writer;
+    // Reported apart from the placements: drawing the frames, and waiting
+    // for ffmpeg to take and encode them.
+    std::chrono::duration<double> drawing{}, encoding{};
 };
 
 // The frames' source, or why there is none; `usage` tells a bad command
@@ -189,6 +192,9 @@ int place_series(PlaceArguments const& arguments, CurrentOperation& operation,
     std::string const series_time_name = opened.first.description.time.name;
     std::string const series_time_units =
         opened.first.description.time.units.empty() ? "" : " " + opened.first.description.time.units;
+    std::unique_ptr<RegularGridField> previous;
+    std::unique_ptr<StreamlinePlacement> placement;
+    std::vector<std::size_t> ids;
     for (std::size_t k = 0; k < frames.count(); ++k) {
         if (k > 0) {
             operation.set("read frame " + std::to_string(k) + " of '" + frames.path_of(k) + "'");
@@ -197,18 +203,25 @@ int place_series(PlaceArguments const& arguments, CurrentOperation& operation,
                 report(in_cli_words(read.error));
                 return read.failure == run::FieldInput::Failure::option_not_read ? exit_usage : exit_file_failure;
             }
+            previous = std::move(field);
             field = std::move(read.field);
             series_time = read.series_coordinate;
         }
         operation.set("place the streamlines of frame " + std::to_string(k) + " of '" + frames.path_of(k) + "'");
         if (!arguments.series.coherent) coherence.restart();
         auto const start = std::chrono::steady_clock::now();
-        StreamlinePlacement const placement(*field, integrator, coherence.next_parameters(parameters).settings());
+        bool const unchanged = arguments.series.coherent && previous && series::same_field(*previous, *field);
+        if (!unchanged) {
+            placement = std::make_unique<StreamlinePlacement>(*field, integrator,
+                                                              coherence.next_parameters(parameters).settings());
+            std::span<std::size_t const> const recorded =
+                coherence.record(placement->streamlines(), placement->seed_origins());
+            ids.assign(recorded.begin(), recorded.end());
+        }
         std::chrono::duration<double> const elapsed = std::chrono::steady_clock::now() - start;
-        std::span<std::size_t const> const ids = coherence.record(placement.streamlines(), placement.seed_origins());
-        if (arguments.report) std::cerr << "frame " << k << ":\n" << run::quality_report_text(placement, *field);
+        if (arguments.report) std::cerr << "frame " << k << ":\n" << run::quality_report_text(*placement, *field);
 
-        PlacementGeometry geometry = geometry_of(placement);
+        PlacementGeometry geometry = geometry_of(*placement);
         geometry.line_ids = ids;
         run::OutputGeometries const coordinates(geometry, *field, arguments.domain_coordinates);
         run::OutputContext const context{coordinates, *field, parameters.separating_distance, figure};
@@ -221,14 +234,18 @@ int place_series(PlaceArguments const& arguments, CurrentOperation& operation,
             return exit_file_failure;
         for (Movie& movie : movies) {
             operation.set("draw frame " + std::to_string(k) + " of the movie '" + movie.output.path + "'");
+            auto const drawn = std::chrono::steady_clock::now();
             render::FigureResult const built = run::figure_of(run::OutputFormat::png, context);
             if (!built) {
                 report(in_cli_words(built.error));
                 return exit_file_failure;
             }
-            if (std::string const error =
-                    movie.writer->add_frame(render::figure_bytes(render::FigureFormat::png, *built.figure));
-                !error.empty()) {
+            std::string const png = render::figure_bytes(render::FigureFormat::png, *built.figure);
+            auto const encoded = std::chrono::steady_clock::now();
+            movie.drawing += encoded - drawn;
+            std::string const error = movie.writer->add_frame(png);
+            movie.encoding += std::chrono::steady_clock::now() - encoded;
+            if (!error.empty()) {
                 report(error);
                 return exit_file_failure;
             }
@@ -241,10 +258,15 @@ int place_series(PlaceArguments const& arguments, CurrentOperation& operation,
     }
     for (Movie& movie : movies) {
         operation.set("finish the movie '" + movie.output.path + "'");
+        auto const finishing = std::chrono::steady_clock::now();
         if (std::string const error = movie.writer->finish(); !error.empty()) {
             report(error);
             return exit_file_failure;
         }
+        movie.encoding += std::chrono::steady_clock::now() - finishing;
+        if (!arguments.quiet)
+            messages << "movie '" << movie.output.path << "': " << frames.count() << " frames drawn in "
+                     << movie.drawing.count() << " s, encoded in " << movie.encoding.count() << " s\n";
     }
     messages.flush();
     return 0;

@@ -1,6 +1,7 @@
 #include "series/coherence.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace corvane::series {
 
@@ -61,6 +62,15 @@ void CoherentSeries::restart() {
     seeds_.clear();
     lengths_.clear();
     previous_ids_.clear();
+}
+
+bool same_field(RegularGridField const& a, RegularGridField const& b) {
+    DataFrame const& fa = a.frame();
+    DataFrame const& fb = b.frame();
+    return a.x_samples() == b.x_samples() && a.y_samples() == b.y_samples() && a.has_frame() == b.has_frame() &&
+           fa.origin_x == fb.origin_x && fa.origin_y == fb.origin_y && fa.spacing_x == fb.spacing_x &&
+           fa.spacing_y == fb.spacing_y && a.node_mask() == b.node_mask() &&
+           std::memcmp(a.samples().data(), b.samples().data(), a.samples().size() * sizeof(Vector2)) == 0;
 }
 
 Point2 half_way_along(std::span<Point2 const> streamline) {

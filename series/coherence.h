@@ -47,6 +47,11 @@ private:
     std::size_t next_id_ = 0;
 };
 
+// Whether two frames hold the same field, bit for bit: a frame that does
+// not change from the one before keeps that frame's placement, lines and
+// identities whole, rather than growing them again.
+bool same_field(RegularGridField const& a, RegularGridField const& b);
+
 // The point half-way along a streamline's length (its only point; the
 // origin for an empty one).
 Point2 half_way_along(std::span<Point2 const> streamline);

@@ -74,6 +74,11 @@ def _placed_frame(field, parameters, coherence):
     return placement
 
 
+def _same_field(a, b):
+    return (np.array_equal(a.u, b.u, equal_nan=True) and np.array_equal(a.v, b.v, equal_nan=True)
+            and np.array_equal(a.mask, b.mask) and np.array_equal(a.x, b.x) and np.array_equal(a.y, b.y))
+
+
 class PlacementSeries(Sequence):
     """The placements of a series' frames, made as they are asked for:
     iterating places one frame after another and keeps none of them, so a
@@ -148,7 +153,15 @@ class PlacementSeries(Sequence):
             for i in range(first, k + 1):
                 if not self._coherent:
                     coherence.restart()
-                placement = _placed_frame(self._frames.field(i), self._parameters, coherence)
+                field = self._frames.field(i)
+                before = self._last[1] if self._coherent and self._last is not None and self._last[0] == i - 1 \
+                    else None
+                if before is not None and _same_field(before.field, field):
+                    # A frame that does not change keeps the frame before's lines whole.
+                    placement = Placement._adopt(field, before._run)
+                    placement.line_ids = before.line_ids
+                else:
+                    placement = _placed_frame(field, self._parameters, coherence)
                 self._last = (i, placement, coherence)
                 if report:
                     report(i + 1)

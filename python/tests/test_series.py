@@ -184,3 +184,11 @@ def test_coherent_lines_move_less_than_frames_placed_alone(mode):
         frames = list(corvane.place_series(u, v, x, x, separating_percent=5, mode=mode, coherence=coherence))
         moves[coherence] = np.mean([mean_move(frames[k], frames[k - 1]) for k in range(1, len(frames))])
     assert moves["lines"] < 0.7 * moves["none"], moves
+
+
+def test_a_frame_that_does_not_change_is_the_frame_before():
+    u, v, x, y, mask = stack()
+    still = corvane.place_series(np.stack([u[1], u[1]]), np.stack([v[1], v[1]]), x, y, mask=mask,
+                                 separating_percent=3, mode="even")
+    first, second = list(still)
+    assert same_lines(first, second) and first.line_ids == second.line_ids

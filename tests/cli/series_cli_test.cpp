@@ -85,6 +85,21 @@ TEST(SeriesCli, ANetCdfDimensionTakenWholeGivesEachIndexInTurn) {
     }
 }
 
+// A frame that does not change keeps the lines of the frame before whole,
+// their identities too.
+TEST(SeriesCli, AFrameThatDoesNotChangeIsTheFrameBefore) {
+    TempDir const dir;
+    for (char const* mode : {"classic", "even"}) {
+        std::string const frame = data_file("series_frame_1.npz");
+        ChildResult const series = place(dir, {"--frames-from", frame, "--frames-from", frame, "--mode", mode,
+                                               "--separating-percent", "3", "--vtk", dir.file("same%d.vtk")});
+        ASSERT_EQ(series.exit_code, 0) << series.err;
+        std::string const first = read_file(dir.file("same0.vtk"));
+        ASSERT_FALSE(first.empty());
+        EXPECT_TRUE(read_file(dir.file("same1.vtk")) == first) << mode;
+    }
+}
+
 // The colour bar's labels name the range: one range, the same labels.
 std::string colour_bar_texts(std::string const& svg) {
     std::string texts;

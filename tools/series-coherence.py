@@ -7,13 +7,14 @@ coherent placement against frames placed on their own.
 Two series of a turbulent field at 256 x 256 nodes (512 units a side):
 one shifted by 1.68 units a frame, one drifting in phase by 0.04 radians a
 frame, 12 frames each, at separating distances 12 and 6, in both modes.
-For each pair of consecutive frames it measures, over the later frame's
-line samples (every 0.5 units of arc length), the distance to the nearest
-sample of the earlier frame:
+For each pair of consecutive frames it measures, over both frames' line
+samples (every unit of arc length, at least 2 separating distances inside
+the border), the distance to the other frame's nearest sample, both ways,
+with the earlier frame's lines moved along with the shifted field:
 
-- `rel_mean`: the mean of that distance, relative to the mean between two
-  unrelated placements of one frame (one started from a random seed);
-  1 is as unrelated as two random placements, 0 is lines that did not move;
+- `sym`: the symmetric mean of that distance, in separating distances;
+- `ratio`: `sym` of the coherent series over `sym` of the same frames
+  placed on their own;
 - `moved`: the share of line length that moved more than 0.25 separating
   distances.
 
@@ -68,8 +69,8 @@ def read_stl(path):
     return lines
 
 
-def resampled(lines, step=0.5):
-    points, weights = [], []
+def resampled(lines, step=1.0):
+    points = []
     for line in lines:
         if len(line) < 2:
             continue
@@ -79,8 +80,17 @@ def resampled(lines, step=0.5):
     return np.concatenate(points)
 
 
-def distances(later, earlier):
-    return cKDTree(resampled(earlier)).query(resampled(later))[0]
+def inside(points, margin):
+    keep = np.all((points > margin) & (points < 512 - margin), axis=1)
+    return points[keep]
+
+
+def distances(later, earlier, d, shift):
+    """Both ways, the earlier lines moved by `shift` along x."""
+    a = inside(resampled(later), 2 * d)
+    b = resampled(earlier) + np.array([shift, 0.0])
+    b_in = inside(b, 2 * d)
+    return np.concatenate([cKDTree(b).query(a)[0], cKDTree(resampled(later)).query(b_in)[0]])
 
 
 def run(args):
@@ -88,31 +98,26 @@ def run(args):
 
 
 with tempfile.TemporaryDirectory() as folder:
-    print(f"{'field':6} {'d':>3} {'mode':8} {'coherence':9} {'rel_mean':>9} {'worst':>6} {'moved':>6} {'worst':>6}")
+    print(f"{'field':6} {'d':>3} {'mode':8} {'coherence':9} {'sym':>6} {'ratio':>6} {'moved':>6} {'worst':>6}")
     for kind in ("shift", "phase"):
         u, v, x = series(kind)
+        shift = 1.68 if kind == "shift" else 0.0
         stack = os.path.join(folder, kind + ".npz")
         np.savez(stack, u=u, v=v, x=x, y=x)
         for d in (12, 6):
             for mode in ("classic", "even"):
-                # The unrelated pair: frame 0 placed from the centre and from a random seed.
-                np.savez(os.path.join(folder, "f0.npz"), u=u[0], v=v[0], x=x, y=x)
-                run([os.path.join(folder, "f0.npz"), "--separating-distance", d, "--mode", mode,
-                     "--stl", os.path.join(folder, "a.txt")])
-                sx, sy = rng.uniform(50, 462, size=2)
-                run([os.path.join(folder, "f0.npz"), "--separating-distance", d, "--mode", mode,
-                     "--seed", f"{sx},{sy}", "--stl", os.path.join(folder, "b.txt")])
-                baseline = distances(read_stl(os.path.join(folder, "b.txt")),
-                                     read_stl(os.path.join(folder, "a.txt"))).mean()
+                sym = {}
                 for coherence in ("none", "lines"):
                     out = os.path.join(folder, f"{kind}-{d}-{mode}-{coherence}-%02d.txt")
                     run([stack, "--frames", "0", "--separating-distance", d, "--mode", mode,
                          "--coherence", coherence, "--stl", out])
                     placed = [read_stl(out % k) for k in range(frames)]
-                    rel, moved = [], []
+                    means, moved = [], []
                     for k in range(1, frames):
-                        dist = distances(placed[k], placed[k - 1])
-                        rel.append(dist.mean() / baseline)
-                        moved.append(np.mean(dist > 0.25 * d))
-                    print(f"{kind:6} {d:3} {mode:8} {coherence:9} {np.median(rel):9.2f} {max(rel):6.2f} "
+                        dist = distances(placed[k], placed[k - 1], d, shift) / d
+                        means.append(dist.mean())
+                        moved.append(np.mean(dist > 0.25))
+                    sym[coherence] = np.median(means)
+                    ratio = sym[coherence] / sym["none"]
+                    print(f"{kind:6} {d:3} {mode:8} {coherence:9} {sym[coherence]:6.3f} {ratio:6.2f} "
                           f"{np.median(moved):6.2f} {max(moved):6.2f}")

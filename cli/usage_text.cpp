@@ -48,7 +48,8 @@ constexpr std::string_view figure_usage_text() {
            "  --arrows                   arrowheads along the flow\n"
            "  --arrow-spacing L          arc length between arrows in the outputs' units\n"
            "                             (a data field's own unless --coordinates domain;\n"
-           "                             4 separating distances)\n"
+           "                             4 separating distances, at least 12 of the\n"
+           "                             figure's units)\n"
            "An SVG without any of these (--taper aside) is the plain file of --svg, an EPS\n"
            "named by -o the file of --eps (or --eps-tapered). --eps and --eps-tapered take\n"
            "no style; an option that no output draws is a usage error.\n";

@@ -6,12 +6,17 @@
 
 namespace corvane::render {
 
-// The default spacing, 4 separating distances: the lines are one distance
+// The default spacing, 4 separating distances (a figure raises it to its
+// floor: default_arrow_spacing): the lines are one distance
 // apart, so an arrow every four distances along each of them puts about one
 // arrow in every patch of 4 x 4 distances, which is enough to read the flow's
 // sense anywhere in the picture, while an arrow of 0.4 d then covers a
 // tenth of the line's length and the lines do not read as dashed.
 constexpr double default_spacing_in_distances = 4.0;
+
+double default_arrow_spacing(double separating_distance, double unit) {
+    return std::max(default_spacing_in_distances * separating_distance, shortest_default_arrow_spacing * unit);
+}
 
 ArrowRule arrow_rule(double separating_distance, double line_width, DomainRectangle bounds, double spacing,
                      bool within_spacing) {

@@ -27,6 +27,17 @@ struct ArrowRule {
 ArrowRule arrow_rule(double separating_distance, double line_width, DomainRectangle bounds, double spacing = 0.0,
                      bool within_spacing = false);
 
+// A figure's default spacing: four separating distances, but never less than
+// `shortest_default_arrow_spacing` figure units (`unit`: picture units per
+// figure unit), so that a dense placement carries arrows a reader can tell
+// apart on the page rather than one every few points of each line.
+double default_arrow_spacing(double separating_distance, double unit);
+
+// 12 figure units: the default separating distance, 12 points on a PDF page
+// (4 mm), about 36 pixels on a 1600-pixel PNG. Only spacings below three
+// figure units are raised to it.
+inline constexpr double shortest_default_arrow_spacing = 12.0;
+
 // A filled triangle pointing along the flow.
 struct Arrow {
     Point2 tip, left, right;

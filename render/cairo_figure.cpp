@@ -65,8 +65,17 @@ public:
     // line drawn; 0 draws every point.
     // `image`: the image surface under `cr`, whose lines are drawn by
     // LineRaster; null for a PDF or EPS.
-    CairoPainter(cairo_t* cr, Figure const& figure, double scale, double tolerance, cairo_surface_t* image = nullptr)
-        : cr_(cr), figure_(figure), style_(figure.style()), scale_(scale), tolerance_(tolerance), image_(image) {}
+    // `pdf`: a PDF page, whose lines coloured by magnitude are painted with
+    // the magnitude's raster.
+    CairoPainter(cairo_t* cr, Figure const& figure, double scale, double tolerance, cairo_surface_t* image = nullptr,
+                 bool pdf = false)
+        : cr_(cr),
+          figure_(figure),
+          style_(figure.style()),
+          scale_(scale),
+          tolerance_(tolerance),
+          image_(image),
+          pdf_(pdf) {}
 
     void paint() {
         DomainRectangle const& canvas = figure_.canvas();
@@ -190,6 +199,10 @@ private:
         std::size_t widths_of = static_cast<std::size_t>(-1);
         std::vector<Point2> left, right;
 
+        if (pdf_ && style_.colour_by_magnitude && !varying && runs_outweigh_raster(by_colour)) {
+            magnitude_lines();
+            return;
+        }
         for (std::size_t c = 0; c < by_colour.size(); ++c) {
             if (by_colour[c].empty()) continue;
             set_colour(cr_, figure_.colour_of_index(static_cast<int>(c) - 1));
@@ -224,6 +237,48 @@ private:
             if (varying) cairo_fill(cr_);
             else cairo_stroke(cr_);
         }
+    }
+
+    // A run costs a PDF about a dozen compressed bytes (a move and a line at
+    // the least), a pixel of the smooth magnitude raster about a third of one:
+    // the raster pays when there are more runs than a thirtieth of its pixels,
+    // as in a dense placement, whose colour changes at nearly every segment.
+    bool runs_outweigh_raster(ByColour const& by_colour) const {
+        std::size_t runs = 0;
+        for (auto const& stretches : by_colour) runs += stretches.size();
+        auto const [columns, rows] = detail::raster_size(figure_);
+        return 32.0 * static_cast<double>(runs) > static_cast<double>(columns) * rows;
+    }
+
+    // A dense PDF's lines coloured by magnitude: every line one subpath of a
+    // single stroke whose paint is the magnitude background's raster, so that
+    // each point of a line takes the colour of the magnitude under it. Drawn
+    // run by run, a placement at 0.1 % changes colour about every quarter of a
+    // point, and the file would carry a move and a line for each of two
+    // million runs.
+    void magnitude_lines() {
+        auto const& streamlines = figure_.geometry().streamlines;
+        DomainRectangle const& domain = figure_.geometry().domain;
+        auto const [columns, rows] = detail::raster_size(figure_);
+        detail::Surface const raster = detail::magnitude_raster(figure_, columns, rows);
+        double const width = domain.max_corner.x - domain.min_corner.x;
+        double const height = domain.max_corner.y - domain.min_corner.y;
+        // Half the line's width, and a pixel for the filter's reach.
+        double const half_width_in_pixels = 0.5 * style_.line_width * figure_.unit() * columns / width;
+        detail::spread_into_mask(raster.get(), static_cast<int>(std::ceil(half_width_in_pixels)) + 1);
+        cairo_pattern_t* const paint = cairo_pattern_create_for_surface(raster.get());
+        // Raster row 0 is the top of the domain.
+        cairo_matrix_t matrix;
+        cairo_matrix_init_scale(&matrix, columns / width, -rows / height);
+        cairo_matrix_translate(&matrix, -domain.min_corner.x, -domain.max_corner.y);
+        cairo_pattern_set_matrix(paint, &matrix);
+        cairo_pattern_set_extend(paint, CAIRO_EXTEND_PAD);
+        cairo_set_source(cr_, paint);
+        cairo_pattern_destroy(paint);
+        // One stroke: cairo writes the raster once for each.
+        for (std::vector<Point2> const& points : streamlines)
+            if (points.size() >= 2) polyline(points, 0, points.size() - 1);
+        cairo_stroke(cr_);
     }
 
     // On a raster, points that lie within a tenth of a pixel (cairo's own
@@ -367,6 +422,7 @@ private:
     double scale_;  // device units per picture unit
     double tolerance_;
     cairo_surface_t* image_;
+    bool pdf_;
 };
 
 bool paint_png(std::ostream& stream, Figure const& figure) {
@@ -403,7 +459,8 @@ bool paint_vector(std::ostream& stream, FigureFormat format, Figure const& figur
     if (format == FigureFormat::eps) cairo_ps_surface_set_eps(surface.get(), true);
     {
         Context const cr(cairo_create(surface.get()));
-        CairoPainter(cr.get(), figure, 1.0 / unit, vector_tolerance * unit).paint();
+        CairoPainter(cr.get(), figure, 1.0 / unit, vector_tolerance * unit, nullptr, format == FigureFormat::pdf)
+            .paint();
         cairo_show_page(cr.get());
         if (cairo_status(cr.get()) != CAIRO_STATUS_SUCCESS) return false;
     }

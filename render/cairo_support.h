@@ -27,6 +27,11 @@ std::pair<int, int> raster_size(Figure const& figure);
 // cell, sampled at the pixels' centres; masked cells stay transparent.
 Surface magnitude_raster(Figure const& figure, int columns, int rows);
 
+// Gives the transparent pixels up to `reach` pixels from coloured ones the
+// colour of a neighbour, so that a line ending at the land's edge, painted
+// with the raster, keeps the colour of the water beside it over its round end.
+void spread_into_mask(cairo_surface_t* raster, int reach);
+
 // The figure's axes, on a context whose user space is the picture's
 // coordinates at `scale` device units per picture unit.
 void paint_axes(cairo_t* cr, Figure const& figure, double scale);

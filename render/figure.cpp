@@ -321,8 +321,9 @@ FigureResult make_figure(FigureInput const& input, FigureStyle const& style) {
         double const widest = style.taper               ? figure.taper_scale() * corvane::detail::TaperedWidth::thickest
                               : style.width_by_quantity ? style.width_range.second * unit
                                                         : figure.style_.line_width * unit;
-        ArrowRule const rule =
-            arrow_rule(input.separating_distance, widest, domain, style.arrow_spacing, style.fit_to_spacing);
+        double const spacing =
+            style.arrow_spacing > 0.0 ? style.arrow_spacing : default_arrow_spacing(input.separating_distance, unit);
+        ArrowRule const rule = arrow_rule(input.separating_distance, widest, domain, spacing, style.fit_to_spacing);
         figure.arrows_ = place_arrows(input.geometry.streamlines, rule);
     }
 

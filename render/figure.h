@@ -139,7 +139,7 @@ struct FigureStyle {
     Colour mask_colour = light_grey;
 
     bool arrows = false;
-    double arrow_spacing = 0.0;  // picture units of arc length; 0: four separating distances
+    double arrow_spacing = 0.0;  // picture units of arc length; 0: default_arrow_spacing (render/arrows.h)
 
     // Sizes kept inside the spacing, so that neighbouring lines and their
     // arrowheads never overlap however close the lines are placed. With d the

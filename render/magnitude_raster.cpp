@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "render/backends.h"
 #include "render/cairo_support.h"
@@ -51,6 +53,48 @@ Surface magnitude_raster(Figure const& figure, int columns, int rows) {
     }
     cairo_surface_mark_dirty(surface.get());
     return surface;
+}
+
+void spread_into_mask(cairo_surface_t* raster, int reach) {
+    cairo_surface_flush(raster);
+    unsigned char* const data = cairo_image_surface_get_data(raster);
+    int const columns = cairo_image_surface_get_width(raster);
+    int const rows = cairo_image_surface_get_height(raster);
+    int const stride = cairo_image_surface_get_stride(raster);
+    auto const pixel = [&](int i, int j) -> std::uint32_t& {
+        return reinterpret_cast<std::uint32_t*>(data + static_cast<std::ptrdiff_t>(j) * stride)[i];
+    };
+    constexpr std::pair<int, int> neighbours[] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};
+    auto const coloured_neighbour = [&](int i, int j) -> std::uint32_t {
+        for (auto const [di, dj] : neighbours) {
+            int const ni = i + di, nj = j + dj;
+            if (ni >= 0 && nj >= 0 && ni < columns && nj < rows && pixel(ni, nj) != 0) return pixel(ni, nj);
+        }
+        return 0;
+    };
+    // Ring by ring outwards from the coloured pixels; each ring takes its
+    // colours from the pixels coloured before it.
+    std::vector<std::pair<int, int>> ring, next;
+    for (int j = 0; j < rows; ++j)
+        for (int i = 0; i < columns; ++i)
+            if (pixel(i, j) == 0 && coloured_neighbour(i, j) != 0) ring.emplace_back(i, j);
+    std::vector<std::uint32_t> colours;
+    for (int step = 0; step < reach && !ring.empty(); ++step) {
+        colours.clear();
+        for (auto const [i, j] : ring) colours.push_back(coloured_neighbour(i, j));
+        for (std::size_t k = 0; k < ring.size(); ++k) pixel(ring[k].first, ring[k].second) = colours[k];
+        next.clear();
+        for (auto const [i, j] : ring)
+            for (auto const [di, dj] : neighbours) {
+                int const ni = i + di, nj = j + dj;
+                if (ni < 0 || nj < 0 || ni >= columns || nj >= rows || pixel(ni, nj) != 0) continue;
+                pixel(ni, nj) = 1;  // queued: transparent black, never a colour of the map
+                next.emplace_back(ni, nj);
+            }
+        for (auto const [i, j] : next) pixel(i, j) = 0;
+        ring.swap(next);
+    }
+    cairo_surface_mark_dirty(raster);
 }
 
 std::string magnitude_background_png(Figure const& figure) {

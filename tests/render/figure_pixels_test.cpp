@@ -152,6 +152,30 @@ Scene magnitude_background() {
     return scene;
 }
 
+// A line coloured by magnitude that ends at the land's edge, x = 384 on the
+// land square [384, 512]^2: its round end reaches into the land in the
+// line's own colour, the magnitude's beside the land (from the cell's three
+// unmasked corners, as above). Below it 250 lines of 56 runs each (a new
+// colour every 8 units), so that a PDF paints them all with the magnitude's
+// raster, as it does a dense placement's.
+Scene magnitude_line_ends_at_the_land() {
+    Scene scene = base_scene();
+    scene.field = growing_field(true);
+    scene.streamlines = {horizontal(450.0, 384.0, 32.0)};
+    for (int k = 0; k < 250; ++k) scene.streamlines.push_back(horizontal(5.0 + 1.5 * k, 480.0, 32.0));
+    scene.style.line_width = 8.0;
+    scene.style.colour_by_magnitude = true;
+    double const fx = 124.0 / 256.0, fy = 194.0 / 256.0;  // (380, 450) in the top right cell
+    double const w00 = (1 - fx) * (1 - fy), w10 = fx * (1 - fy), w01 = (1 - fx) * fy;
+    double const speed = (2.0 * w00 + 3.0 * w10 + 2.0 * w01) / (w00 + w10 + w01);
+    scene.probes = {{{385.5, 450.0},
+                     render::colormap_colour(render::Colormap::viridis, (speed - 1.0) / 2.0),
+                     "the line's end, over the land"},
+                    {{420.0, 450.0}, render::light_grey, "the land"},
+                    {{256.0, 200.0}, viridis_128, "the lines below, magnitude 2"}};
+    return scene;
+}
+
 // 5 x 5 nodes 128 apart, nodes (2, 2) and (4, 4) masked: the land is the
 // square of half a cell round each, [192, 320] squared in the middle and
 // [448, 512] squared at the corner, clipped to the domain; the cells round
@@ -309,6 +333,7 @@ SceneCase const scenes[] = {{"colour_at_known_points", colour_at_known_points},
                             {"arrows_point_along_the_flow", arrows_point_along_the_flow},
                             {"colormap_ends", colormap_ends},
                             {"magnitude_background", magnitude_background},
+                            {"magnitude_line_ends_at_the_land", magnitude_line_ends_at_the_land},
                             {"colour_bar_ends", colour_bar_ends},
                             {"constant_magnitude_is_one_colour", constant_magnitude_is_one_colour},
                             {"taper_is_widest_in_the_middle", taper_is_widest_in_the_middle},

@@ -138,6 +138,34 @@ TEST(Arrows, PointAlongTheFlowSpacedAndInsideTheDomain) {
     EXPECT_EQ(count[4], 1);
 }
 
+// A figure's default spacing is four separating distances but never less
+// than 12 figure units, so that a dense placement does not carry arrows a
+// few points apart; a spacing asked for is kept, however short. Here in data
+// units of half a domain unit, so that the floor is 6 of them.
+TEST(MakeFigure, DefaultArrowSpacingHasAFloorInFigureUnits) {
+    std::vector<std::vector<Point2>> const lines{line_from({240.0, 128.0}, {0.0, 128.0}, 961)};  // 240 long
+    struct SpacingCase {
+        double distance;  // data units
+        double spacing;   // asked for; 0: the default
+        std::size_t arrows;
+    };
+    for (SpacingCase const& c : {SpacingCase{6.0, 0.0, 10},    // 4 d = 24: as before
+                                 SpacingCase{1.0, 0.0, 40},    // 4 d = 4 < the floor of 6
+                                 SpacingCase{0.256, 0.0, 40},  // 0.1 % of the domain
+                                 SpacingCase{0.256, 1.0, 240}}) {
+        render::FigureStyle style;
+        style.arrows = true;
+        style.arrow_spacing = c.spacing;
+        style.fit_to_spacing = true;
+        render::FigureInput input;
+        input.geometry = {{{0.0, 0.0}, {256.0, 256.0}}, lines};
+        input.separating_distance = c.distance;
+        render::FigureResult const built = render::make_figure(input, style);
+        ASSERT_TRUE(built);
+        EXPECT_EQ(built.figure->arrows().size(), c.arrows) << c.distance << " " << c.spacing;
+    }
+}
+
 struct RefusedStyle {
     char const* name;
     render::FigureStyle style;

@@ -25,6 +25,9 @@ namespace corvane {
 
 namespace growth {
 
+// Even mode: the share of the stop distance a closing ring keeps from other lines.
+inline constexpr double closing_stop_fraction = 0.6;
+
 inline int pending_budget_for(double clearance, double min_cavity_radius, int sampling_step) {
     double const budget = (clearance - min_cavity_radius) / static_cast<double>(std::max(1, sampling_step));
     return std::max(0, static_cast<int>(budget));
@@ -291,8 +294,12 @@ struct StreamlinePlacement::Pass {
         return std::min(circles, std::sqrt(nearest_squared));
     }
 
+    // Even mode: a line coming round to its other end may pass nearer other
+    // lines, so that a ring whose neighbour pinches in beside its join closes.
     double stop_distance() const {
-        if constexpr (Even) return engine.stop_distance_;
+        if constexpr (Even)
+            return engine.even_->closing_in ? growth::closing_stop_fraction * engine.stop_distance_
+                                            : engine.stop_distance_;
         else return engine.separating_distance_;
     }
 

@@ -75,6 +75,35 @@ std::vector<Point2> hole_rims(std::vector<Sample> const& samples, std::vector<do
     return rims;
 }
 
+// The part of a row that may lie nearer to one sample than to a sample
+// beside it on its line: the side of their bisector that holds the sample.
+// A grid point's nearest sample is nearer to it than either neighbour of
+// that sample, so splatting each sample only up to the bisectors with its
+// neighbours gives every grid point the same nearest distance as the whole
+// disc, over a strip one sampling step wide rather than the disc: the splat
+// took most of the report at the larger distances.
+struct Bisector {
+    // x * a + y * b <= c, grid points on the bisector, or a rounding
+    // error beyond it, included.
+    double a = 0.0, b = 0.0, c = 0.0;
+    double inverse_a = 0.0;
+
+    Bisector() = default;
+    Bisector(Point2 s, Point2 q) : a(q.x - s.x), b(q.y - s.y) {
+        constexpr double slack = 0.01;
+        c = slack * std::sqrt(a * a + b * b) + 0.5 * ((s.x + q.x) * a + (s.y + q.y) * b);
+        inverse_a = a != 0.0 ? 1.0 / a : 0.0;
+    }
+
+    // Narrows [lo, hi] to the row at height y.
+    void clip(double y, double& lo, double& hi) const {
+        double const room = c - y * b;
+        if (a > 0.0) hi = std::min(hi, room * inverse_a);
+        else if (a < 0.0) lo = std::max(lo, room * inverse_a);
+        else if (room < 0.0) hi = -std::numeric_limits<double>::infinity();  // the whole row lies beyond
+    }
+};
+
 }  // namespace
 
 Coverage coverage(std::vector<Sample> const& samples, SampleGrid const& grid, RegularGridField const& field, double d,
@@ -102,20 +131,33 @@ Coverage coverage(std::vector<Sample> const& samples, SampleGrid const& grid, Re
     double const radius = 0.75 * d + 1.0;
     // Each part of the rows takes the samples whose discs reach it.
     workers.split(static_cast<std::size_t>(ny), 32, [&](std::size_t first_row, std::size_t end_row) {
-        for (Sample const& s : samples) {
+        for (std::size_t k = 0; k < samples.size(); ++k) {
+            Sample const& s = samples[k];
             long const j0 = std::max(static_cast<long>(first_row), ceil_of(s.point.y - radius));
             long const j1 = std::min(static_cast<long>(end_row) - 1, floor_of(s.point.y + radius));
             if (j0 > j1) continue;
             long const i0 = std::max(0L, ceil_of(s.point.x - radius));
             long const i1 = std::min(nx - 1, floor_of(s.point.x + radius));
+            bool const has_previous = k > 0 && samples[k - 1].line == s.line;
+            bool const has_next = k + 1 < samples.size() && samples[k + 1].line == s.line;
+            Bisector const to_previous = has_previous ? Bisector(s.point, samples[k - 1].point) : Bisector();
+            Bisector const to_next = has_next ? Bisector(s.point, samples[k + 1].point) : Bisector();
             for (long j = j0; j <= j1; ++j) {
                 double const dy = ys[static_cast<std::size_t>(j)] - s.point.y;
                 double* row = nearest.data() + j * nx;
                 // Only the points within the radius: the square's corners are
                 // settled by nearer samples or searched.
                 double const half = std::sqrt(std::max(0.0, radius * radius - dy * dy));
-                long const from = std::max(i0, ceil_of(s.point.x - half));
-                long const to = std::min(i1, floor_of(s.point.x + half));
+                double lo = s.point.x - half, hi = s.point.x + half;
+                double const y = ys[static_cast<std::size_t>(j)];
+                if (has_previous) to_previous.clip(y, lo, hi);
+                if (has_next) to_next.clip(y, lo, hi);
+                // A step more on either side: the last grid point of a row
+                // or column lies on the border, less than a step before its
+                // index.
+                if (!(hi + 1.0 >= lo - 1.0)) continue;
+                long const from = std::max(i0, ceil_of(std::max(lo - 1.0, s.point.x - half)));
+                long const to = std::min(i1, floor_of(std::min(hi + 1.0, s.point.x + half)));
                 for (long i = from; i <= to; ++i) {
                     double const dx = xs[static_cast<std::size_t>(i)] - s.point.x;
                     row[i] = std::min(row[i], dx * dx + dy * dy);

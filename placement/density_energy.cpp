@@ -28,7 +28,10 @@ struct Raster {
 
 // Blurs `in` along its rows and then its columns with the kernel
 // `weights` (weights[k] for offsets k and -k); outside the raster is 0.
-void blur(Raster& in, std::vector<double> const& weights, Workers& workers) {
+// Only the rows [first_row, end_row) of the result are made: the energy
+// reads no row nearer the border than d, and each row of the second pass
+// costs the kernel's whole width in rows of the first.
+void blur(Raster& in, std::vector<double> const& weights, Workers& workers, long first_row, long end_row) {
     long const nx = in.columns, ny = in.rows, radius = static_cast<long>(weights.size()) - 1;
     std::vector<double> along_rows(in.values.size());
     workers.split(static_cast<std::size_t>(ny), 16, [&](std::size_t first, std::size_t last) {
@@ -46,8 +49,9 @@ void blur(Raster& in, std::vector<double> const& weights, Workers& workers) {
             }
         }
     });
-    workers.split(static_cast<std::size_t>(ny), 16, [&](std::size_t first, std::size_t last) {
-        for (auto j = static_cast<long>(first); j < static_cast<long>(last); ++j) {
+    long const rows = std::max(0L, end_row - first_row);
+    workers.split(static_cast<std::size_t>(rows), 16, [&](std::size_t first, std::size_t last) {
+        for (long j = first_row + static_cast<long>(first); j < first_row + static_cast<long>(last); ++j) {
             double* out = in.values.data() + j * nx;
             std::fill(out, out + nx, 0.0);
             for (long k = -radius; k <= radius; ++k) {
@@ -67,13 +71,16 @@ double density_energy(std::vector<Streamline const*> const& lines, RegularGridFi
     double const width = field.width(), height = field.height();
     long const nx = std::max(1L, static_cast<long>(std::ceil(width)));
     long const ny = std::max(1L, static_cast<long>(std::ceil(height)));
+    bool const has_mask = field.has_mask();
     Raster length{nx, ny, std::vector<double>(static_cast<std::size_t>(nx * ny), 0.0)};
-    Raster area = length;
-    std::vector<char> masked(static_cast<std::size_t>(nx * ny), 0);
-    for (long j = 0; j < ny; ++j)
+    // Without a mask the area is a product of a row's and a column's, and
+    // so is its blur: no raster of it is made.
+    Raster area{nx, has_mask ? ny : 0, std::vector<double>(has_mask ? length.values.size() : 0, 0.0)};
+    std::vector<char> masked(has_mask ? length.values.size() : 0, 0);
+    for (long j = 0; j < area.rows; ++j)
         for (long i = 0; i < nx; ++i) {
             Point2 const centre{std::min(i + 0.5, width), std::min(j + 0.5, height)};
-            bool const land = field.has_mask() && field.is_in_masked_cell(centre);
+            bool const land = field.is_in_masked_cell(centre);
             masked[static_cast<std::size_t>(j * nx + i)] = land;
             if (!land)
                 area.at(i, j) = (std::min(i + 1.0, width) - static_cast<double>(i)) *
@@ -99,27 +106,30 @@ double density_energy(std::vector<Streamline const*> const& lines, RegularGridFi
     std::vector<double> weights(static_cast<std::size_t>(std::ceil(3.0 * sigma)) + 1);
     for (std::size_t k = 0; k < weights.size(); ++k)
         weights[k] = std::exp(-0.5 * static_cast<double>(k * k) / (sigma * sigma));
-    blur(length, weights, workers);
-    // Without a mask the area is a product of a row's and a column's, and so is its blur.
-    if (field.has_mask()) {
-        blur(area, weights, workers);
+    // The rows the energy reads: those whose centres lie at least d from the
+    // lower and the upper border.
+    long first_row = 0;
+    while (first_row < ny && static_cast<double>(first_row) + 0.5 < d) ++first_row;
+    long end_row = first_row;
+    while (end_row < ny && static_cast<double>(end_row) + 0.5 <= height - d) ++end_row;
+    blur(length, weights, workers, first_row, end_row);
+    Raster along_x{nx, 1, std::vector<double>(static_cast<std::size_t>(nx))};
+    Raster along_y{ny, 1, std::vector<double>(static_cast<std::size_t>(ny))};
+    if (has_mask) {
+        blur(area, weights, workers, first_row, end_row);
     } else {
-        Raster along_x{nx, 1, std::vector<double>(static_cast<std::size_t>(nx))};
-        Raster along_y{ny, 1, std::vector<double>(static_cast<std::size_t>(ny))};
         for (long i = 0; i < nx; ++i) along_x.at(i, 0) = std::min(i + 1.0, width) - static_cast<double>(i);
         for (long j = 0; j < ny; ++j) along_y.at(j, 0) = std::min(j + 1.0, height) - static_cast<double>(j);
-        blur(along_x, weights, workers);
-        blur(along_y, weights, workers);
-        for (long j = 0; j < ny; ++j)
-            for (long i = 0; i < nx; ++i) area.at(i, j) = along_x.at(i, 0) * along_y.at(j, 0);
+        blur(along_x, weights, workers, 0, 1);
+        blur(along_y, weights, workers, 0, 1);
     }
 
     // Masked cells counted in every square of side 2 r + 1 cells, through
     // the sums over the rectangles from the origin.
     long const r = static_cast<long>(std::floor(d));
-    std::vector<long> sums(field.has_mask() ? static_cast<std::size_t>((nx + 1) * (ny + 1)) : 0, 0);
+    std::vector<long> sums(has_mask ? static_cast<std::size_t>((nx + 1) * (ny + 1)) : 0, 0);
     auto sum_at = [&](long i, long j) -> long& { return sums[static_cast<std::size_t>(j * (nx + 1) + i)]; };
-    for (long j = 0; j < (field.has_mask() ? ny : 0); ++j)
+    for (long j = 0; j < (has_mask ? ny : 0); ++j)
         for (long i = 0; i < nx; ++i)
             sum_at(i + 1, j + 1) =
                 masked[static_cast<std::size_t>(j * nx + i)] + sum_at(i, j + 1) + sum_at(i + 1, j) - sum_at(i, j);
@@ -128,7 +138,6 @@ double density_energy(std::vector<Streamline const*> const& lines, RegularGridFi
         long const j0 = std::max(0L, j - r), j1 = std::min(ny, j + r + 1);
         return sum_at(i1, j1) - sum_at(i0, j1) - sum_at(i1, j0) + sum_at(i0, j0) > 0;
     };
-    bool const has_mask = field.has_mask();
     std::vector<double> row_squares(static_cast<std::size_t>(ny), 0.0);
     std::vector<long> row_cells(static_cast<std::size_t>(ny), 0);
     workers.split(static_cast<std::size_t>(ny), 16, [&](std::size_t first, std::size_t last) {
@@ -138,7 +147,7 @@ double density_energy(std::vector<Streamline const*> const& lines, RegularGridFi
             for (long i = 0; i < nx; ++i) {
                 double const x = static_cast<double>(i) + 0.5;
                 if (x < d || x > width - d || (has_mask && masked_near(i, j))) continue;
-                double const a = area.at(i, j);
+                double const a = has_mask ? area.at(i, j) : along_x.at(i, 0) * along_y.at(j, 0);
                 double const e = (a > 0.0 ? length.at(i, j) / a : 0.0) * d - 1.0;
                 row_squares[static_cast<std::size_t>(j)] += e * e;
                 ++row_cells[static_cast<std::size_t>(j)];

@@ -113,20 +113,22 @@ double StreamlinePlacement::EvenMode::clearance_at(Point2 q, VertexHandle& v, do
         moved = false;
         FaceCirculator c = engine.triangulation_.faces_around(v);
         if (c.empty()) break;
-        FaceCirculator const first = c;
+        // Each neighbour once, as the vertex after v in the face before it.
+        FaceHandle const first = *c;
+        FaceHandle f = first;
         VertexHandle nearer = v;
         do {
-            for (int i = 0; i < 3; ++i) {
-                VertexHandle const u = (*c)->vertex(i);
-                if (engine.triangulation_.is_infinite(u)) continue;
+            int const i = next_index(f->index_of_vertex(v));
+            VertexHandle const u = f->vertex(i);
+            if (!engine.triangulation_.is_infinite(u)) {
                 double const d = squared_length(u->point - q);
                 if (d < best) {
                     best = d;
                     nearer = u;
                 }
             }
-            ++c;
-        } while (!(c == first));
+            f = f->neighbor(i);
+        } while (f != first);
         moved = nearer != v;
         v = nearer;
     }

@@ -25,6 +25,9 @@ namespace corvane {
 
 namespace growth {
 
+// Even mode: the share of the stop distance a closing ring keeps from other lines.
+inline constexpr double closing_stop_fraction = 0.6;
+
 inline int pending_budget_for(double clearance, double min_cavity_radius, int sampling_step) {
     double const budget = (clearance - min_cavity_radius) / static_cast<double>(std::max(1, sampling_step));
     return std::max(0, static_cast<int>(budget));
@@ -241,8 +244,7 @@ struct StreamlinePlacement::Pass {
     // also takes the distance to the nearest neighbouring vertex that is not
     // one of the line's own last few (which lie one spacing apart by nature).
     double clearance(VertexHandle v) const {
-        double const circles = engine.vertex_clearance(v);
-        if constexpr (!Even) return circles;
+        if constexpr (!Even) return engine.vertex_clearance(v);
         double const spacing = static_cast<double>(sampling_step + 1) * integrator.step_length();
         std::size_t const own =
             std::min(vertices.size(), static_cast<std::size_t>(engine.stop_distance_ / spacing) + 2);
@@ -267,44 +269,37 @@ struct StreamlinePlacement::Pass {
             return closing_in &&
                    std::binary_search(start_vertices.begin(), start_vertices.end(), u, std::less<VertexHandle>());
         };
-        double nearest = closing_in ? circles_apart_from_start(v, is_start) : circles;
         FaceCirculator c = engine.triangulation_.faces_around(v);
-        if (c.empty()) return nearest;
-        FaceCirculator const start = c;
+        if (c.empty()) return engine.x_max_;
+        // One turn round v for both: the smallest circle through v (of the
+        // faces that count) and the nearest neighbour, each neighbour seen
+        // once, as the vertex after v in the face before it.
+        double smallest = HUGE_VAL;
+        double nearest_squared = HUGE_VAL;
+        FaceHandle const first = *c;
+        FaceHandle f = first;
         do {
-            FaceHandle const f = *c;
-            for (int i = 0; i < 3; ++i) {
-                VertexHandle const u = f->vertex(i);
-                if (u == v || engine.triangulation_.is_infinite(u)) continue;
-                double const d = pass_rules::distance(u->point, v->point);
-                if (d < nearest && !is_recent(u) && !is_start(u)) nearest = d;
+            int const i = f->index_of_vertex(v);
+            VertexHandle const a = f->vertex(0), b = f->vertex(1), d = f->vertex(2);
+            if (!closing_in || !(is_start(a) || is_start(b) || is_start(d)))
+                smallest = std::min(smallest, circumradius_squared(a->point, b->point, d->point));
+            VertexHandle const u = f->vertex(next_index(i));
+            if (!engine.triangulation_.is_infinite(u)) {
+                double const squared = squared_length(u->point - v->point);
+                if (squared < nearest_squared && !is_recent(u) && !is_start(u)) nearest_squared = squared;
             }
-            ++c;
-        } while (!(c == start));
-        return nearest;
+            f = f->neighbor(next_index(i));
+        } while (f != first);
+        double const circles = std::min(2.0 * std::sqrt(smallest), engine.x_max_);
+        return std::min(circles, std::sqrt(nearest_squared));
     }
 
-    // vertex_clearance over the faces round v that hold none of the line's
-    // vertices near its other end.
-    template <class IsStart>
-    double circles_apart_from_start(VertexHandle v, IsStart const& is_start) const {
-        double m = engine.x_max_;
-        FaceCirculator c = engine.triangulation_.faces_around(v);
-        if (c.empty()) return m;
-        FaceCirculator const start = c;
-        do {
-            FaceHandle const f = *c;
-            ++c;
-            if (is_start(f->vertex(0)) || is_start(f->vertex(1)) || is_start(f->vertex(2))) continue;
-            double const diameter =
-                2.0 * std::sqrt(circumradius_squared(f->vertex(0)->point, f->vertex(1)->point, f->vertex(2)->point));
-            m = std::min(m, diameter);
-        } while (!(c == start));
-        return m;
-    }
-
+    // Even mode: a line coming round to its other end may pass nearer other
+    // lines, so that a ring whose neighbour pinches in beside its join closes.
     double stop_distance() const {
-        if constexpr (Even) return engine.stop_distance_;
+        if constexpr (Even)
+            return engine.even_->closing_in ? growth::closing_stop_fraction * engine.stop_distance_
+                                            : engine.stop_distance_;
         else return engine.separating_distance_;
     }
 

@@ -120,9 +120,16 @@ double direction_error(std::vector<Streamline> const& streamlines, RegularGridFi
 
 // The first step of a line, and its last, from its samples [first, last).
 // A line comes round to its start when its last step runs on into its first.
-double loop_gap(std::vector<Sample> const& samples, std::size_t first, std::size_t last, double length, double d) {
+// One that ends on the border left the domain there and comes round to
+// nothing, however near its other end.
+double loop_gap(std::vector<Sample> const& samples, std::size_t first, std::size_t last, double length, double d,
+                RegularGridField const& field) {
     if (last - first < 3 || length < 3.0 * d) return 0.0;
     Point2 const start = samples[first].point, end = samples[last - 1].point;
+    auto on_border = [&field](Point2 p) {
+        return p.x <= 0.0 || p.y <= 0.0 || p.x >= field.width() || p.y >= field.height();
+    };
+    if (on_border(start) || on_border(end)) return 0.0;
     double const gap = distance(start, end);
     if (gap > d) return 0.0;
     Vector2 const a = samples[first + 1].point - start, b = end - samples[last - 2].point;
@@ -212,8 +219,8 @@ QualityReport quality_report(std::vector<Streamline> const& streamlines, Regular
     for (std::size_t first = 0, last = 0; first < samples.size(); first = last) {
         long const line = samples[first].line;
         while (last < samples.size() && samples[last].line == line) ++last;
-        report.loop_gap =
-            std::max(report.loop_gap, loop_gap(samples, first, last, shapes[static_cast<std::size_t>(line)].length, d));
+        report.loop_gap = std::max(
+            report.loop_gap, loop_gap(samples, first, last, shapes[static_cast<std::size_t>(line)].length, d, field));
     }
     return report;
 }

@@ -142,9 +142,9 @@ TEST(EvenMode, CentredVortexGetsConcentricCirclesOutToTheBorder) {
 // Closed orbits round a centre a third of a cell off the domain's, circles
 // and ellipses twice as wide as high, and the cells of a cellular flow: every
 // line that comes round to its start ends on it rather than half a
-// separating distance short, and no line runs on along itself. (At d = 12 a
+// separating distance short, and no line runs on along itself. At d = 12 a
 // line along a cell's border passes half a distance from both ends of one
-// ring of the cells and so keeps it open.)
+// ring of the cells: the ring closes past it all the same.
 Vector2 circles(double x, double y) {
     double const c = 256.0 + 8.0 / 3.0;
     return {-(y - c), x - c};
@@ -163,11 +163,8 @@ TEST(EvenMode, ClosedOrbitsEndOnTheirStart) {
         char const* name;
         Vector2 (*f)(double, double);
         double d;
-    } const cases[] = {{"circles", circles, 12.0},
-                       {"circles", circles, 6.0},
-                       {"ellipses", ellipses, 12.0},
-                       {"ellipses", ellipses, 6.0},
-                       {"cells", cells, 6.0}};
+    } const cases[] = {{"circles", circles, 12.0},  {"circles", circles, 6.0}, {"ellipses", ellipses, 12.0},
+                       {"ellipses", ellipses, 6.0}, {"cells", cells, 12.0},    {"cells", cells, 6.0}};
     for (Case const& k : cases) {
         RegularGridField const field = testing::sampled_field(65, 65, k.f);
         std::vector<Streamline> const streamlines = testing::sound_placement(field, {k.d, 1.0, 1, 1.0, even});

@@ -247,7 +247,8 @@ Streamline arc_of_circle(double radius, double to_angle) {
 // At d = 10 a circle of radius 50 left open by a chord of 5 has a loop gap
 // of 0.5; a closed one 0; a hairpin whose ends face away from each other,
 // a loop shorter than 3 d, one open wider than d or a spiral that ends beside
-// its start do not come round.
+// its start do not come round; nor does the same open ring cut by the
+// border at its opening, whose ends left the domain.
 TEST(QualityReport, LoopGapIsTheWidestOpeningOfALineThatComesRound) {
     double const two_pi = 2.0 * 3.14159265358979323846;
     double const chord_of_5 = 2.0 * std::asin(5.0 / 100.0);
@@ -257,6 +258,15 @@ TEST(QualityReport, LoopGapIsTheWidestOpeningOfALineThatComesRound) {
         double const a = two_pi * k / 720, r = 50.0 - 8.0 * k / 720;
         spiral.push_back({256.0 + r * std::cos(a), 256.0 + r * std::sin(a)});
     }
+    // Open by the chord of 5 at its bottom, its ends on the lower border.
+    Streamline cut_by_the_border;
+    double const lowest = -two_pi / 4.0 + chord_of_5 / 2.0, centre_y = 50.0 * std::cos(chord_of_5 / 2.0);
+    for (int k = 0; k <= 720; ++k) {
+        double const a = lowest + (two_pi - chord_of_5) * k / 720;
+        cut_by_the_border.push_back({256.0 + 50.0 * std::cos(a), centre_y + 50.0 * std::sin(a)});
+    }
+    cut_by_the_border.front().y = 0.0;
+    cut_by_the_border.back().y = 0.0;
     struct Case {
         char const* name;
         std::vector<Streamline> lines;
@@ -269,6 +279,7 @@ TEST(QualityReport, LoopGapIsTheWidestOpeningOfALineThatComesRound) {
         {"short_loop", {arc_of_circle(4.0, two_pi - 0.5)}, 0.0},
         {"wide_open", {arc_of_circle(50.0, two_pi - 0.3)}, 0.0},
         {"spiral_beside_its_start", {spiral}, 0.0},
+        {"cut_by_the_border", {cut_by_the_border}, 0.0},
     };
     for (Case const& c : cases) EXPECT_NEAR(quality_report(c.lines, along_x(), 10.0).loop_gap, c.gap, 1e-5) << c.name;
 }

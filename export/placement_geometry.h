@@ -28,7 +28,7 @@ struct PlacementGeometry {
     // keeps from frame to frame while it lives, so that a renderer can fade
     // lines in and out. Empty for a single placement; the VTK file then
     // holds the lines alone, as always.
-    std::span<std::size_t const> line_ids;
+    std::span<std::size_t const> line_ids = {};
 };
 
 // The point the writers give positions relative to: the domain's lower-left

@@ -66,7 +66,7 @@ void spread_into_mask(cairo_surface_t* raster, int reach) {
     };
     constexpr std::pair<int, int> neighbours[] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};
     auto const coloured_neighbour = [&](int i, int j) -> std::uint32_t {
-        for (auto const [di, dj] : neighbours) {
+        for (auto const& [di, dj] : neighbours) {
             int const ni = i + di, nj = j + dj;
             if (ni >= 0 && nj >= 0 && ni < columns && nj < rows && pixel(ni, nj) != 0) return pixel(ni, nj);
         }
@@ -81,17 +81,17 @@ void spread_into_mask(cairo_surface_t* raster, int reach) {
     std::vector<std::uint32_t> colours;
     for (int step = 0; step < reach && !ring.empty(); ++step) {
         colours.clear();
-        for (auto const [i, j] : ring) colours.push_back(coloured_neighbour(i, j));
+        for (auto const& [i, j] : ring) colours.push_back(coloured_neighbour(i, j));
         for (std::size_t k = 0; k < ring.size(); ++k) pixel(ring[k].first, ring[k].second) = colours[k];
         next.clear();
-        for (auto const [i, j] : ring)
-            for (auto const [di, dj] : neighbours) {
+        for (auto const& [i, j] : ring)
+            for (auto const& [di, dj] : neighbours) {
                 int const ni = i + di, nj = j + dj;
                 if (ni < 0 || nj < 0 || ni >= columns || nj >= rows || pixel(ni, nj) != 0) continue;
                 pixel(ni, nj) = 1;  // queued: transparent black, never a colour of the map
                 next.emplace_back(ni, nj);
             }
-        for (auto const [i, j] : next) pixel(i, j) = 0;
+        for (auto const& [i, j] : next) pixel(i, j) = 0;
         ring.swap(next);
     }
     cairo_surface_mark_dirty(raster);

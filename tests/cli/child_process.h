@@ -23,14 +23,14 @@ namespace corvane::testing {
 
 struct ChildOptions {
     std::string binary = CORVANE_PLACE_BINARY;
-    std::vector<std::string> args;                         // after the program name
-    std::vector<std::pair<std::string, std::string>> env;  // set on top of the test's environment
+    std::vector<std::string> args = {};                         // after the program name
+    std::vector<std::pair<std::string, std::string>> env = {};  // set on top of the test's environment
     std::string stdin_path = "/dev/null";
-    std::string stdout_path;               // empty: captured
+    std::string stdout_path = {};          // empty: captured
     rlim_t address_space = RLIM_INFINITY;  // bytes, as `ulimit -v` sets it
     // Called every few milliseconds while the child runs; a signal number it
     // returns is sent to the child (once).
-    std::function<int()> signal_when;
+    std::function<int()> signal_when = {};
 };
 
 struct ChildResult {

@@ -349,9 +349,10 @@ TEST(MakeFigure, FittedSizesStayInsideTheSpacing) {
         }
         style.fit_to_spacing = false;
         render::FigureResult const unfitted = render::make_figure(input, style);
-        if (c.distance == 12.0)
+        if (c.distance == 12.0) {
             EXPECT_EQ(render::figure_bytes(render::FigureFormat::svg, *built.figure),
                       render::figure_bytes(render::FigureFormat::svg, *unfitted.figure));
+        }
     }
 }
 

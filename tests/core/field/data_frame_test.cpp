@@ -90,7 +90,9 @@ TEST(NodeMask, TheCellOfAMaskedNodeIsMaskedAndHasNoDirection) {
         EXPECT_EQ(field.is_in_masked_cell(p), probe.masked) << probe.gx << ", " << probe.gy;
         Vector2 const v = field.direction_at(p);
         EXPECT_EQ(std::isnan(v.x), probe.masked) << probe.gx << ", " << probe.gy;
-        if (!probe.masked) EXPECT_NEAR(std::hypot(v.x, v.y), 1.0, 1e-15) << probe.gx << ", " << probe.gy;
+        if (!probe.masked) {
+            EXPECT_NEAR(std::hypot(v.x, v.y), 1.0, 1e-15) << probe.gx << ", " << probe.gy;
+        }
     }
 }
 

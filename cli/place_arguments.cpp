@@ -188,6 +188,8 @@ private:
         // runs on its sinusoidal view.
         if (arguments.geographic && !arguments.parameters.seeds.empty())
             return fail("--geographic places on the field's sinusoidal view and takes no --seed or --seeds");
+        if (arguments.geographic && arguments.series.given())
+            return fail("--geographic places a single field; a series (--frames, --frames-from) is placed as it is");
         for (NamedOutput& output : arguments.outputs)
             if (output.option == "-o") output.format = run::styled_format(output.format, arguments.figure);
         std::vector<run::OutputRequest> const requests(arguments.outputs.begin(), arguments.outputs.end());

@@ -13,6 +13,7 @@
 #include "placement/streamline_placement.h"
 #include "render/field_magnitude.h"
 #include "run/field_input.h"
+#include "run/figure_quantities.h"
 #include "run/outputs.h"
 #include "run/report_text.h"
 #include "series/coherence.h"
@@ -186,12 +187,11 @@ int place_series(PlaceArguments const& arguments, CurrentOperation& operation,
     StreamlineIntegrator const integrator(parameters.integration_step);
     series::CoherentSeries coherence;
     std::ostream& messages = std::cerr;
-    std::unique_ptr<RegularGridField> field = std::move(opened.first.field);
     // A NetCDF series names each frame's time in the log.
-    std::optional<double> series_time = opened.first.series_coordinate;
     std::string const series_time_name = opened.first.description.time.name;
     std::string const series_time_units =
         opened.first.description.time.units.empty() ? "" : " " + opened.first.description.time.units;
+    run::FieldInput input = std::move(opened.first);
     std::unique_ptr<RegularGridField> previous;
     std::unique_ptr<StreamlinePlacement> placement;
     std::vector<std::size_t> ids;
@@ -203,28 +203,37 @@ int place_series(PlaceArguments const& arguments, CurrentOperation& operation,
                 report(in_cli_words(read.error));
                 return read.failure == run::FieldInput::Failure::option_not_read ? exit_usage : exit_file_failure;
             }
-            previous = std::move(field);
-            field = std::move(read.field);
-            series_time = read.series_coordinate;
+            previous = std::move(input.field);
+            input = std::move(read);
+        }
+        RegularGridField const& field = *input.field;
+        // Each frame's own quantities, as a single field's are read.
+        operation.set("read the figures' quantities of frame " + std::to_string(k) + " of '" + frames.path_of(k) + "'");
+        run::FigureQuantities const quantities = run::read_figure_quantities(
+            frames.path_of(k), frames.options_of(k), input, figure, !arguments.domain_coordinates);
+        if (!quantities) {
+            report(in_cli_words(quantities.error));
+            return exit_usage;
         }
         operation.set("place the streamlines of frame " + std::to_string(k) + " of '" + frames.path_of(k) + "'");
         if (!arguments.series.coherent) coherence.restart();
         auto const start = std::chrono::steady_clock::now();
-        bool const unchanged = arguments.series.coherent && previous && series::same_field(*previous, *field);
+        bool const unchanged = arguments.series.coherent && previous && series::same_field(*previous, field);
         if (!unchanged) {
-            placement = std::make_unique<StreamlinePlacement>(*field, integrator,
+            placement = std::make_unique<StreamlinePlacement>(field, integrator,
                                                               coherence.next_parameters(parameters).settings());
             std::span<std::size_t const> const recorded =
                 coherence.record(placement->streamlines(), placement->seed_origins());
             ids.assign(recorded.begin(), recorded.end());
         }
         std::chrono::duration<double> const elapsed = std::chrono::steady_clock::now() - start;
-        if (arguments.report) std::cerr << "frame " << k << ":\n" << run::quality_report_text(*placement, *field);
+        if (arguments.report) std::cerr << "frame " << k << ":\n" << run::quality_report_text(*placement, field);
 
         PlacementGeometry geometry = geometry_of(*placement);
         geometry.line_ids = ids;
-        run::OutputGeometries const coordinates(geometry, *field, arguments.domain_coordinates);
-        run::OutputContext const context{coordinates, *field, parameters.separating_distance, figure};
+        run::OutputGeometries const coordinates(geometry, field, arguments.domain_coordinates);
+        run::OutputContext const context{coordinates, field, parameters.separating_distance, quantities.options,
+                                         quantities.values()};
         std::vector<run::OutputRequest> requests;
         for (FrameOutput const& output : frame_outputs)
             requests.push_back({output.output.format, output.pattern.name_of(k)});
@@ -252,7 +261,8 @@ int place_series(PlaceArguments const& arguments, CurrentOperation& operation,
         }
         if (!arguments.quiet) {
             messages << "frame " << k;
-            if (series_time) messages << " (" << series_time_name << ' ' << *series_time << series_time_units << ')';
+            if (input.series_coordinate)
+                messages << " (" << series_time_name << ' ' << *input.series_coordinate << series_time_units << ')';
             messages << ": placed " << geometry.streamlines.size() << " streamlines in " << elapsed.count() << " s\n";
         }
     }

@@ -47,10 +47,14 @@ FrameSource::Opened FrameSource::open() {
     return opened;
 }
 
-run::FieldInput FrameSource::read_unchecked(std::size_t k) const {
+formats::ReadOptions FrameSource::options_of(std::size_t k) const {
     formats::ReadOptions options = options_;
     if (along_axis_) options.series_index = static_cast<long>(k);
-    return run::read_field_input(path_of(k), options, preparation_);
+    return options;
+}
+
+run::FieldInput FrameSource::read_unchecked(std::size_t k) const {
+    return run::read_field_input(path_of(k), options_of(k), preparation_);
 }
 
 run::FieldInput FrameSource::read(std::size_t k) const {

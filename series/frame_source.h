@@ -38,6 +38,10 @@ public:
     // The file frame `k` comes from, for messages.
     std::string const& path_of(std::size_t k) const { return paths_.size() == 1 ? paths_[0] : paths_[k]; }
 
+    // How frame `k` is read from path_of(k): the reading options with the
+    // frame's index along an axis.
+    formats::ReadOptions options_of(std::size_t k) const;
+
     // Frame `k` (k < count()): its field, or why not. A frame whose grid
     // differs from frame 0's is refused.
     run::FieldInput read(std::size_t k) const;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/exit_status.h"
 #include "cli/memory_exhaustion.h"
 #include "cli/output_identity.h"
 #include "cli/place_arguments.h"
@@ -29,9 +30,8 @@
 namespace {
 
 using namespace corvane;
-
-constexpr int exit_file_failure = 1;
-constexpr int exit_usage = 2;
+using cli::exit_file_failure;
+using cli::exit_usage;
 
 void report(std::string const& message) { std::cerr << "corvane-place: " << message << '\n'; }
 

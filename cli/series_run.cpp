@@ -7,6 +7,7 @@
 #include <sstream>
 #include <vector>
 
+#include "cli/exit_status.h"
 #include "export/placement_file.h"
 #include "field/bounded_read.h"
 #include "field/streamline_integrator.h"
@@ -25,8 +26,6 @@ namespace corvane::cli {
 
 namespace {
 
-constexpr int exit_file_failure = 1;
-constexpr int exit_usage = 2;
 constexpr double default_fps = 10.0;
 
 // One per-frame output: its request with the pattern the frame names come from.

@@ -58,6 +58,13 @@ std::span<std::size_t const> CoherentSeries::record(std::span<Streamline const> 
     return ids_;
 }
 
+std::span<std::size_t const> CoherentSeries::new_identities(std::size_t lines) {
+    restart();
+    ids_.resize(lines);
+    for (std::size_t& id : ids_) id = next_id_++;
+    return ids_;
+}
+
 void CoherentSeries::restart() {
     seeds_.clear();
     lengths_.clear();

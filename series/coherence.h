@@ -33,6 +33,11 @@ public:
     // and keeps its lines for the next frame.
     std::span<std::size_t const> record(std::span<Streamline const> streamlines, std::span<int const> origins);
 
+    // The identities of a frame placed on its own, of `lines` lines: all
+    // new, as record() gives them after restart(). Frames placed on their
+    // own at once take their numbers in frame order through this.
+    std::span<std::size_t const> new_identities(std::size_t lines);
+
     // Forgets the frames before: the next frame is placed on its own, its
     // lines all new (every frame of a series placed without coherence, or
     // the first frame of a part of a series placed in parts).

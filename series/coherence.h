@@ -13,7 +13,8 @@
 // k, in its placement order, is grown again in the new field through the
 // point half-way along its length (of a line's points, the one that sweeps
 // least when the field turns or drifts a little round it: its ends move
-// most); a line shorter than two separating distances is left to the fill.
+// most); a line shorter than two separating distances (eight in the even
+// mode) is left to the fill.
 // A line whose point now lies nearer to the lines regrown before it
 // than a growing line may come is dropped; the others run as far as the
 // field and the separating distance let them. The cavities left are then

@@ -73,18 +73,20 @@ bool place(std::vector<std::string> args) {
     return waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-double separate_seconds = 0;  // the last separate runs' time a series, 0 before
+double separate_seconds = 0;  // the separate runs' mean time a series, 0 before they ran
 
 void BM_separate_runs(benchmark::State& state) {
     series_files();
+    double seconds = 0;
     for (auto _ : state) {
         std::filesystem::path const out = output_folder();
         auto const start = std::chrono::steady_clock::now();
         for (int k = 0; k < frames; ++k)
             if (!place({frame_path(k), "-o", (out / ("f" + std::to_string(k) + ".png")).string()}))
                 state.SkipWithError("corvane-place failed");
-        separate_seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
+    separate_seconds = seconds / static_cast<double>(state.iterations());
     state.counters["frames_per_s"] = benchmark::Counter(frames, benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK(BM_separate_runs)->Unit(benchmark::kSecond)->Iterations(2)->UseRealTime();

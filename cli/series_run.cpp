@@ -1,5 +1,6 @@
 #include "cli/series_run.h"
 
+#include <algorithm>
 #include <chrono>
 #include <exception>
 #include <iostream>
@@ -190,6 +191,7 @@ struct FrameRun {
                 try {
                     return (this->*stage)(k);
                 } catch (...) {
+                    if (!works[k]) throw;  // the pipeline throws it again at the frame's turn
                     works[k]->exception = std::current_exception();
                     return false;
                 }
@@ -207,8 +209,9 @@ struct FrameRun {
         pipeline.stages.push_back(Stage{guarded(&FrameRun::draw), false});
         pipeline.commit = [&](std::size_t k) { return commit(k, operation); };
         pipeline.frames = frames.count();
-        pipeline.threads = arguments.series.jobs.value_or(series::default_frame_threads());
-        pipeline.window = 2 * static_cast<std::size_t>(pipeline.threads);
+        unsigned const jobs = arguments.series.jobs.value_or(series::default_frame_threads());
+        pipeline.threads = static_cast<unsigned>(std::min<std::size_t>(jobs, pipeline.frames));
+        pipeline.window = 2 * static_cast<std::size_t>(jobs);
         series::run_frame_pipeline(pipeline);
         return status == 0;
     }

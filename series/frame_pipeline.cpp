@@ -11,6 +11,17 @@ namespace corvane::series {
 
 namespace {
 
+// Every stage and the commit of one frame, on the calling thread, before the next frame.
+std::size_t run_in_turn(FramePipeline const& pipeline) {
+    for (std::size_t k = 0; k < pipeline.frames; ++k) {
+        bool ok = true;
+        for (FrameStage const& stage : pipeline.stages)
+            if (!(ok = stage.run(k))) break;
+        if (!pipeline.commit(k) || !ok) return k + 1;
+    }
+    return pipeline.frames;
+}
+
 // Hands the stages' work to the threads and the finished frames, in order,
 // to the caller. Everything below is guarded by `mutex_`.
 class Scheduler {
@@ -25,6 +36,7 @@ public:
 
     std::size_t run() {
         Threads threads(*this);
+        if (threads.empty()) return run_in_turn(pipeline_);
         std::unique_lock lock(mutex_);
         while (committed_ < pipeline_.frames) {
             finished_.wait(lock, [&] { return finished(committed_); });
@@ -55,9 +67,17 @@ private:
     // The workers, stopped and joined however the caller leaves run().
     class Threads {
     public:
+        // As many as the system gives, up to the pipeline's threads.
         explicit Threads(Scheduler& scheduler) : scheduler_(scheduler) {
-            for (unsigned k = 0; k < scheduler.pipeline_.threads; ++k) threads_.emplace_back([&] { scheduler.work(); });
+            try {
+                for (unsigned k = 0; k < scheduler.pipeline_.threads; ++k)
+                    threads_.emplace_back([&] { scheduler.work(); });
+            } catch (...) {
+                // No more threads to be had (std::system_error, memory): those
+                // started do the work; none, and the frames go in turn.
+            }
         }
+        bool empty() const { return threads_.empty(); }
         ~Threads() {
             {
                 std::lock_guard lock(scheduler_.mutex_);
@@ -158,13 +178,7 @@ private:
 
 std::size_t run_frame_pipeline(FramePipeline const& pipeline) {
     if (pipeline.threads > 1 && !pipeline.stages.empty()) return Scheduler(pipeline).run();
-    for (std::size_t k = 0; k < pipeline.frames; ++k) {
-        bool ok = true;
-        for (FrameStage const& stage : pipeline.stages)
-            if (!(ok = stage.run(k))) break;
-        if (!pipeline.commit(k) || !ok) return k + 1;
-    }
-    return pipeline.frames;
+    return run_in_turn(pipeline);
 }
 
 unsigned default_frame_threads() { return std::max(1u, std::thread::hardware_concurrency()); }

@@ -31,7 +31,8 @@ struct FramePipeline {
     std::function<bool(std::size_t k)> commit;
     std::size_t frames = 0;
     // Threads working on the stages; 1 does every stage and the commit of
-    // one frame, on the calling thread, before the next frame.
+    // one frame, on the calling thread, before the next frame (as does a
+    // system that cannot start a thread).
     unsigned threads = 1;
     // Frames started and not yet committed, at most (at least 1).
     std::size_t window = 2;

@@ -116,6 +116,7 @@ struct FrameWork {
     // The field `placement` was placed on: a frame that does not change
     // keeps the placement of an earlier frame.
     std::shared_ptr<RegularGridField const> placed_on;
+    bool unchanged = false;  // the same field as the frame before, bit for bit
     std::vector<std::size_t> ids;
     std::size_t lines = 0;
     std::chrono::duration<double> placing{};
@@ -177,9 +178,11 @@ struct FrameRun {
     std::string time_name, time_units;
     int status = 0;
 
+    // The ordered reading's own: the field read last, which the next frame's
+    // is compared with as it is read, outside the placements' order.
+    std::shared_ptr<RegularGridField const> last_read;
     // The ordered placement's own: the frame placed last.
     series::CoherentSeries coherence;
-    std::shared_ptr<RegularGridField const> previous_field;
     std::shared_ptr<StreamlinePlacement const> previous_placement;
     std::shared_ptr<RegularGridField const> previous_placed_on;
     std::vector<std::size_t> previous_ids;
@@ -238,6 +241,10 @@ struct FrameRun {
         if (!work.quantities)
             return work.fail(FrameWork::Failure::reading, in_cli_words(work.quantities.error), exit_usage);
         work.field = std::move(work.input.field);
+        if (arguments.series.coherent) {
+            work.unchanged = last_read && series::same_field(*last_read, *work.field);
+            last_read = work.field;
+        }
         return true;
     }
 
@@ -245,7 +252,7 @@ struct FrameRun {
         FrameWork& work = *works[k];
         work.doing = "place the streamlines of " + of_frame(k);
         auto const start = std::chrono::steady_clock::now();
-        if (previous_field && series::same_field(*previous_field, *work.field)) {
+        if (work.unchanged) {
             work.placement = previous_placement;
             work.placed_on = previous_placed_on;
             work.ids = previous_ids;
@@ -258,7 +265,6 @@ struct FrameRun {
             work.ids.assign(recorded.begin(), recorded.end());
         }
         work.placing = std::chrono::steady_clock::now() - start;
-        previous_field = work.field;
         previous_placement = work.placement;
         previous_placed_on = work.placed_on;
         previous_ids = work.ids;

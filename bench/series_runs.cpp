@@ -1,9 +1,10 @@
 // A series drawn to PNG by corvane-place: 100 frames of a 512 x 512 turbulent
 // field drifting in phase, at separating distance 6, one file per frame, as
 // one run over the series (--frames-from, at --jobs 1, 2 and one thread per
-// processor) against 100 separate runs of one frame each, as a shell loop
-// would make them. `times_faster` is the separate runs' time over the one
-// run's (the separate runs are timed first, when they are not filtered out).
+// processor; coherent, and every frame on its own) against 100 separate
+// runs of one frame each, as a shell loop would make them. `times_faster` is
+// the separate runs' time over the one run's (the separate runs are timed
+// first, when they are not filtered out).
 
 #include <spawn.h>
 #include <sys/wait.h>
@@ -91,18 +92,20 @@ void BM_separate_runs(benchmark::State& state) {
 }
 BENCHMARK(BM_separate_runs)->Unit(benchmark::kSecond)->Iterations(2)->UseRealTime();
 
-// range(0): the threads, 0 for one per processor.
+// range(0): the threads, 0 for one per processor; range(1): 1 coherent,
+// 0 every frame placed on its own (--coherence none).
 void BM_one_run(benchmark::State& state) {
     unsigned const jobs =
         state.range(0) != 0 ? static_cast<unsigned>(state.range(0)) : std::max(1u, std::thread::hardware_concurrency());
-    state.SetLabel("--jobs " + std::to_string(jobs));
+    bool const coherent = state.range(1) != 0;
+    state.SetLabel("--jobs " + std::to_string(jobs) + (coherent ? "" : " --coherence none"));
     series_files();
     double seconds = 0;
     for (auto _ : state) {
         std::filesystem::path const out = output_folder();
         auto const start = std::chrono::steady_clock::now();
         if (!place({"--frames-from", series_files().path("f*.npz"), "-o", (out / "f%04d.png").string(), "--jobs",
-                    std::to_string(jobs)}))
+                    std::to_string(jobs), "--coherence", coherent ? "lines" : "none"}))
             state.SkipWithError("corvane-place failed");
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
@@ -110,6 +113,15 @@ void BM_one_run(benchmark::State& state) {
     if (separate_seconds > 0)
         state.counters["times_faster"] = separate_seconds / (seconds / static_cast<double>(state.iterations()));
 }
-BENCHMARK(BM_one_run)->Arg(1)->Arg(2)->Arg(0)->ArgName("jobs")->Unit(benchmark::kSecond)->Iterations(2)->UseRealTime();
+BENCHMARK(BM_one_run)
+    ->Args({1, 1})
+    ->Args({2, 1})
+    ->Args({0, 1})
+    ->Args({2, 0})
+    ->Args({0, 0})
+    ->ArgNames({"jobs", "coherent"})
+    ->Unit(benchmark::kSecond)
+    ->Iterations(2)
+    ->UseRealTime();
 
 }  // namespace

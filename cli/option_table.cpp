@@ -305,6 +305,18 @@ std::string store_fps(PlaceArguments& arguments, std::string_view name, Values v
     return {};
 }
 
+// Up to this many threads: more than any machine's processors a series is
+// placed on, few enough that a typing slip is caught.
+constexpr double most_jobs = 1024;
+
+std::string store_jobs(PlaceArguments& arguments, std::string_view name, Values values) {
+    run::GivenNumber const jobs = given_number(values[0]);
+    if (!(jobs.value >= 1.0 && jobs.value <= most_jobs && jobs.value == std::floor(jobs.value)))
+        return std::string(name) + " must be a whole number of threads from 1 to 1024, got " + in_quotes(values[0]);
+    arguments.series.jobs = static_cast<unsigned>(jobs.value);
+    return {};
+}
+
 using P = run::Parameter;
 using F = run::FigureOption;
 using R = formats::ReadOption;
@@ -352,6 +364,7 @@ constexpr OptionDescriptor options[] = {
     {"--frames-from", Takes::value, "a file name or pattern", false, store_frames_from},
     {"--fps", Takes::value, "a number", true, store_fps},
     {"--coherence", Takes::value, "lines or none", true, store_coherence},
+    {"--jobs", Takes::value, "a number", true, store_jobs},
     {"--coordinates", Takes::value, "domain or data", true, store_coordinates},
     {"--fill-gaps", Takes::value, "a number of nodes", true, store_fill_gaps},
     {"--geographic", Takes::nothing, "", true, store_geographic},

@@ -159,6 +159,7 @@ private:
             std::string const only_series = " applies to a series (--frames or --frames-from)";
             if (arguments.series.fps) return fail("--fps" + only_series);
             if (arguments.series.coherence_given) return fail("--coherence" + only_series);
+            if (arguments.series.jobs) return fail("--jobs" + only_series);
             if (arguments.series.range_per_frame) return fail("--range per-frame" + only_series);
             if (!arguments.series.movies.empty())
                 return fail("-o " + in_quotes(arguments.series.movies.front().path) +

@@ -50,6 +50,9 @@ struct PlaceArguments {
         bool coherent = true;               // --coherence lines (none: every frame on its own)
         bool coherence_given = false;
         std::optional<double> fps;  // --fps; 10 when not given
+        // --jobs: the threads the frames are worked on with; one per processor
+        // when not given, 1 one frame after another.
+        std::optional<unsigned> jobs;
         bool given() const { return !dimension.empty() || !patterns.empty(); }
     } series;
 

@@ -7,8 +7,20 @@ namespace corvane::series {
 
 namespace {
 
-// In separating distances.
-constexpr double shortest_carried = 2.0;
+// The shortest line carried to the next frame, in separating distances.
+// Stubs shorter than two filled the gaps between longer lines; carried on,
+// each frame's gaps would add their own, and the lines would break up over
+// the frames. Left to the fill, they keep a single placement's share of
+// short lines (at d 12 on turbulence, a sixth of the lines rather than a
+// third after a few frames), for a line length that moves a few hundredths
+// more. The even mode's fill spaces its lines closer to the separating
+// distance: lines up to eight distances long, regrown among the longer
+// ones, were cut into stubs, and carried a series had twice a single even
+// placement's short lines (19 % against 8.5 % on the turbulent field
+// shifted, d 12); left to the fill, the share is a single placement's, for
+// a little more length moved on a drifting field (12 to 16 %) and about
+// the same on a shifted one.
+double shortest_carried(PlacementMode mode) { return mode == PlacementMode::even ? 8.0 : 2.0; }
 
 double length_of(std::span<Point2 const> streamline) {
     double length = 0.0;
@@ -20,13 +32,7 @@ double length_of(std::span<Point2 const> streamline) {
 }  // namespace
 
 run::PlacementParameters CoherentSeries::next_parameters(run::PlacementParameters base) {
-    // Stubs shorter than this filled the gaps between longer lines; carried
-    // on, each frame's gaps would add their own, and the lines would break
-    // up over the frames. Left to the fill, they keep a single placement's
-    // share of short lines (at d 12 on turbulence, a sixth of the lines
-    // rather than a third after a few frames), for a line length that moves
-    // a few hundredths more.
-    double const shortest = shortest_carried * base.separating_distance;
+    double const shortest = shortest_carried(base.mode) * base.separating_distance;
     base.seeds.clear();
     carried_ids_.clear();
     for (std::size_t k = 0; k < seeds_.size(); ++k)
@@ -55,6 +61,13 @@ std::span<std::size_t const> CoherentSeries::record(std::span<Streamline const> 
         lengths_.push_back(length_of(streamline));
     }
     previous_ids_ = ids_;
+    return ids_;
+}
+
+std::span<std::size_t const> CoherentSeries::new_identities(std::size_t lines) {
+    restart();
+    ids_.resize(lines);
+    for (std::size_t& id : ids_) id = next_id_++;
     return ids_;
 }
 

@@ -13,7 +13,8 @@
 // k, in its placement order, is grown again in the new field through the
 // point half-way along its length (of a line's points, the one that sweeps
 // least when the field turns or drifts a little round it: its ends move
-// most); a line shorter than two separating distances is left to the fill.
+// most); a line shorter than two separating distances (eight in the even
+// mode) is left to the fill.
 // A line whose point now lies nearer to the lines regrown before it
 // than a growing line may come is dropped; the others run as far as the
 // field and the separating distance let them. The cavities left are then
@@ -32,6 +33,11 @@ public:
     // one's seed origin): gives its lines' identities, in placement order,
     // and keeps its lines for the next frame.
     std::span<std::size_t const> record(std::span<Streamline const> streamlines, std::span<int const> origins);
+
+    // The identities of a frame placed on its own, of `lines` lines: all
+    // new, as record() gives them after restart(). Frames placed on their
+    // own at once take their numbers in frame order through this.
+    std::span<std::size_t const> new_identities(std::size_t lines);
 
     // Forgets the frames before: the next frame is placed on its own, its
     // lines all new (every frame of a series placed without coherence, or

@@ -16,12 +16,16 @@ with the earlier frame's lines moved along with the shifted field:
 - `ratio`: `sym` of the coherent series over `sym` of the same frames
   placed on their own;
 - `moved`: the share of line length that moved more than 0.25 separating
-  distances.
+  distances;
+- `short` and `cov_max`: the quality report's share of short lines (median
+  over frames 1 to 11) and its largest cov_max, to hold against the frames
+  placed on their own.
 
 Figures are medians over the frame pairs (and the worst pair). Needs NumPy
 and SciPy (Debian's python3-numpy, python3-scipy).
 """
 import os
+import re
 import subprocess
 import sys
 import tempfile
@@ -94,11 +98,16 @@ def distances(later, earlier, d, shift):
 
 
 def run(args):
-    subprocess.run([place, *map(str, args), "--quiet"], check=True)
+    """The quality report's short_frac and cov_max of frames 1 on."""
+    report = subprocess.run([place, *map(str, args), "--quiet", "--report"], check=True,
+                            capture_output=True, text=True).stderr
+    figures = [re.findall(name + r" ([-0-9.e]+)", report) for name in ("short_frac", "cov_max")]
+    return [float(f) for f in figures[0][1:]], [float(f) for f in figures[1][1:]]
 
 
 with tempfile.TemporaryDirectory() as folder:
-    print(f"{'field':6} {'d':>3} {'mode':8} {'coherence':9} {'sym':>6} {'ratio':>6} {'moved':>6} {'worst':>6}")
+    print(f"{'field':6} {'d':>3} {'mode':8} {'coherence':9} {'sym':>6} {'ratio':>6} {'moved':>6} {'worst':>6} "
+          f"{'short':>6} {'cov_max':>7}")
     for kind in ("shift", "phase"):
         u, v, x = series(kind)
         shift = 1.68 if kind == "shift" else 0.0
@@ -109,8 +118,8 @@ with tempfile.TemporaryDirectory() as folder:
                 sym = {}
                 for coherence in ("none", "lines"):
                     out = os.path.join(folder, f"{kind}-{d}-{mode}-{coherence}-%02d.txt")
-                    run([stack, "--frames", "0", "--separating-distance", d, "--mode", mode,
-                         "--coherence", coherence, "--stl", out])
+                    short, cov = run([stack, "--frames", "0", "--separating-distance", d, "--mode", mode,
+                                      "--coherence", coherence, "--stl", out])
                     placed = [read_stl(out % k) for k in range(frames)]
                     means, moved = [], []
                     for k in range(1, frames):
@@ -120,4 +129,4 @@ with tempfile.TemporaryDirectory() as folder:
                     sym[coherence] = np.median(means)
                     ratio = sym[coherence] / sym["none"]
                     print(f"{kind:6} {d:3} {mode:8} {coherence:9} {sym[coherence]:6.3f} {ratio:6.2f} "
-                          f"{np.median(moved):6.2f} {max(moved):6.2f}")
+                          f"{np.median(moved):6.2f} {max(moved):6.2f} {np.median(short):6.3f} {max(cov):7.2f}")

@@ -89,7 +89,13 @@ def test_coherent_frames_are_the_clis_and_keep_their_lines(tmp_path, mode):
     # Lines carried over keep their identity; new ones take numbers never used.
     first, second = series[0].line_ids, series[1].line_ids
     carried = set(first) & set(second)
-    assert len(carried) > len(first) // 2
+    if mode == "classic":
+        assert len(carried) > len(first) // 2
+    else:
+        # Lines under eight separating distances are left to the fill: the
+        # longer ones carried hold most of the length.
+        length = {i: np.hypot(*np.diff(line, axis=0).T).sum() for i, line in zip(first, series[0].streamlines)}
+        assert sum(length[i] for i in carried) > sum(length.values()) / 2
     assert all(i > max(first) for i in set(second) - carried)
     assert sorted(first) == list(range(len(first)))
 

@@ -3,7 +3,11 @@
 // patterns, the colour range holds for the whole series, movies come out of
 // the real ffmpeg, and the usage mistakes are refused before anything runs.
 
+#include <algorithm>
 #include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -157,6 +161,100 @@ TEST(SeriesCli, AMissingFfmpegIsNamedAndTheOldMovieKept) {
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
 }
 
+// Nine frames, each file three times, and what a run writes of them: the
+// files of a folder of its own (name, bytes) and its messages with the
+// timings left out.
+std::vector<std::string> nine_frames() {
+    std::vector<std::string> args;
+    for (int k = 0; k < 3; ++k) args.insert(args.end(), {"--frames-from", data_file("series_frame_*.npz")});
+    return args;
+}
+
+struct Written {
+    std::map<std::string, std::string> files;
+    std::string messages;
+    int exit_code = -1;
+};
+
+Written run_in(TempDir const& dir, std::string const& folder, std::vector<std::string> args, std::string jobs) {
+    std::filesystem::create_directories(dir.file(folder));
+    for (std::string& arg : args)
+        if (arg.find('%') != std::string::npos || arg.ends_with(".gif")) arg = dir.file(folder + "/" + arg);
+    args.insert(args.end(), {"--separating-percent", "3", "--jobs", jobs});
+    ChildOptions options;
+    options.args = args;
+    ChildResult const result = run_child(dir, options);
+    Written written;
+    written.exit_code = result.exit_code;
+    written.messages = std::regex_replace(result.err, std::regex(" in [0-9.e-]+ s"), "");
+    for (std::size_t at; (at = written.messages.find(dir.file(folder))) != std::string::npos;)
+        written.messages.replace(at, dir.file(folder).size(), "FOLDER");
+    for (auto const& entry : std::filesystem::directory_iterator(dir.file(folder)))
+        written.files[entry.path().filename().string()] =
+            entry.is_regular_file() ? read_file(entry.path().string()) : "(not a file)";
+    return written;
+}
+
+// Threads work on several frames at once; the files, their bytes, the
+// movie's and the messages are those of one frame after another.
+TEST(SeriesCli, ThreadsWriteWhatOneFrameAfterAnotherWrites) {
+    TempDir const dir;
+    for (char const* coherence : {"lines", "none"}) {
+        std::vector<std::string> args = nine_frames();
+        args.insert(args.end(), {"--coherence", coherence, "--report", "-o", "p%d.png", "--vtk", "v%02d.vtk", "-o",
+                                 "m.gif", "--width", "160"});
+        Written const one = run_in(dir, std::string(coherence) + "1", args, "1");
+        Written const four = run_in(dir, std::string(coherence) + "4", args, "4");
+        ASSERT_EQ(one.exit_code, 0) << one.messages;
+        EXPECT_EQ(four.exit_code, 0) << four.messages;
+        EXPECT_EQ(one.files.size(), 19u) << coherence;
+        EXPECT_TRUE(four.files == one.files) << coherence;
+        EXPECT_EQ(four.messages, one.messages) << coherence;
+        EXPECT_NE(one.messages.find("frame 8: placed"), std::string::npos) << one.messages;
+    }
+}
+
+// A frame that cannot be read, or whose file cannot be written, is reported
+// once, after the frames before it, which are written; nothing of it or of
+// a later frame is left behind.
+TEST(SeriesCli, AFailingFrameIsReportedOnceAfterTheFramesBeforeIt) {
+    TempDir const dir;
+    std::vector<std::string> unreadable = nine_frames();
+    unreadable.insert(unreadable.begin() + 2, {"--frames-from", data_file("small_stored.npz")});
+    unreadable.insert(unreadable.end(), {"-o", "p%d.png", "--vtk", "v%d.vtk"});
+    std::vector<std::string> unwritable = nine_frames();
+    unwritable.insert(unwritable.end(), {"-o", "p%d.png", "--vtk", "v%d.vtk"});
+    for (char const* jobs : {"1", "4"}) {
+        Written const read = run_in(dir, std::string("read") + jobs, unreadable, jobs);
+        EXPECT_EQ(read.exit_code, 1) << jobs;
+        EXPECT_EQ(read.messages,
+                  "frame 0: placed 21 streamlines\nframe 1: placed 20 streamlines\nframe 2: placed 21 "
+                  "streamlines\ncorvane-place: " +
+                      data_file("small_stored.npz") +
+                      ": frame 3 has another grid (5 x 3 nodes, or other coordinates) than frame 0 (21 "
+                      "x 21); a series keeps one grid\n")
+            << jobs;
+        std::map<std::string, std::string> kept;
+        for (auto const& [name, bytes] : read.files)
+            if (name <= "p2.png" || (name >= "v0.vtk" && name <= "v2.vtk")) kept[name] = bytes;
+        EXPECT_EQ(read.files.size(), 6u) << jobs;
+        EXPECT_EQ(kept.size(), 6u) << jobs;
+
+        // Frame 4's picture has a folder in its place.
+        std::string const folder = std::string("write") + jobs;
+        std::filesystem::create_directories(dir.file(folder + "/p4.png"));
+        Written const write = run_in(dir, folder, unwritable, jobs);
+        EXPECT_EQ(write.exit_code, 1) << jobs;
+        std::string const failure = "corvane-place: cannot write 'FOLDER/p4.png': Is a directory\n";
+        EXPECT_TRUE(write.messages.ends_with(failure)) << write.messages;
+        EXPECT_NE(write.messages.find("\nframe 3: placed "), std::string::npos) << write.messages;
+        EXPECT_EQ(std::count(write.messages.begin(), write.messages.end(), '\n'), 5) << write.messages;
+        EXPECT_EQ(write.files.size(), 9u) << jobs;  // frames 0 to 3, and the folder
+        EXPECT_EQ(write.files.count("v4.vtk"), 0u) << jobs;
+        EXPECT_EQ(write.files.count("p5.png"), 0u) << jobs;
+    }
+}
+
 TEST(SeriesCli, UsageMistakesAreRefusedBeforeAnythingIsPlaced) {
     TempDir const dir;
     std::string const stack = data_file("series_stack.npz");
@@ -188,6 +286,12 @@ TEST(SeriesCli, UsageMistakesAreRefusedBeforeAnythingIsPlaced) {
          2,
          "-o '" + dir.file("m.mp4") + "': a movie is made of a series' frames (--frames or --frames-from)"},
         {{stack, "--fps", "5", "--stl", dir.file("x.stl")}, 2, "--fps applies to a series (--frames or --frames-from)"},
+        {{stack, "--jobs", "2", "--stl", dir.file("x.stl")},
+         2,
+         "--jobs applies to a series (--frames or --frames-from)"},
+        {{stack, "--frames", "0", "--jobs", "1.5", "--stl", dir.file("%d.stl")},
+         2,
+         "--jobs must be a whole number of threads from 1 to 1024, got '1.5'"},
         {{stack, "--frames", "0", "--geographic", "--stl", dir.file("%d.stl")},
          2,
          "--geographic places a single field; a series (--frames, --frames-from) is placed as it is"},

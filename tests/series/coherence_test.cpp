@@ -41,6 +41,27 @@ TEST(CoherentSeries, LongLinesSeedTheNextFrameAndKeepTheirIdentities) {
         << "identities are never used twice";
 }
 
+// The even mode's fill spaces lines closer: lines up to eight separating
+// distances long are left to it; the classic mode carries from two.
+TEST(CoherentSeries, EachModeCarriesItsLongerLines) {
+    struct Case {
+        PlacementMode mode;
+        std::vector<Point2> seeds;
+    } const cases[] = {
+        {PlacementMode::classic, {{25, 10}, {45, 20}, {50, 30}}},
+        {PlacementMode::even, {{45, 20}, {50, 30}}},
+    };
+    for (Case const& c : cases) {
+        series::CoherentSeries coherence;
+        run::PlacementParameters parameters;
+        parameters.separating_distance = 10;
+        parameters.mode = c.mode;
+        std::vector<Streamline> const lines = {straight(0, 19), straight(10, 50), straight(20, 90), straight(30, 100)};
+        coherence.record(lines, std::vector<int>(lines.size(), own_seed));
+        EXPECT_EQ(coherence.next_parameters(parameters).seeds, c.seeds) << run::mode_name(c.mode);
+    }
+}
+
 TEST(CoherentSeries, HalfWayAlongIsMeasuredOnTheArc) {
     Streamline const bent = {{0, 0}, {3, 0}, {3, 1}};
     EXPECT_EQ(series::half_way_along(bent), (Point2{2, 0}));

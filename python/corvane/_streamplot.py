@@ -50,14 +50,12 @@ def density_distance(field, density):
     return max(width / (_CELLS_PER_DENSITY * dx), height / (_CELLS_PER_DENSITY * dy))
 
 
-def _unsupported(maxlength, integration_direction, broken_streamlines):
+def _check_reach(maxlength, integration_direction):
     if integration_direction not in ("both", "forward", "backward"):
         raise ValueError(f"{integration_direction!r} is not a valid value for integration_direction; "
                          "supported values are 'both', 'forward', 'backward'")
-    if not broken_streamlines:
-        raise ValueError("broken_streamlines=False is not supported yet: lines stop at the separating distance")
-    if maxlength != 4.0:
-        raise ValueError("maxlength is not supported yet: lines run as far as the spacing lets them")
+    if not isinstance(maxlength, numbers.Real) or isinstance(maxlength, bool) or not maxlength > 0:
+        raise ValueError(f"maxlength must be a positive number, got {maxlength!r}")
 
 
 def _shown(value):
@@ -155,9 +153,19 @@ def streamplot(ax, x, y, u, v, density=1, linewidth=None, color=None, cmap=None,
         the domain. integration_direction ('both', 'forward', 'backward')
         applies to every line.
 
-    broken_streamlines=False and maxlength raise ValueError: the placement
-    does not offer them yet. The axes' limits are set tight to the domain,
-    as streamplot sets them.
+    broken_streamlines: True (the default), lines stop at half the
+        separating distance from other lines (the even mode's rule; the
+        distance itself in classic mode). False, as streamplot's: a line is
+        not ended near another line or its own earlier part; it ends at the
+        domain's border, a masked node, a zero of the flow or ``maxlength``.
+        Seeds are still chosen at the separating distance from the lines
+        placed before them (the longer, unbroken ones), and start points
+        are all grown, as streamplot grows them.
+    maxlength: the longest a line grows each way from its seed, in axes
+        units of the domain (on one that is not square, in units of its
+        longer side), as streamplot's, for broken and unbroken lines alike.
+
+    The axes' limits are set tight to the domain, as streamplot sets them.
     """
     from matplotlib import rcParams
     from matplotlib.collections import LineCollection
@@ -165,7 +173,7 @@ def streamplot(ax, x, y, u, v, density=1, linewidth=None, color=None, cmap=None,
 
     from ._segment_lines import SegmentLines, segment_starts
 
-    _unsupported(maxlength, integration_direction, broken_streamlines)
+    _check_reach(maxlength, integration_direction)
     if arrowstyle not in _ARROWSTYLES:
         raise ValueError(f"arrowstyle {arrowstyle!r} is not supported: give '-|>' or '->'")
     if not isinstance(minlength, numbers.Real) or isinstance(minlength, bool) or not minlength >= 0:
@@ -189,9 +197,16 @@ def streamplot(ax, x, y, u, v, density=1, linewidth=None, color=None, cmap=None,
             return geographic_placement(field, parameters, progress)
         return placed_with_progress(field, parameters, progress)
 
+    # maxlength in axes units of the domain, each way from the seed as
+    # streamplot measures it; the engine's domain units make the longer
+    # side 512 whatever the field's own units.
+    width = float(field.x[-1] - field.x[0])
+    height = float(field.y[-1] - field.y[0])
+    max_pass_length = float(maxlength) * max(width, height) / field._core.data_units_per_domain_unit
     parameters = {"mode": mode, "saturation_ratio": saturation_ratio, "sampling_step": sampling_step,
                   "integration_step": integration_step, "start_points": start_points,
-                  "integration_direction": integration_direction}
+                  "integration_direction": integration_direction, "through_lines": not broken_streamlines,
+                  "max_pass_length": max_pass_length}
     if separating_distance is not None or separating_percent is not None:
         if not (isinstance(density, numbers.Real) and density == 1):
             raise ValueError("give density or separating_distance/separating_percent, not both")
@@ -207,8 +222,6 @@ def streamplot(ax, x, y, u, v, density=1, linewidth=None, color=None, cmap=None,
             raise ValueError(f"density {density!r} gives lines {distance:g} apart, out of the placement's range: "
                              f"{error}") from None
 
-    width = float(field.x[-1] - field.x[0])
-    height = float(field.y[-1] - field.y[0])
     lines = [line for line in placement.streamlines if len(line) >= 2]
     lines = [line for line, length in zip(lines, _axes_lengths(lines, width, height)) if length > minlength]
 

@@ -45,9 +45,8 @@ StreamlinePlacement::StreamlinePlacement(RegularGridField const& field, Streamli
       separating_distance_(settings.separating_distance),
       saturation_ratio_(settings.saturation_ratio.value_or(default_saturation_ratio(settings.mode))),
       min_cavity_radius_(separating_distance_ * saturation_ratio_),
-      stop_distance_(settings.stop_distance.value_or(mode_ == PlacementMode::even
-                                                         ? even_stop_fraction * separating_distance_
-                                                         : separating_distance_)),
+      stop_distance_(settings.stop_distance.value_or(
+          mode_ == PlacementMode::even ? even_stop_fraction * separating_distance_ : separating_distance_)),
       user_seeds_(settings.seeds),
       seed_clearance_(settings.seed_clearance),
       seed_outcomes_(settings.seeds.size(), SeedOutcome::pending),

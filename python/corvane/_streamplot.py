@@ -1,6 +1,7 @@
 """A call that takes matplotlib's streamplot arguments and draws an evenly
 spaced placement in their place."""
 
+import functools
 import numbers
 
 import numpy as np
@@ -9,14 +10,15 @@ from ._arrays import grid_values
 from ._field import Field
 from ._geographic import check_coordinates, geographic_placement
 from ._progress import placed_with_progress
-from ._style import (arrowheads, colour_norm, grids_at, head_collection, is_grid_array, link_colours, set_widths,
-                     to_data)
+from ._style import (arrowheads, colour_norm, fast_paths, grids_at, head_collection, is_grid_array, link_colours,
+                     set_widths, to_data)
 
 # streamplot's density 1 divides the domain into a 30 by 30 grid.
 _CELLS_PER_DENSITY = 30
 _ARROWSTYLES = ("-|>", "->")
 
 
+@functools.cache
 def _streamplot_set():
     from matplotlib.streamplot import StreamplotSet
 
@@ -258,7 +260,10 @@ def streamplot(ax, x, y, u, v, density=1, linewidth=None, color=None, cmap=None,
         widths = np.nan_to_num(along["width"], nan=0.0) if width_array else linewidth
         collection = SegmentLines(points, first, values, widths, label=label, **line_style, **kwargs)
     else:
-        collection = LineCollection(lines, linewidths=linewidth, label=label, **line_style, **kwargs)
+        # The lines' arrays are the paths' vertices as they are: Path's
+        # checks on each would cost more than the rest of the lines' work.
+        collection = LineCollection([], linewidths=linewidth, label=label, **line_style, **kwargs)
+        collection._paths = fast_paths(lines, None, simplify=True)
 
     filled = arrowstyle == "-|>"
     head_style = {"zorder": zorder, "transform": transform}

@@ -126,16 +126,20 @@ def arrowheads(lines, size, spacing):
     return heads, place
 
 
-def fast_paths(vertices, codes):
+def fast_paths(vertices, codes, simplify=False):
     """One matplotlib Path per vertex array, as Path(vertices, codes) makes
     them for arrays under 128 vertices (never simplified, as a collection
     draws its paths anyway), without its per-path checks: tens of thousands
     of segments would spend most of a figure's time in them. ``codes`` is
-    one array (or None) for all the paths, or a list of one per path."""
+    one array (or None) for all the paths, or a list of one per path.
+    ``simplify`` marks polylines (codes None) of 128 vertices or more for
+    simplification, as Path does, for the backends that draw a collection
+    one path at a time."""
     from matplotlib import rcParams
     from matplotlib.path import Path
 
     threshold = rcParams["path.simplify_threshold"]
+    long_simplified = simplify and threshold > 0 and rcParams["path.simplify"]
     new = Path.__new__
     paths = []
     for array, path_codes in zip(vertices, codes if isinstance(codes, list) else itertools.repeat(codes)):
@@ -143,7 +147,7 @@ def fast_paths(vertices, codes):
         path._vertices = array
         path._codes = path_codes
         path._readonly = False
-        path._should_simplify = False
+        path._should_simplify = long_simplified and path_codes is None and len(array) >= 128
         path._simplify_threshold = threshold
         path._interpolation_steps = 1
         paths.append(path)

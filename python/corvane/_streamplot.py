@@ -6,6 +6,7 @@ import numbers
 
 import numpy as np
 
+from . import _corvane
 from ._arrays import grid_values
 from ._field import Field
 from ._geographic import check_coordinates, geographic_placement
@@ -89,16 +90,12 @@ def _check_styles(color, linewidth, zorder, transform):
 
 def _axes_lengths(lines, width, height):
     """Each line's length in axes units of the domain (its width and height
-    measure 1)."""
+    measure 1), in one call over all the lines (see line_arrays.cpp)."""
     if not lines:
         return np.empty(0)
-    steps = np.diff(np.concatenate(lines), axis=0)
-    lengths = np.hypot(steps[:, 0] / width, steps[:, 1] / height)
-    # The step from one line's last point to the next one's first is no
-    # part of either.
-    ends = np.cumsum([len(line) for line in lines])
-    lengths[ends[:-1] - 1] = 0.0
-    return np.add.reduceat(lengths, np.concatenate(([0], ends[:-1])))
+    offsets = np.zeros(len(lines) + 1, np.int64)
+    np.cumsum([len(line) for line in lines], out=offsets[1:])
+    return _corvane.axes_lengths(np.concatenate(lines), offsets, width, height)
 
 
 def streamplot(ax, x, y, u, v, density=1, linewidth=None, color=None, cmap=None, norm=None, arrowsize=1,

@@ -9,6 +9,7 @@ Run by hand, not by the tests:
     PYTHONPATH=build/python /usr/bin/python3 bench/python_streamplot.py [repeats]
 """
 
+import gc
 import sys
 import time
 
@@ -40,11 +41,14 @@ def field(n):
 def timed(draws, repeats):
     """The best of `repeats` whole calls of each of the draws, each drawing
     its figure on Agg. The calls take turns, so that the load of a shared
-    machine, which comes and goes, weighs on all of them alike."""
+    machine, which comes and goes, weighs on all of them alike; the garbage
+    of the call before is collected first, so that no call pays for
+    another's (each still pays for collecting its own)."""
     best = [float("inf")] * len(draws)
     for _ in range(repeats):
         for k, draw in enumerate(draws):
             figure, ax = plt.subplots(figsize=(8, 8), dpi=100)
+            gc.collect()
             start = time.perf_counter()
             draw(ax)
             figure.canvas.draw()

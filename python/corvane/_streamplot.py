@@ -88,14 +88,15 @@ def _check_styles(color, linewidth, zorder, transform):
         raise ValueError(f"transform must be a matplotlib Transform or a cartopy CRS, got {transform!r}")
 
 
-def _axes_lengths(lines, width, height):
-    """Each line's length in axes units of the domain (its width and height
-    measure 1), in one call over all the lines (see line_arrays.cpp)."""
+def _longer_than(lines, width, height, shortest):
+    """Whether each line is longer than `shortest` in axes units of the
+    domain (its width and height measure 1), in one call over all the lines
+    (see line_arrays.cpp)."""
     if not lines:
-        return np.empty(0)
+        return np.empty(0, bool)
     offsets = np.zeros(len(lines) + 1, np.int64)
     np.cumsum([len(line) for line in lines], out=offsets[1:])
-    return _corvane.axes_lengths(np.concatenate(lines), offsets, width, height)
+    return _corvane.longer_than(np.concatenate(lines), offsets, width, height, shortest)
 
 
 def streamplot(ax, x, y, u, v, density=1, linewidth=None, color=None, cmap=None, norm=None, arrowsize=1,
@@ -222,7 +223,7 @@ def streamplot(ax, x, y, u, v, density=1, linewidth=None, color=None, cmap=None,
                              f"{error}") from None
 
     lines = [line for line in placement.streamlines if len(line) >= 2]
-    lines = [line for line, length in zip(lines, _axes_lengths(lines, width, height)) if length > minlength]
+    lines = [line for line, longer in zip(lines, _longer_than(lines, width, height, float(minlength))) if longer]
 
     if zorder is None:
         zorder = Line2D.zorder

@@ -245,6 +245,10 @@ def streamplot(ax, x, y, u, v, density=1, linewidth=None, color=None, cmap=None,
     def read_at(points):
         return dict(zip(grids, grids_at(list(grids.values()), field, points))) if grids else {}
 
+    # The colour array's range is read first: the array is then in the cache
+    # for the reads along the lines.
+    colours_norm = colour_norm(colour_values, norm, vmin, vmax) if colour_array else None
+
     distance = placement.parameters["separating_distance"]
     heads, places = arrowheads(lines, 0.75 * distance * arrowsize, 4.0 * distance)
     head_values = read_at(places)
@@ -254,7 +258,7 @@ def streamplot(ax, x, y, u, v, density=1, linewidth=None, color=None, cmap=None,
         values = None
         if colour_array:
             values = along["colour"]  # NaN masked by set_array, as matplotlib's
-            line_style.update(cmap=cmap, norm=colour_norm(colour_values, norm, vmin, vmax))
+            line_style.update(cmap=cmap, norm=colours_norm)
         widths = np.nan_to_num(along["width"], nan=0.0) if width_array else linewidth
         collection = SegmentLines(points, first, values, widths, label=label, **line_style, **kwargs)
     else:

@@ -1,12 +1,15 @@
 """corvane.streamplot against matplotlib's streamplot on 512² and 2048²
 fields at the same density, each whole call timed with the drawing on Agg;
 and the styled lines (colour and width arrays) of each against its plain ones;
-then how much line each draws at density 1.
+the unbroken lines (broken_streamlines=False) of both on the 512² field; how
+much of corvane's call the engine's placement takes; then how much line each
+draws at density 1.
 
 Run by hand, not by the tests:
     PYTHONPATH=build/python /usr/bin/python3 bench/python_streamplot.py [repeats]
 """
 
+import gc
 import sys
 import time
 
@@ -38,11 +41,14 @@ def field(n):
 def timed(draws, repeats):
     """The best of `repeats` whole calls of each of the draws, each drawing
     its figure on Agg. The calls take turns, so that the load of a shared
-    machine, which comes and goes, weighs on all of them alike."""
+    machine, which comes and goes, weighs on all of them alike; the garbage
+    of the call before is collected first, so that no call pays for
+    another's (each still pays for collecting its own)."""
     best = [float("inf")] * len(draws)
     for _ in range(repeats):
         for k, draw in enumerate(draws):
             figure, ax = plt.subplots(figsize=(8, 8), dpi=100)
+            gc.collect()
             start = time.perf_counter()
             draw(ax)
             figure.canvas.draw()
@@ -85,6 +91,16 @@ def main():
         lengths.append((n, drawn_length(plt.gca().streamplot(x, y, u, v, density=1).lines),
                         drawn_length(corvane.streamplot(plt.gca(), x, y, u, v, density=1).lines)))
         plt.close("all")
+    x, y, u, v = field(512)
+    theirs, ours = timed([lambda ax: ax.streamplot(x, y, u, v, density=1, broken_streamlines=False),
+                          lambda ax: corvane.streamplot(ax, x, y, u, v, density=1, broken_streamlines=False)],
+                         max(1, repeats // 3))
+    print(f"  512² unbroken: matplotlib {theirs:.3f}s, corvane {ours:.3f}s, {theirs / ours:.1f}x")
+    for n in (512, 2048):
+        x, y, u, v = field(n)
+        engine = min(corvane.place(u, v, x, y, mode="even", separating_distance=1 / 30)._run.placement_seconds
+                     for _ in range(repeats))
+        print(f"{n:>5}²: the engine's even placement at density 1 alone: {engine:.3f}s")
     for n, theirs, ours in lengths:
         print(f"{n:>5}²: line drawn at density 1, in domain widths: matplotlib {theirs:.1f}, corvane {ours:.1f}")
 

@@ -300,7 +300,7 @@ struct StreamlinePlacement::Pass {
         if constexpr (Even)
             return engine.even_->closing_in ? growth::closing_stop_fraction * engine.stop_distance_
                                             : engine.stop_distance_;
-        else return engine.separating_distance_;
+        else return engine.stop_distance_;
     }
 
     // Read afresh before every insertion: a removal may have deleted the face

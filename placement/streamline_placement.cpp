@@ -45,7 +45,8 @@ StreamlinePlacement::StreamlinePlacement(RegularGridField const& field, Streamli
       separating_distance_(settings.separating_distance),
       saturation_ratio_(settings.saturation_ratio.value_or(default_saturation_ratio(settings.mode))),
       min_cavity_radius_(separating_distance_ * saturation_ratio_),
-      stop_distance_(mode_ == PlacementMode::even ? even_stop_fraction * separating_distance_ : separating_distance_),
+      stop_distance_(settings.stop_distance.value_or(
+          mode_ == PlacementMode::even ? even_stop_fraction * separating_distance_ : separating_distance_)),
       user_seeds_(settings.seeds),
       seed_clearance_(settings.seed_clearance),
       seed_outcomes_(settings.seeds.size(), SeedOutcome::pending),
@@ -59,6 +60,10 @@ StreamlinePlacement::StreamlinePlacement(RegularGridField const& field, Streamli
     // Until the first pop, the biggest cavity is drawn at the domain centre.
     biggest_cavity_.centre = {(x_max_ + x_min_) * 0.5, (y_max_ + y_min_) * 0.5};
     max_pass_samples_ = pass_sample_limit(integrator.step_length());
+    // Steps are of one length, so a pass's length is its count of steps.
+    if (double const steps = settings.max_pass_length.value_or(HUGE_VAL) / integrator.step_length();
+        steps < static_cast<double>(max_pass_samples_))
+        max_pass_samples_ = std::max(1L, static_cast<long>(steps));
     insert_frame_points();
     streamlines_.clear();
     start_placement(field, integrator, settings.sampling_step, settings.first_streamline_only, settings.interrupted);

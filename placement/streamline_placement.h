@@ -66,6 +66,15 @@ struct PlacementSettings {
     std::vector<Point2> seeds = {};
     SeedClearance seed_clearance = SeedClearance::separating_distance;
     IntegrationDirection direction = IntegrationDirection::both;
+    // How near a growing line may come to the lines placed and to its own
+    // earlier part before it stops; unset: the mode's own (the separating
+    // distance in classic mode, half of it in even mode). 0 lets lines run
+    // through others to the border, the coast, a zero of the flow or the
+    // length cap; seeds keep the separating distance all the same.
+    std::optional<double> stop_distance = std::nullopt;
+    // The longest a line grows each way from its seed, in domain units;
+    // unset: only the safety bound on a pass.
+    std::optional<double> max_pass_length = std::nullopt;
     // Only the first streamline: place_next_streamline adds the others.
     bool first_streamline_only = false;
     // Receives the short progress log (the seed lines); null drops it.
@@ -217,7 +226,8 @@ private:
     double saturation_ratio_;
     double min_cavity_radius_;
     // A pass ends once its clearance falls below this: the separating
-    // distance in classic mode, a fraction of it in even mode.
+    // distance in classic mode, a fraction of it in even mode, unless the
+    // settings give their own.
     double stop_distance_;
     double x_min_ = 0.0;
     double x_max_ = 0.0;

@@ -129,8 +129,14 @@ class Placement:
 
     @classmethod
     def _run_on(cls, field, parameters, first_streamline_only):
+        # How far lines reach (streamplot's broken_streamlines and maxlength)
+        # is no parameter of the engine's checks: the engine takes it as is.
+        parameters = dict(parameters)
+        through_lines = parameters.pop("through_lines", False)
+        max_pass_length = parameters.pop("max_pass_length", None)
         checked = _checked_parameters(field, **parameters)
-        return cls._adopt(field, _corvane.PlacementRun(field._core, checked, first_streamline_only))
+        run = _corvane.PlacementRun(field._core, checked, first_streamline_only, through_lines, max_pass_length)
+        return cls._adopt(field, run)
 
     @classmethod
     def _adopt(cls, field, run):
@@ -264,6 +270,8 @@ class Placement:
     def __getstate__(self):
         run = self._run
         state = {"field": self.field, "parameters": run.parameters, "finished": run.finished}
+        if run.reach != (False, None):
+            state["reach"] = run.reach
         if self.line_ids is not None:
             state["line_ids"] = self.line_ids
         if run.finished:
@@ -279,7 +287,7 @@ class Placement:
             run = _corvane.PlacementRun.restored(field._core, state["parameters"], state["streamlines"],
                                                  state.get("seed_origins", []))
         else:
-            run = _corvane.PlacementRun(field._core, state["parameters"], True)
+            run = _corvane.PlacementRun(field._core, state["parameters"], True, *state.get("reach", (False, None)))
             # However many steps the state claims, none is taken past the end.
             for _ in range(state["steps"]):
                 if not run.next_streamline():

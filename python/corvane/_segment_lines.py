@@ -11,8 +11,8 @@ runs of all lines one compound path (a MOVETO starting each run)."""
 
 import numpy as np
 from matplotlib.collections import LineCollection
-from matplotlib.path import Path
 
+from . import _corvane
 from ._style import fast_paths, set_widths
 
 # Widths are grouped by levels 2 % apart, each group drawn at its segments'
@@ -53,17 +53,6 @@ def _width_levels(widths):
         steps = np.round(np.log(widths[positive]) / _WIDTH_STEP).astype(np.int64)
         levels[positive] = steps - steps.min() + 1
     return levels
-
-
-def _stable_order(parts, count):
-    """The stable sorting order of keys given as 16-bit parts, the most
-    significant first: one pass of NumPy's radix sort (its stable sort of
-    16-bit numbers) a part, from the least significant up, several times
-    faster than its stable sort of the 64-bit keys."""
-    order = np.arange(count)
-    for part in reversed(parts):
-        order = order[np.argsort(part[order], kind="stable")]
-    return order
 
 
 class SegmentLines(LineCollection):
@@ -150,41 +139,13 @@ class SegmentLines(LineCollection):
             if values is not None:
                 self._A = values
             return
-        keys = np.zeros(count, np.uint64)
-        parts = []
-        if values is not None:
-            colours = _drawn_colours(self.to_rgba(values))
-            keys |= colours.astype(np.uint64) << np.uint64(32)
-            parts += [(colours >> 16).astype(np.uint16), colours.astype(np.uint16)]
-        if widths is not None:
-            levels = _width_levels(widths)
-            keys |= levels.astype(np.uint64)
-            parts.append(levels.astype(np.uint16))
-        # The groups in the order of their keys, each group's segments in
-        # line order.
-        order = _stable_order(parts, count)
-        sorted_keys = keys[order]
-        new_group = np.ones(count, bool)
-        new_group[1:] = sorted_keys[1:] != sorted_keys[:-1]
-        first_of_group = order[new_group]
-        group = np.empty(count, np.int64)
-        group[order] = np.cumsum(new_group) - 1
-
-        # A run starts where its line does or where the group changes.
-        starts = np.ones(count, bool)
-        starts[1:] = (self._first[1:] != self._first[:-1] + 1) | (group[1:] != group[:-1])
-        # Each segment gives its end point, and its start point before that
-        # when it starts a run.
-        run_starts = starts[order]
-        first = self._first[order]
-        ends = np.cumsum(1 + run_starts) - 1
-        source = np.empty(ends[-1] + 1, np.int64)
-        codes = np.full(len(source), Path.LINETO, Path.code_type)
-        source[ends] = first + 1
-        source[ends[run_starts] - 1] = first[run_starts]
-        codes[ends[run_starts] - 1] = Path.MOVETO
-        bounds = np.concatenate(([0], ends[np.flatnonzero(new_group)[1:] - 1] + 1, [len(source)]))
-        vertices = self._points.take(source, axis=0)  # one gather: row indexing is many times slower
+        colours = _drawn_colours(self.to_rgba(values)) if values is not None else None
+        levels = _width_levels(widths) if widths is not None else None
+        # The groups in the order of their keys (colour above, width level
+        # below), each group's segments in line order, gathered in one call
+        # (see segment_styles.cpp).
+        vertices, codes, bounds, first_of_group, group = _corvane.segment_groups(self._points, self._first,
+                                                                                 colours, levels)
         pairs = list(zip(bounds[:-1].tolist(), bounds[1:].tolist()))
         self._paths = fast_paths([vertices[a:b] for a, b in pairs], [codes[a:b] for a, b in pairs])
 

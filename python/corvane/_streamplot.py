@@ -1,22 +1,25 @@
 """A call that takes matplotlib's streamplot arguments and draws an evenly
 spaced placement in their place."""
 
+import functools
 import numbers
 
 import numpy as np
 
+from . import _corvane
 from ._arrays import grid_values
 from ._field import Field
 from ._geographic import check_coordinates, geographic_placement
 from ._progress import placed_with_progress
-from ._style import (arrowheads, colour_norm, grids_at, head_collection, is_grid_array, link_colours, set_widths,
-                     to_data)
+from ._style import (arrowheads, colour_norm, fast_paths, grids_at, head_collection, is_grid_array, link_colours,
+                     set_widths, to_data)
 
 # streamplot's density 1 divides the domain into a 30 by 30 grid.
 _CELLS_PER_DENSITY = 30
 _ARROWSTYLES = ("-|>", "->")
 
 
+@functools.cache
 def _streamplot_set():
     from matplotlib.streamplot import StreamplotSet
 
@@ -50,14 +53,12 @@ def density_distance(field, density):
     return max(width / (_CELLS_PER_DENSITY * dx), height / (_CELLS_PER_DENSITY * dy))
 
 
-def _unsupported(maxlength, integration_direction, broken_streamlines):
+def _check_reach(maxlength, integration_direction):
     if integration_direction not in ("both", "forward", "backward"):
         raise ValueError(f"{integration_direction!r} is not a valid value for integration_direction; "
                          "supported values are 'both', 'forward', 'backward'")
-    if not broken_streamlines:
-        raise ValueError("broken_streamlines=False is not supported yet: lines stop at the separating distance")
-    if maxlength != 4.0:
-        raise ValueError("maxlength is not supported yet: lines run as far as the spacing lets them")
+    if not isinstance(maxlength, numbers.Real) or isinstance(maxlength, bool) or not maxlength > 0:
+        raise ValueError(f"maxlength must be a positive number, got {maxlength!r}")
 
 
 def _shown(value):
@@ -87,18 +88,15 @@ def _check_styles(color, linewidth, zorder, transform):
         raise ValueError(f"transform must be a matplotlib Transform or a cartopy CRS, got {transform!r}")
 
 
-def _axes_lengths(lines, width, height):
-    """Each line's length in axes units of the domain (its width and height
-    measure 1)."""
+def _longer_than(lines, width, height, shortest):
+    """Whether each line is longer than `shortest` in axes units of the
+    domain (its width and height measure 1), in one call over all the lines
+    (see line_arrays.cpp)."""
     if not lines:
-        return np.empty(0)
-    steps = np.diff(np.concatenate(lines), axis=0)
-    lengths = np.hypot(steps[:, 0] / width, steps[:, 1] / height)
-    # The step from one line's last point to the next one's first is no
-    # part of either.
-    ends = np.cumsum([len(line) for line in lines])
-    lengths[ends[:-1] - 1] = 0.0
-    return np.add.reduceat(lengths, np.concatenate(([0], ends[:-1])))
+        return np.empty(0, bool)
+    offsets = np.zeros(len(lines) + 1, np.int64)
+    np.cumsum([len(line) for line in lines], out=offsets[1:])
+    return _corvane.longer_than(np.concatenate(lines), offsets, width, height, shortest)
 
 
 def streamplot(ax, x, y, u, v, density=1, linewidth=None, color=None, cmap=None, norm=None, arrowsize=1,
@@ -155,9 +153,19 @@ def streamplot(ax, x, y, u, v, density=1, linewidth=None, color=None, cmap=None,
         the domain. integration_direction ('both', 'forward', 'backward')
         applies to every line.
 
-    broken_streamlines=False and maxlength raise ValueError: the placement
-    does not offer them yet. The axes' limits are set tight to the domain,
-    as streamplot sets them.
+    broken_streamlines: True (the default), lines stop at half the
+        separating distance from other lines (the even mode's rule; the
+        distance itself in classic mode). False, as streamplot's: a line is
+        not ended near another line or its own earlier part; it ends at the
+        domain's border, a masked node, a zero of the flow or ``maxlength``.
+        Seeds are still chosen at the separating distance from the lines
+        placed before them (the longer, unbroken ones), and start points
+        are all grown, as streamplot grows them.
+    maxlength: the longest a line grows each way from its seed, in axes
+        units of the domain (on one that is not square, in units of its
+        longer side), as streamplot's, for broken and unbroken lines alike.
+
+    The axes' limits are set tight to the domain, as streamplot sets them.
     """
     from matplotlib import rcParams
     from matplotlib.collections import LineCollection
@@ -165,7 +173,7 @@ def streamplot(ax, x, y, u, v, density=1, linewidth=None, color=None, cmap=None,
 
     from ._segment_lines import SegmentLines, segment_starts
 
-    _unsupported(maxlength, integration_direction, broken_streamlines)
+    _check_reach(maxlength, integration_direction)
     if arrowstyle not in _ARROWSTYLES:
         raise ValueError(f"arrowstyle {arrowstyle!r} is not supported: give '-|>' or '->'")
     if not isinstance(minlength, numbers.Real) or isinstance(minlength, bool) or not minlength >= 0:
@@ -189,9 +197,16 @@ def streamplot(ax, x, y, u, v, density=1, linewidth=None, color=None, cmap=None,
             return geographic_placement(field, parameters, progress)
         return placed_with_progress(field, parameters, progress)
 
+    # maxlength in axes units of the domain, each way from the seed as
+    # streamplot measures it; the engine's domain units make the longer
+    # side 512 whatever the field's own units.
+    width = float(field.x[-1] - field.x[0])
+    height = float(field.y[-1] - field.y[0])
+    max_pass_length = float(maxlength) * max(width, height) / field._core.data_units_per_domain_unit
     parameters = {"mode": mode, "saturation_ratio": saturation_ratio, "sampling_step": sampling_step,
                   "integration_step": integration_step, "start_points": start_points,
-                  "integration_direction": integration_direction}
+                  "integration_direction": integration_direction, "through_lines": not broken_streamlines,
+                  "max_pass_length": max_pass_length}
     if separating_distance is not None or separating_percent is not None:
         if not (isinstance(density, numbers.Real) and density == 1):
             raise ValueError("give density or separating_distance/separating_percent, not both")
@@ -207,10 +222,8 @@ def streamplot(ax, x, y, u, v, density=1, linewidth=None, color=None, cmap=None,
             raise ValueError(f"density {density!r} gives lines {distance:g} apart, out of the placement's range: "
                              f"{error}") from None
 
-    width = float(field.x[-1] - field.x[0])
-    height = float(field.y[-1] - field.y[0])
     lines = [line for line in placement.streamlines if len(line) >= 2]
-    lines = [line for line, length in zip(lines, _axes_lengths(lines, width, height)) if length > minlength]
+    lines = [line for line, longer in zip(lines, _longer_than(lines, width, height, float(minlength))) if longer]
 
     if zorder is None:
         zorder = Line2D.zorder
@@ -232,6 +245,10 @@ def streamplot(ax, x, y, u, v, density=1, linewidth=None, color=None, cmap=None,
     def read_at(points):
         return dict(zip(grids, grids_at(list(grids.values()), field, points))) if grids else {}
 
+    # The colour array's range is read first: the array is then in the cache
+    # for the reads along the lines.
+    colours_norm = colour_norm(colour_values, norm, vmin, vmax) if colour_array else None
+
     distance = placement.parameters["separating_distance"]
     heads, places = arrowheads(lines, 0.75 * distance * arrowsize, 4.0 * distance)
     head_values = read_at(places)
@@ -241,11 +258,14 @@ def streamplot(ax, x, y, u, v, density=1, linewidth=None, color=None, cmap=None,
         values = None
         if colour_array:
             values = along["colour"]  # NaN masked by set_array, as matplotlib's
-            line_style.update(cmap=cmap, norm=colour_norm(colour_values, norm, vmin, vmax))
+            line_style.update(cmap=cmap, norm=colours_norm)
         widths = np.nan_to_num(along["width"], nan=0.0) if width_array else linewidth
         collection = SegmentLines(points, first, values, widths, label=label, **line_style, **kwargs)
     else:
-        collection = LineCollection(lines, linewidths=linewidth, label=label, **line_style, **kwargs)
+        # The lines' arrays are the paths' vertices as they are: Path's
+        # checks on each would cost more than the rest of the lines' work.
+        collection = LineCollection([], linewidths=linewidth, label=label, **line_style, **kwargs)
+        collection._paths = fast_paths(lines, None, simplify=True)
 
     filled = arrowstyle == "-|>"
     head_style = {"zorder": zorder, "transform": transform}

@@ -30,51 +30,12 @@ def grid_at(values, field, points):
 
 def grids_at(grids, field, points):
     """`grid_at` of grids of one shape at the same points, their cells found
-    once."""
+    once, in one call over all the points (see segment_styles.cpp)."""
     ny, nx = grids[0].shape
-    gx = (points[:, 0] - field.x[0]) / ((field.x[-1] - field.x[0]) / (nx - 1))
-    gy = (points[:, 1] - field.y[0]) / ((field.y[-1] - field.y[0]) / (ny - 1))
-    # On the right and top borders the cell before the border, as the engine.
-    i = np.clip(np.floor(gx).astype(np.int64), 0, nx - 2)
-    j = np.clip(np.floor(gy).astype(np.int64), 0, ny - 2)
-    tx = gx - i
-    ty = gy - j
-    # Flat indices: one gather per corner rather than two-index ones.
-    corner = j * nx + i
-    found = []
-    for values in grids:
-        flat = values.ravel()
-        low_left, low_right = flat.take(corner), flat.take(corner + 1)
-        up_left, up_right = flat.take(corner + nx), flat.take(corner + (nx + 1))
-        bottom = low_left + tx * (low_right - low_left)
-        top = up_left + tx * (up_right - up_left)
-        found.append(_beside_masked_nodes(values, bottom + ty * (top - bottom), i, j, tx, ty))
-    return found
-
-
-def _beside_masked_nodes(values, blend, i, j, tx, ty):
-    """The blend at the points beside a NaN node, renormalised over the
-    finite corners; only those points take the slower way."""
-    beside = ~np.isfinite(blend)
-    if not beside.any():
-        return blend
-    i, j, tx, ty = i[beside], j[beside], tx[beside], ty[beside]
-    total = np.zeros(len(i))
-    weighted = np.zeros(len(i))
-    all_nearest_nan = np.ones(len(i), bool)
-    for di, dj, wx, wy, nearest_x, nearest_y in ((0, 0, 1 - tx, 1 - ty, tx <= 0.5, ty <= 0.5),
-                                                 (1, 0, tx, 1 - ty, tx >= 0.5, ty <= 0.5),
-                                                 (0, 1, 1 - tx, ty, tx <= 0.5, ty >= 0.5),
-                                                 (1, 1, tx, ty, tx >= 0.5, ty >= 0.5)):
-        corner = values[j + dj, i + di]
-        finite = np.isfinite(corner)
-        weight = np.where(finite, wx * wy, 0.0)
-        total += weight
-        weighted += weight * np.where(finite, corner, 0.0)
-        all_nearest_nan &= ~(nearest_x & nearest_y) | ~finite
-    with np.errstate(invalid="ignore", divide="ignore"):
-        blend[beside] = np.where(all_nearest_nan | (total == 0.0), np.nan, weighted / total)
-    return blend
+    spacing_x = (field.x[-1] - field.x[0]) / (nx - 1)
+    spacing_y = (field.y[-1] - field.y[0]) / (ny - 1)
+    return _corvane.grid_values_at(grids, float(field.x[0]), float(spacing_x), float(field.y[0]), float(spacing_y),
+                                   points)
 
 
 def values_along(array, field, points, name):
@@ -165,16 +126,20 @@ def arrowheads(lines, size, spacing):
     return heads, place
 
 
-def fast_paths(vertices, codes):
+def fast_paths(vertices, codes, simplify=False):
     """One matplotlib Path per vertex array, as Path(vertices, codes) makes
     them for arrays under 128 vertices (never simplified, as a collection
     draws its paths anyway), without its per-path checks: tens of thousands
     of segments would spend most of a figure's time in them. ``codes`` is
-    one array (or None) for all the paths, or a list of one per path."""
+    one array (or None) for all the paths, or a list of one per path.
+    ``simplify`` marks polylines (codes None) of 128 vertices or more for
+    simplification, as Path does, for the backends that draw a collection
+    one path at a time."""
     from matplotlib import rcParams
     from matplotlib.path import Path
 
     threshold = rcParams["path.simplify_threshold"]
+    long_simplified = simplify and threshold > 0 and rcParams["path.simplify"]
     new = Path.__new__
     paths = []
     for array, path_codes in zip(vertices, codes if isinstance(codes, list) else itertools.repeat(codes)):
@@ -182,7 +147,7 @@ def fast_paths(vertices, codes):
         path._vertices = array
         path._codes = path_codes
         path._readonly = False
-        path._should_simplify = False
+        path._should_simplify = long_simplified and path_codes is None and len(array) >= 128
         path._simplify_threshold = threshold
         path._interpolation_steps = 1
         paths.append(path)

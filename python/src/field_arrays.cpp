@@ -1,5 +1,6 @@
 #include "python/src/field_arrays.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -97,7 +98,11 @@ py::array_t<bool> mask_of(RegularGridField const& field) {
     py::array_t<bool> mask({static_cast<py::ssize_t>(field.y_samples()), static_cast<py::ssize_t>(field.x_samples())});
     std::vector<std::uint8_t> const& bytes = field.node_mask();
     bool* out = mask.mutable_data();
-    for (py::ssize_t k = 0; k < mask.size(); ++k) out[k] = !bytes.empty() && bytes[static_cast<std::size_t>(k)] != 0;
+    if (bytes.empty()) {
+        std::fill_n(out, mask.size(), false);  // most fields: no node masked
+        return mask;
+    }
+    for (py::ssize_t k = 0; k < mask.size(); ++k) out[k] = bytes[static_cast<std::size_t>(k)] != 0;
     return mask;
 }
 

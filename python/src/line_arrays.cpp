@@ -76,9 +76,87 @@ std::vector<std::int64_t> head_points(double const* xy, std::int64_t const* offs
     return heads;
 }
 
+// NumPy's pairwise summation of n doubles (its add.reduce on a contiguous
+// array), so that sums come out as the same doubles as NumPy's.
+double pairwise_sum(double const* a, std::int64_t n) {
+    if (n < 8) {
+        double sum = 0.0;
+        for (std::int64_t i = 0; i < n; ++i) sum += a[i];
+        return sum;
+    }
+    if (n <= 128) {
+        double r[8];
+        for (int j = 0; j < 8; ++j) r[j] = a[j];
+        std::int64_t i = 8;
+        for (; i < n - (n % 8); i += 8)
+            for (int j = 0; j < 8; ++j) r[j] += a[i + j];
+        double sum = ((r[0] + r[1]) + (r[2] + r[3])) + ((r[4] + r[5]) + (r[6] + r[7]));
+        for (; i < n; ++i) sum += a[i];
+        return sum;
+    }
+    std::int64_t half = n / 2;
+    half -= half % 8;
+    return pairwise_sum(a, half) + pairwise_sum(a + half, n - half);
+}
+
+// One line's length with x measured in widths and y in heights, as the
+// package's NumPy code had it: the steps of all the lines one after another,
+// the step from each line to the next made 0 and counted with the line
+// before it (every line but the last), and each line's share reduced as
+// add.reduceat does (its first value, then the rest summed pairwise).
+double axes_length(double const* p, std::int64_t n, bool last, double width, double height,
+                   std::vector<double>& steps) {
+    std::int64_t const share = last ? n - 1 : n;
+    if (share < 1) return 0.0;
+    steps.assign(static_cast<std::size_t>(share), 0.0);
+    for (std::int64_t k = 1; k < n; ++k)
+        steps[static_cast<std::size_t>(k - 1)] =
+            std::hypot((p[2 * k] - p[2 * k - 2]) / width, (p[2 * k + 1] - p[2 * k - 1]) / height);
+    return steps[0] + pairwise_sum(steps.data() + 1, share - 1);
+}
+
+// Whether each line is longer than `shortest` in axes units, as
+// axes_length measures it: summed first with sqrt, several times faster
+// than hypot, and measured exactly only where that sum lies within a
+// millionth of `shortest`, far beyond the two ways' difference in rounding.
+std::vector<std::uint8_t> longer_than(double const* xy, std::int64_t const* offsets, py::ssize_t lines, double width,
+                                      double height, double shortest) {
+    std::vector<std::uint8_t> longer(static_cast<std::size_t>(lines), 0);
+    std::vector<double> steps;
+    for (py::ssize_t line = 0; line < lines; ++line) {
+        std::int64_t const first = offsets[line];
+        std::int64_t const n = offsets[line + 1] - first;
+        double const* p = xy + 2 * first;
+        double sum = 0.0;
+        for (std::int64_t k = 1; k < n; ++k) {
+            double const dx = (p[2 * k] - p[2 * k - 2]) / width, dy = (p[2 * k + 1] - p[2 * k - 1]) / height;
+            sum += std::sqrt(dx * dx + dy * dy);
+        }
+        if (std::abs(sum - shortest) <= 1e-6 * std::abs(shortest) || !std::isfinite(sum))
+            sum = axes_length(p, n, line + 1 == lines, width, height, steps);
+        longer[static_cast<std::size_t>(line)] = sum > shortest ? 1 : 0;
+    }
+    return longer;
+}
+
 }  // namespace
 
 void bind_line_arrays(py::module_& m) {
+    m.def(
+        "longer_than",
+        [](Points const& points, Offsets const& offsets, double width, double height, double shortest) {
+            check(points, offsets);
+            std::vector<std::uint8_t> longer;
+            {
+                py::gil_scoped_release const release;
+                longer = longer_than(points.data(), offsets.data(), offsets.shape(0) - 1, width, height, shortest);
+            }
+            py::array_t<bool> out(static_cast<py::ssize_t>(longer.size()));
+            std::copy(longer.begin(), longer.end(), out.mutable_data());
+            return out;
+        },
+        "points"_a, "offsets"_a, "width"_a, "height"_a, "shortest"_a,
+        "Whether each line's length in axes units (x in widths, y in heights) is greater than shortest.");
     m.def(
         "head_points",
         [](Points const& points, Offsets const& offsets, double shortest, double spacing) {

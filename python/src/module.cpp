@@ -25,6 +25,7 @@
 #include "python/src/line_arrays.h"
 #include "python/src/paths.h"
 #include "python/src/placement_binding.h"
+#include "python/src/segment_styles.h"
 #include "python/src/series_binding.h"
 #include "python/src/signal_check.h"
 #include "run/field_input.h"
@@ -191,6 +192,7 @@ PYBIND11_MODULE(_corvane, m) {
     bind_reading(m);
     bind_geographic(m);
     bind_line_arrays(m);
+    bind_segment_styles(m);
     bind_parameters(m);
     bind_figure_options(m);
     bind_placement_run(m);

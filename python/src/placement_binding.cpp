@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -108,8 +109,11 @@ py::tuple report_of(PlacementRun const& run) {
 
 void bind_placement_run(py::module_& m) {
     py::class_<PlacementRun>(m, "PlacementRun", "The placement engine on one field.")
-        .def(py::init([](SharedField field, run::PlacementParameters const& parameters, bool first_streamline_only) {
+        .def(py::init([](SharedField field, run::PlacementParameters const& parameters, bool first_streamline_only,
+                         bool through_lines, std::optional<double> max_pass_length) {
                  if (!field) throw py::value_error("a placement needs a field");
+                 if (max_pass_length && !(*max_pass_length > 0.0))
+                     throw py::value_error("max_pass_length must be positive");
                  // Often enough that Ctrl+C answers at once, seldom enough
                  // that the GIL is not fought over while other threads run.
                  SignalCheck interruption(std::chrono::milliseconds{20});
@@ -117,15 +121,18 @@ void bind_placement_run(py::module_& m) {
                  {
                      py::gil_scoped_release const release;
                      run = std::make_unique<PlacementRun>(std::move(field), parameters, first_streamline_only,
-                                                          interruption.function());
+                                                          interruption.function(),
+                                                          LineReach{through_lines, max_pass_length});
                  }
                  // An interrupted placement is dropped: no half-made one reaches Python.
                  interruption.raise_if_interrupted();
                  return run;
              }),
-             "field"_a, "parameters"_a, "first_streamline_only"_a,
+             "field"_a, "parameters"_a, "first_streamline_only"_a, "through_lines"_a = false,
+             "max_pass_length"_a = py::none(),
              "Runs the whole placement, or only its first streamline, without the GIL; KeyboardInterrupt when "
-             "Ctrl+C stops it.")
+             "Ctrl+C stops it. through_lines: lines run through other lines and their own earlier parts; "
+             "max_pass_length: the longest a line grows each way from its seed, in domain units.")
         .def_static(
             "restored",
             [](SharedField field, run::PlacementParameters const& parameters, py::list streamlines,
@@ -175,6 +182,15 @@ void bind_placement_run(py::module_& m) {
             "The start points in the field's coordinates.")
         .def_property_readonly("field", &PlacementRun::shared_field)
         .def_property_readonly("parameters", &PlacementRun::parameters)
+        .def_property_readonly(
+            "reach",
+            [](PlacementRun const& run) {
+                LineReach const& reach = run.reach();
+                py::object const length =
+                    reach.max_pass_length ? py::object(py::float_(*reach.max_pass_length)) : py::object(py::none());
+                return py::make_tuple(reach.through_lines, length);
+            },
+            "(through_lines, max_pass_length) as the placement was made with.")
         .def_property_readonly("placement_seconds",
                                [](PlacementRun const& run) {
                                    InUse::check_free(run);

@@ -14,13 +14,21 @@ double seconds_since(Clock::time_point start) { return std::chrono::duration<dou
 }  // namespace
 
 PlacementRun::PlacementRun(std::shared_ptr<RegularGridField> field, run::PlacementParameters parameters,
-                           bool first_streamline_only, std::function<bool()> const& interrupted)
-    : field_(std::move(field)), parameters_(std::move(parameters)), integrator_(parameters_.integration_step) {
+                           bool first_streamline_only, std::function<bool()> const& interrupted, LineReach reach)
+    : field_(std::move(field)),
+      parameters_(std::move(parameters)),
+      reach_(reach),
+      integrator_(parameters_.integration_step) {
     auto const start = Clock::now();
     // No log: a library call prints nothing.
     PlacementSettings settings = parameters_.settings();
     settings.first_streamline_only = first_streamline_only;
     settings.interrupted = interrupted;
+    if (reach_.through_lines) {
+        settings.stop_distance = 0.0;
+        settings.seed_clearance = SeedClearance::stop_distance;
+    }
+    settings.max_pass_length = reach_.max_pass_length;
     engine_ = std::make_unique<StreamlinePlacement>(*field_, integrator_, settings);
     finished_ = engine_->finished();
     placement_seconds_ = seconds_since(start);

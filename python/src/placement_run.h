@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,17 @@
 
 namespace corvane::python {
 
+// How far lines grow, beyond what the parameters say: as the mode has them,
+// or through the other lines and their own earlier parts, as streamplot's
+// unbroken lines (every seed, the user's too, still at the separating
+// distance from the lines before it, only a user seed never skipped for
+// nearness); and at most so far each way from the seed (domain units).
+struct LineReach {
+    bool through_lines = false;
+    std::optional<double> max_pass_length;
+    bool operator==(LineReach const&) const = default;
+};
+
 // One placement as Python sees it: the engine with the field and the
 // parameters it runs on, so that it can go on stepping, be saved and be
 // described. A placement restored from its streamlines (unpickled once
@@ -24,7 +36,7 @@ public:
     // the GIL: this is where the time goes. `interrupted` is asked between
     // streamlines; true leaves the placement unfinished there.
     PlacementRun(std::shared_ptr<RegularGridField> field, run::PlacementParameters parameters,
-                 bool first_streamline_only, std::function<bool()> const& interrupted = {});
+                 bool first_streamline_only, std::function<bool()> const& interrupted = {}, LineReach reach = {});
     // A finished placement of these streamlines (domain units), with the
     // user seed each grew from (own_seed for those missing).
     PlacementRun(std::shared_ptr<RegularGridField> field, run::PlacementParameters parameters,
@@ -45,6 +57,7 @@ public:
     RegularGridField const& field() const { return *field_; }
     std::shared_ptr<RegularGridField> const& shared_field() const { return field_; }
     run::PlacementParameters const& parameters() const { return parameters_; }
+    LineReach const& reach() const { return reach_; }
     // The quality figures of the streamlines placed so far (domain units).
     QualityReport report() const { return quality_report(streamlines(), *field_, parameters_.separating_distance); }
     // The engine's own time so far, for measuring what the binding adds.
@@ -57,6 +70,7 @@ public:
 private:
     std::shared_ptr<RegularGridField> field_;
     run::PlacementParameters parameters_;
+    LineReach reach_;
     StreamlineIntegrator integrator_;
     std::unique_ptr<StreamlinePlacement> engine_;
     std::vector<Streamline> restored_;

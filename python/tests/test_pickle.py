@@ -36,9 +36,10 @@ def test_finished_placement_round_trips_with_its_streamlines(turbulence, tmp_pat
     assert (tmp_path / "a.svg").read_bytes() == (tmp_path / "b.svg").read_bytes()
 
 
-@pytest.mark.parametrize("steps", [0, 5])
-def test_started_placement_round_trips_and_steps_on(turbulence, steps):
-    started = turbulence.start(separating_percent=3)
+# The lines' reach (streamplot's unbroken lines and length cap) is kept too.
+@pytest.mark.parametrize("steps, reach", [(0, {}), (5, {}), (5, {"through_lines": True, "max_pass_length": 300.0})])
+def test_started_placement_round_trips_and_steps_on(turbulence, steps, reach):
+    started = turbulence.start(separating_percent=3, **reach)
     for _ in range(steps):
         started.next_streamline()
     again = round_trip(started)
@@ -46,7 +47,9 @@ def test_started_placement_round_trips_and_steps_on(turbulence, steps):
     assert not again.finished
     while again.next_streamline():
         pass
-    assert same_streamlines(again.streamlines, turbulence.place(separating_percent=3).streamlines)
+    assert same_streamlines(again.streamlines, turbulence.place(separating_percent=3, **reach).streamlines)
+    if reach:
+        assert not same_streamlines(again.streamlines, turbulence.place(separating_percent=3).streamlines)
 
 
 def test_unpickling_replays_no_step_past_the_end(turbulence):

@@ -13,7 +13,7 @@ from matplotlib.colors import LogNorm  # noqa: E402
 from matplotlib.streamplot import StreamplotSet  # noqa: E402
 
 import corvane  # noqa: E402
-from conftest import assert_segments_keep_their_styles, swirl  # noqa: E402
+from conftest import EXAMPLES, assert_segments_keep_their_styles, swirl  # noqa: E402
 
 X = np.linspace(-1.0, 2.0, 60)
 Y = np.linspace(0.0, 2.0, 40)
@@ -227,8 +227,8 @@ def test_minlength_drops_short_lines_in_axes_units(axes_pair):
     ({"start_points": [[0, 1, 2]]}, r"start_points must be an \(N, 2\) array"),
     ({"start_points": [[3, 1]]}, "start_points: seed 1 .* lies outside the field's domain"),
     ({"integration_direction": "up"}, "'up' is not a valid value for integration_direction"),
-    ({"broken_streamlines": False}, "broken_streamlines=False is not supported yet"),
-    ({"maxlength": 2.0}, "maxlength is not supported yet"),
+    ({"maxlength": 0}, "maxlength must be a positive number"),
+    ({"maxlength": "4"}, "maxlength must be a positive number"),
     ({"arrowstyle": "fancy"}, "arrowstyle 'fancy' is not supported"),
     ({"density": 0}, "density must be positive"),
     ({"density": (1, 2, 3)}, "density must be a number or a"),
@@ -243,6 +243,75 @@ def test_minlength_drops_short_lines_in_axes_units(axes_pair):
 def test_unsupported_arguments_are_named(axes_pair, arguments, message):
     with pytest.raises(ValueError, match=message):
         corvane.streamplot(axes_pair[1], X, Y, U, V, **arguments)
+
+
+def closest_approach(lines, spacing):
+    """The least distance between points of two different lines, each
+    line's points taken about `spacing` apart."""
+    step = np.median(np.hypot(*np.diff(lines[0], axis=0).T))
+    lines = [line[::max(1, int(spacing / step))] for line in lines]
+    closest = np.inf
+    for k, line in enumerate(lines[:-1]):
+        others = np.concatenate(lines[k + 1:])
+        gaps = np.hypot(line[:, None, 0] - others[None, :, 0], line[:, None, 1] - others[None, :, 1])
+        closest = min(closest, gaps.min())
+    return closest
+
+
+def test_unbroken_lines_run_past_other_lines_as_streamplots_do(axes_pair):
+    theirs, ours = axes_pair
+    broken = corvane.streamplot(ours, X, Y, U, V, maxlength=1.0)
+    unbroken = corvane.streamplot(ours, X, Y, U, V, broken_streamlines=False, maxlength=1.0)
+    distance = broken.placement.parameters["separating_distance"]
+    # Broken lines keep half a distance apart (a ring closing, a little
+    # less); unbroken ones come nearer, as matplotlib's unbroken ones do.
+    assert closest_approach(broken.placement.streamlines, distance / 5) > 0.25 * distance
+    assert closest_approach(unbroken.placement.streamlines, distance / 5) < 0.1 * distance
+    reference = theirs.streamplot(X, Y, U, V, broken_streamlines=False, maxlength=1.0)
+    reference_lines = [np.concatenate(([s[0] for s in run], [run[-1][1]])) for run in _runs(reference.lines)]
+    assert closest_approach(reference_lines, distance / 5) < 0.1 * distance
+    # The same container, and the seeds still at the distance: fewer,
+    # longer lines.
+    assert isinstance(unbroken, StreamplotSet) and isinstance(unbroken.lines, LineCollection)
+    assert isinstance(unbroken.arrows, PatchCollection) and len(unbroken.arrows.get_paths()) > 10
+    assert len(unbroken.placement) < len(broken.placement)
+    assert max(map(len, unbroken.placement.streamlines)) > max(map(len, broken.placement.streamlines))
+
+
+def _runs(segments):
+    """matplotlib's streamplot segments joined into their lines: a line's
+    segments follow one another end to start."""
+    runs = []
+    for segment in segments.get_segments():
+        if runs and np.array_equal(runs[-1][-1][1], segment[0]):
+            runs[-1].append(segment)
+        else:
+            runs.append([segment])
+    return runs
+
+
+@pytest.mark.parametrize("name, mode, maxlength", [("turbulence", "even", 0.3), ("vortex", "classic", 1.0)])
+def test_maxlength_caps_each_way_of_every_line(name, mode, maxlength):
+    field = corvane.read(EXAMPLES / f"{name}.vec")
+    figure, ax = plt.subplots()
+    result = corvane.streamplot(ax, field.x, field.y, field.u, field.v, broken_streamlines=False,
+                                maxlength=maxlength, mode=mode)
+    plt.close(figure)
+    side = field.x[-1] - field.x[0]
+    lengths = np.array([np.hypot(*np.diff(line, axis=0).T).sum() / side for line in result.placement.streamlines])
+    # Each way from the seed at most maxlength (a step's rounding, and the
+    # even mode's last step onto the border or the line's own start).
+    step = 1.0 / 512
+    assert lengths.max() <= 2 * (maxlength + 2 * step)
+    assert lengths.max() > maxlength
+
+
+def test_unbroken_lines_grow_every_start_point_as_streamplots_do(axes_pair):
+    points = [(0.5, 1.0), (0.51, 1.0)]
+    broken = corvane.streamplot(axes_pair[0], X, Y, U, V, start_points=points)
+    unbroken = corvane.streamplot(axes_pair[1], X, Y, U, V, start_points=points, broken_streamlines=False)
+    assert 1 not in broken.placement.seed_origins
+    assert {0, 1} <= set(unbroken.placement.seed_origins)
 
 
 def test_progress_reports_every_streamline_and_places_the_same():

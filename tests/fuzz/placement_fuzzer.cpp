@@ -160,6 +160,8 @@ struct Case {
     IntegrationDirection direction = IntegrationDirection::both;
     std::vector<Point2> seeds;
     SeedClearance seed_clearance = SeedClearance::separating_distance;
+    std::optional<double> stop_distance;
+    std::optional<double> max_pass_length;
 
     PlacementSettings settings(bool first_streamline_only) const {
         return {.separating_distance = separating_distance,
@@ -169,6 +171,8 @@ struct Case {
                 .seeds = seeds,
                 .seed_clearance = seed_clearance,
                 .direction = direction,
+                .stop_distance = stop_distance,
+                .max_pass_length = max_pass_length,
                 .first_streamline_only = first_streamline_only};
     }
 };
@@ -280,6 +284,16 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
     }
     c.direction = static_cast<IntegrationDirection>(in.byte() % 3);
     for (int k = in.byte() % 9; k > 0; --k) c.seeds.push_back(user_seed(in, c.seeds, field.width(), field.height()));
+    // Read last, so that older inputs keep their meaning. Lines that run
+    // through others always get a length cap, as every caller gives them:
+    // without one a closed orbit winds to the safety bound, which is slow
+    // rather than wrong.
+    if (std::uint8_t const reach = in.byte(); reach & 1) {
+        c.stop_distance = (reach >> 1 & 3) * c.separating_distance / 4.0;
+        c.max_pass_length = (1 + (reach >> 3)) * c.separating_distance;
+    } else if (reach & 2) {
+        c.max_pass_length = (1 + (reach >> 3)) * c.separating_distance;
+    }
     StreamlineIntegrator const integrator(c.integration_step);
     // What the stepping run is compared with. The whole run itself is gone
     // before stepping starts: at the smallest distance each placement holds

@@ -98,7 +98,7 @@ def main():
     print(f"  512² unbroken: matplotlib {theirs:.3f}s, corvane {ours:.3f}s, {theirs / ours:.1f}x")
     for n in (512, 2048):
         x, y, u, v = field(n)
-        engine = min(corvane.place(u, v, x, y, mode="even", separating_distance=1 / 30)._run.placement_seconds
+        engine = min(corvane.place(u, v, x, y, mode="even", separating_distance=1 / 25)._run.placement_seconds
                      for _ in range(repeats))
         print(f"{n:>5}²: the engine's even placement at density 1 alone: {engine:.3f}s")
     for n, theirs, ours in lengths:

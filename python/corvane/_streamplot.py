@@ -14,8 +14,11 @@ from ._progress import placed_with_progress
 from ._style import (arrowheads, colour_norm, fast_paths, grids_at, head_collection, is_grid_array, link_colours,
                      set_widths, to_data)
 
-# streamplot's density 1 divides the domain into a 30 by 30 grid.
-_CELLS_PER_DENSITY = 30
+# streamplot's density 1 divides the domain into 30 by 30 cells, but its
+# lines end at cells already crossed and so lie about 1.2 cells apart: lines
+# 1/25 of a side apart draw as much line as its density 1 (the median over
+# uniform, vortex, saddle and turbulent flows at densities 0.5, 1 and 2).
+_LINES_PER_DENSITY = 25
 _ARROWSTYLES = ("-|>", "->")
 
 
@@ -44,13 +47,13 @@ def _density_pair(density):
 
 
 def density_distance(field, density):
-    """The separating distance of a streamplot density: the longer side of
-    streamplot's cells, max(width / (30 density_x), height / (30 density_y)),
-    so that density 1 on a square domain puts lines 1/30 of a side apart."""
+    """The separating distance of a streamplot density, max(width / (25
+    density_x), height / (25 density_y)): density 1 on a square domain puts
+    lines 1/25 of a side apart, as much line as streamplot draws."""
     dx, dy = _density_pair(density)
     width = float(field.x[-1] - field.x[0])
     height = float(field.y[-1] - field.y[0])
-    return max(width / (_CELLS_PER_DENSITY * dx), height / (_CELLS_PER_DENSITY * dy))
+    return max(width / (_LINES_PER_DENSITY * dx), height / (_LINES_PER_DENSITY * dy))
 
 
 def _check_reach(maxlength, integration_direction):
@@ -113,10 +116,10 @@ def streamplot(ax, x, y, u, v, density=1, linewidth=None, color=None, cmap=None,
         and increasing); NaN, NumPy masked elements or ``mask`` mask nodes,
         and xarray DataArrays are taken as `corvane.place` takes them.
     density: streamplot's closeness of lines, mapped to the separating
-        distance by one rule: density 1 divides the domain into 30 by 30
-        cells, and the lines are the longer side of a cell apart, so the
-        separating distance is max(width / (30 density_x), height /
-        (30 density_y)), density a number or a (density_x, density_y) pair.
+        distance by one rule, max(width / (25 density_x), height / (25
+        density_y)): density 1 on a square domain puts lines 1/25 of a side
+        apart, which draws about as much line as streamplot's density 1;
+        density a number or a (density_x, density_y) pair.
         ``separating_distance`` or ``separating_percent`` set it directly
         instead.
     linewidth, color: one width (points) and one colour, or arrays of the

@@ -33,9 +33,9 @@ def pixels_of(figure):
     return np.asarray(figure.canvas.buffer_rgba())[..., :3].astype(int)
 
 
-@pytest.mark.parametrize("density, distance", [(1, 3.0 / 30), (2, 3.0 / 60), ((1, 2), 3.0 / 30),
-                                               ((0.5, 4), 3.0 / 15), ((3, 0.5), 2.0 / 15)])
-def test_density_sets_the_separating_distance_by_the_longer_cell_side(axes_pair, density, distance):
+@pytest.mark.parametrize("density, distance", [(1, 3.0 / 25), (2, 3.0 / 50), ((1, 2), 3.0 / 25),
+                                               ((0.5, 4), 3.0 / 12.5), ((3, 0.5), 2.0 / 12.5)])
+def test_density_sets_the_separating_distance_by_one_rule(axes_pair, density, distance):
     result = corvane.streamplot(axes_pair[1], X, Y, U, V, density=density)
     assert result.placement.parameters["separating_distance"] == pytest.approx(distance)
 
@@ -232,7 +232,7 @@ def test_minlength_drops_short_lines_in_axes_units(axes_pair):
     ({"arrowstyle": "fancy"}, "arrowstyle 'fancy' is not supported"),
     ({"density": 0}, "density must be positive"),
     ({"density": (1, 2, 3)}, "density must be a number or a"),
-    ({"density": 100}, "density 100 gives lines 0.001 apart, out of the placement's range"),
+    ({"density": 100}, "density 100 gives lines 0.0012 apart, out of the placement's range"),
     ({"density": 2, "separating_percent": 2}, "give density or separating_distance"),
     ({"norm": LogNorm()}, "norm, vmin and vmax take a color array"),
     ({"color": np.ones((3, 3))}, r"color must have the shape of u, \(40, 60\)"),

@@ -59,6 +59,8 @@ struct StreamlinePlacement::EvenMode {
     // Whether the seed popped last lies beside a line: a stub from such a
     // seed is dropped rather than grown again, and the cavities fill its place.
     bool from_side_seed = false;
+    // Whether it lay across a gap (see gap_seeds).
+    bool from_gap_seed = false;
     // The distance between a line's key samples, as the last line was grown.
     double key_spacing = 0.0;
 
@@ -73,6 +75,7 @@ private:
     void grow_longest(RegularGridField const& field, StreamlineIntegrator const& integrator,
                       std::deque<Point2>& streamline_points, std::deque<VertexHandle>& streamline_vertices,
                       int sampling_step);
+    bool gap_closes_round(RegularGridField const& field, StreamlineIntegrator const& integrator) const;
     void trim_converging_ends(std::deque<Point2>& streamline_points, std::deque<VertexHandle>& streamline_vertices);
     double clearance_from_others(VertexHandle v, std::vector<VertexHandle> const& own) const;
     void undo_growing_streamline(std::deque<Point2>& streamline_points, std::deque<VertexHandle>& streamline_vertices);

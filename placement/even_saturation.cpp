@@ -86,6 +86,9 @@ constexpr double gap_seed_clearance = 0.7;
 // A line's ends are cut back to where it keeps this many separating
 // distances from other lines.
 constexpr double trim_clearance = 0.6;
+// A gap narrower than this many separating distances a separating distance
+// along the field either way from its seed (see gap_closes_round).
+constexpr double gap_probe_clearance = 0.55;
 // Cavities at least this many separating distances in radius are seeded
 // before the seeds beside lines.
 constexpr double wide_hole = 2.0;
@@ -214,6 +217,7 @@ bool StreamlinePlacement::EvenMode::pop_cavity(double radius) {
         if (e.on_border && clearance_at(e.centre, start) < engine.min_cavity_radius_) continue;
         engine.biggest_cavity_ = e;
         from_side_seed = false;
+        from_gap_seed = false;
         engine.seed_ = e.centre;
         engine.seed_face_ = f;
         return true;
@@ -228,11 +232,12 @@ bool StreamlinePlacement::EvenMode::pop_side_seed() {
         VertexHandle nearest = s.beside;
         double const needed = side_seed_clearance * engine.separating_distance_;
         double clearance = line_clearance_at(s.point, nearest, needed);
+        double const d = engine.separating_distance_;
         if (clearance < needed) {
-            // The walk stopped at the first vertex near enough: measure to
-            // the nearest.
-            clearance = clearance_at(s.point, nearest);
-            double const d = engine.separating_distance_;
+            // The walk stopped at the first vertex near enough, which is no
+            // nearer than the nearest: where that one may still leave a gap,
+            // measure to the nearest.
+            if (clearance >= gap_least_clearance * d) clearance = clearance_at(s.point, nearest);
             if (clearance >= gap_least_clearance * d) {
                 Point2 const p = s.beside->point;
                 double const across = 0.5 * (d + clearance) / d;
@@ -244,6 +249,7 @@ bool StreamlinePlacement::EvenMode::pop_side_seed() {
         engine.seed_ = s.point;
         engine.seed_face_ = nearest->face();
         from_side_seed = true;
+        from_gap_seed = false;
         return true;
     }
     return false;
@@ -261,9 +267,33 @@ bool StreamlinePlacement::EvenMode::pop_gap_seed() {
         engine.seed_ = s.point;
         engine.seed_face_ = nearest->face();
         from_side_seed = true;
+        from_gap_seed = true;
         return true;
     }
     return false;
+}
+
+// Most gaps narrow again within a separating distance either way, where a
+// line across them would stop at once: a stub, grown and taken back for
+// nothing. So a seed across a gap is passed over when, a separating
+// distance along the field both ways, the gap has closed to the stop
+// distance (or the way leaves the domain).
+bool StreamlinePlacement::EvenMode::gap_closes_round(RegularGridField const& field,
+                                                     StreamlineIntegrator const& integrator) const {
+    double const d = engine.separating_distance_;
+    auto const steps = static_cast<int>(std::ceil(d / integrator.step_length()));
+    VertexHandle near = engine.seed_face_->vertex(0);
+    for (bool const forward : {true, false}) {
+        Point2 p = engine.seed_;
+        bool inside = true;
+        for (int k = 0; k < steps && inside; ++k) {
+            Point2 const q = integrator.step(p, field, forward);
+            inside = field.is_in_domain(q) && !field.is_in_masked_cell(q) && !(q.x == p.x && q.y == p.y);
+            p = q;
+        }
+        if (inside && line_clearance_at(p, near, gap_probe_clearance * d) >= gap_probe_clearance * d) return false;
+    }
+    return true;
 }
 
 // Wide holes first, then the seeds beside the lines, so that lines follow
@@ -510,10 +540,16 @@ void StreamlinePlacement::EvenMode::grow_longest(RegularGridField const& field, 
     double const enough = stub_length * engine.separating_distance_;
     // A stub from a seed beside a line is dropped, and the next seed taken
     // in its stead, so that each call still grows one line.
+    auto next_seed = [&] {
+        while (pop_next_seed())
+            if (!from_gap_seed || !gap_closes_round(field, integrator)) return true;
+        return false;
+    };
+    if (from_gap_seed && gap_closes_round(field, integrator) && !next_seed()) return;
     double best_length = grow(engine.seed_, engine.seed_face_);
     while (best_length < enough && from_side_seed && cheap_to_take_back()) {
         undo_growing_streamline(streamline_points, streamline_vertices);
-        if (!pop_next_seed()) return;
+        if (!next_seed()) return;
         best_length = grow(engine.seed_, engine.seed_face_);
     }
     if (best_length >= enough || !cheap_to_take_back()) return;

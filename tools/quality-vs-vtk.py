@@ -126,7 +126,7 @@ def vtk(line_report, field, d, work):
     if os.path.exists(kept) and os.path.getmtime(kept) >= max(os.path.getmtime(field), os.path.getmtime(line_report)):
         with open(kept) as f:
             return json.load(f)
-    lines = os.path.join(work, "vtk-lines.txt")
+    lines = f"{os.path.splitext(field)[0]}-vtk-{d}.txt"
     run = subprocess.run(["/usr/bin/python3", "-c", VTK_SCRIPT, json.dumps({"field": field, "d": d, "lines": lines})],
                          capture_output=True, text=True)
     if run.returncode != 0:

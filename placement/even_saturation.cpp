@@ -77,11 +77,11 @@ constexpr std::size_t take_back_neighbours = 1024;
 constexpr double side_seed_spacing = 0.5;
 constexpr double side_seed_clearance = 0.9;
 // A side seed that finds another line nearer than that, but at least this
-// many separating distances away, lies in a gap of 1.5 to 1.9 separating
+// many separating distances away, lies in a gap of 1.45 to 1.9 separating
 // distances, where the lines on either side leave a band too wide for ideal
 // spacing; a seed half-way across it is taken, later, where it keeps this
 // clearance.
-constexpr double gap_least_clearance = 0.5;
+constexpr double gap_least_clearance = 0.45;
 constexpr double gap_seed_clearance = 0.7;
 // A line's ends are cut back to where it keeps this many separating
 // distances from other lines.

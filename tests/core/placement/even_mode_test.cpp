@@ -201,7 +201,7 @@ TEST(EvenMode, RingsRoundAVortexLieTheSeparatingDistanceApart) {
 // separating distance from other lines, so no line runs on beside another
 // at little more than the stop distance (once the 5 % quantile of spacing
 // lay at 0.52 and the density energy at 0.35 on the fan); where they
-// diverge, a gap of 1.5 to 1.9 distances takes a line half-way across it
+// diverge, a gap of 1.45 to 1.9 distances takes a line half-way across it
 // (once the saddle left 1 % of its points 0.73 distances from every line).
 Vector2 fan_out(double, double y) { return {1.0, (y - 256.0) / 256.0}; }
 

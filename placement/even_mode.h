@@ -56,11 +56,11 @@ struct StreamlinePlacement::EvenMode {
     // separating distance from their line, offered once the side seeds and
     // cavities run out.
     std::deque<SideSeed> gap_seeds;
-    // Whether the seed popped last lies beside a line: a stub from such a
-    // seed is dropped rather than grown again, and the cavities fill its place.
+    // Whether the seed popped last lies beside a line or across a gap: a
+    // stub from such a
+    // seed is dropped rather than grown again (or, when foreseen, never
+    // grown), and the cavities fill its place.
     bool from_side_seed = false;
-    // Whether it lay across a gap (see gap_seeds).
-    bool from_gap_seed = false;
     // The distance between a line's key samples, as the last line was grown.
     double key_spacing = 0.0;
 
@@ -75,7 +75,7 @@ private:
     void grow_longest(RegularGridField const& field, StreamlineIntegrator const& integrator,
                       std::deque<Point2>& streamline_points, std::deque<VertexHandle>& streamline_vertices,
                       int sampling_step);
-    bool gap_closes_round(RegularGridField const& field, StreamlineIntegrator const& integrator) const;
+    bool seed_gives_stub(RegularGridField const& field, StreamlineIntegrator const& integrator) const;
     void trim_converging_ends(std::deque<Point2>& streamline_points, std::deque<VertexHandle>& streamline_vertices);
     double clearance_from_others(VertexHandle v, std::vector<VertexHandle> const& own) const;
     void undo_growing_streamline(std::deque<Point2>& streamline_points, std::deque<VertexHandle>& streamline_vertices);

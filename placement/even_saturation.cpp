@@ -54,6 +54,7 @@
 
 #include "geometry/predicates.h"
 #include "placement/even_mode.h"
+#include "placement/pass_rules.h"
 
 namespace corvane {
 
@@ -86,9 +87,10 @@ constexpr double gap_seed_clearance = 0.7;
 // A line's ends are cut back to where it keeps this many separating
 // distances from other lines.
 constexpr double trim_clearance = 0.6;
-// A gap narrower than this many separating distances a separating distance
-// along the field either way from its seed (see gap_closes_round).
-constexpr double gap_probe_clearance = 0.55;
+// A seed beside a line or across a gap whose line, followed along the field
+// without inserting it, would measure less than this many separating
+// distances is passed over (see seed_gives_stub).
+constexpr double probe_least_length = 1.5;
 // Cavities at least this many separating distances in radius are seeded
 // before the seeds beside lines.
 constexpr double wide_hole = 2.0;
@@ -217,7 +219,6 @@ bool StreamlinePlacement::EvenMode::pop_cavity(double radius) {
         if (e.on_border && clearance_at(e.centre, start) < engine.min_cavity_radius_) continue;
         engine.biggest_cavity_ = e;
         from_side_seed = false;
-        from_gap_seed = false;
         engine.seed_ = e.centre;
         engine.seed_face_ = f;
         return true;
@@ -249,7 +250,6 @@ bool StreamlinePlacement::EvenMode::pop_side_seed() {
         engine.seed_ = s.point;
         engine.seed_face_ = nearest->face();
         from_side_seed = true;
-        from_gap_seed = false;
         return true;
     }
     return false;
@@ -267,33 +267,53 @@ bool StreamlinePlacement::EvenMode::pop_gap_seed() {
         engine.seed_ = s.point;
         engine.seed_face_ = nearest->face();
         from_side_seed = true;
-        from_gap_seed = true;
         return true;
     }
     return false;
 }
 
-// Most gaps narrow again within a separating distance either way, where a
-// line across them would stop at once: a stub, grown and taken back for
-// nothing. So a seed across a gap is passed over when, a separating
-// distance along the field both ways, the gap has closed to the stop
-// distance (or the way leaves the domain).
-bool StreamlinePlacement::EvenMode::gap_closes_round(RegularGridField const& field,
-                                                     StreamlineIntegrator const& integrator) const {
-    double const d = engine.separating_distance_;
-    auto const steps = static_cast<int>(std::ceil(d / integrator.step_length()));
-    VertexHandle near = engine.seed_face_->vertex(0);
+// A seed beside a line or across a gap often gives a stub: where the gap
+// narrows again within a separating distance either way, or next to a
+// centre of the flow, where the orbit turns by more than the sharpest turn
+// a line may take within a step or two (next to a focus every seed of the
+// rings round it gave one, each grown and taken back in turn, at a cost
+// that grows with the neighbours of its vertices). So the way a line from
+// the seed would take is followed along the field first, with no sample
+// inserted, each way until it comes within the stop distance of a line
+// (looked at every half separating distance), turns sharply, stalls or
+// leaves the domain; a seed whose ways add up to less than
+// `probe_least_length` separating distances is passed over.
+bool StreamlinePlacement::EvenMode::seed_gives_stub(RegularGridField const& field,
+                                                    StreamlineIntegrator const& integrator) const {
+    double const d = engine.separating_distance_, h = integrator.step_length();
+    auto const steps = std::max(1, static_cast<int>(std::ceil(0.5 * d / h)));
+    double const enough = probe_least_length * d;
+    double reach = 0.0;
     for (bool const forward : {true, false}) {
+        VertexHandle near = engine.seed_face_->vertex(0);
         Point2 p = engine.seed_;
-        bool inside = true;
-        for (int k = 0; k < steps && inside; ++k) {
-            Point2 const q = integrator.step(p, field, forward);
-            inside = field.is_in_domain(q) && !field.is_in_masked_cell(q) && !(q.x == p.x && q.y == p.y);
-            p = q;
+        Vector2 previous{0.0, 0.0};
+        bool ends = false;
+        for (double way = 0.0; !ends;) {
+            for (int k = 0; k < steps && !ends; ++k) {
+                Point2 const q = integrator.step(p, field, forward);
+                Vector2 const step = q - p;
+                ends = !field.is_in_domain(q) || field.is_in_masked_cell(q) || pass_rules::stalls(p, q) ||
+                       (k + way > 0.0 && pass_rules::turns_sharply(previous, step));
+                if (ends) break;
+                previous = step;
+                p = q;
+                way += h;
+            }
+            if (!ends && line_clearance_at(p, near, engine.stop_distance_) < engine.stop_distance_) {
+                way = std::max(0.0, way - 0.5 * d);
+                ends = true;
+            }
+            if (reach + way >= enough) return false;
+            if (ends) reach += way;
         }
-        if (inside && line_clearance_at(p, near, gap_probe_clearance * d) >= gap_probe_clearance * d) return false;
     }
-    return true;
+    return reach < enough;
 }
 
 // Wide holes first, then the seeds beside the lines, so that lines follow
@@ -542,10 +562,10 @@ void StreamlinePlacement::EvenMode::grow_longest(RegularGridField const& field, 
     // in its stead, so that each call still grows one line.
     auto next_seed = [&] {
         while (pop_next_seed())
-            if (!from_gap_seed || !gap_closes_round(field, integrator)) return true;
+            if (!from_side_seed || !seed_gives_stub(field, integrator)) return true;
         return false;
     };
-    if (from_gap_seed && gap_closes_round(field, integrator) && !next_seed()) return;
+    if (from_side_seed && seed_gives_stub(field, integrator) && !next_seed()) return;
     double best_length = grow(engine.seed_, engine.seed_face_);
     while (best_length < enough && from_side_seed && cheap_to_take_back()) {
         undo_growing_streamline(streamline_points, streamline_vertices);

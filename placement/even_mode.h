@@ -57,9 +57,8 @@ struct StreamlinePlacement::EvenMode {
     // cavities run out.
     std::deque<SideSeed> gap_seeds;
     // Whether the seed popped last lies beside a line or across a gap: a
-    // stub from such a
-    // seed is dropped rather than grown again (or, when foreseen, never
-    // grown), and the cavities fill its place.
+    // stub from such a seed is dropped rather than grown again (or, when
+    // foreseen, never grown), and the cavities fill its place.
     bool from_side_seed = false;
     // The distance between a line's key samples, as the last line was grown.
     double key_spacing = 0.0;

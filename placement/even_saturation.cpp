@@ -288,9 +288,13 @@ bool StreamlinePlacement::EvenMode::seed_gives_stub(RegularGridField const& fiel
     double const d = engine.separating_distance_, h = integrator.step_length();
     auto const steps = std::max(1, static_cast<int>(std::ceil(0.5 * d / h)));
     double const enough = probe_least_length * d;
+    // A finite corner of the seed's face, where the clearances' walks start:
+    // a seed next to the frame may have a face on the hull.
+    VertexHandle start = engine.seed_face_->vertex(0);
+    for (int i = 1; i < 3 && engine.triangulation_.is_infinite(start); ++i) start = engine.seed_face_->vertex(i);
     double reach = 0.0;
     for (bool const forward : {true, false}) {
-        VertexHandle near = engine.seed_face_->vertex(0);
+        VertexHandle near = start;
         Point2 p = engine.seed_;
         Vector2 previous{0.0, 0.0};
         bool ends = false;

@@ -52,8 +52,13 @@ struct StreamlinePlacement::EvenMode {
         VertexHandle beside;
     };
     std::deque<SideSeed> side_seeds;
-    // Whether the seed popped last lies beside a line: a stub from such a
-    // seed is dropped rather than grown again, and the cavities fill its place.
+    // Seeds half-way across the gaps that stayed too narrow for a seed a
+    // separating distance from their line, offered once the side seeds and
+    // cavities run out.
+    std::deque<SideSeed> gap_seeds;
+    // Whether the seed popped last lies beside a line or across a gap: a
+    // stub from such a seed is dropped rather than grown again (or, when
+    // foreseen, never grown), and the cavities fill its place.
     bool from_side_seed = false;
     // The distance between a line's key samples, as the last line was grown.
     double key_spacing = 0.0;
@@ -61,9 +66,17 @@ struct StreamlinePlacement::EvenMode {
 private:
     bool pop_cavity(double radius);
     bool pop_side_seed();
+    bool pop_gap_seed();
     bool queue_every_cavity();
     void queue_border_crossings(FaceHandle f, Point2 from, Point2 to, Point2 site);
     double clearance_at(Point2 q, VertexHandle& v, double enough = 0.0) const;
+    double line_clearance_at(Point2 q, VertexHandle& v, double enough) const;
+    void grow_longest(RegularGridField const& field, StreamlineIntegrator const& integrator,
+                      std::deque<Point2>& streamline_points, std::deque<VertexHandle>& streamline_vertices,
+                      int sampling_step);
+    bool seed_gives_stub(RegularGridField const& field, StreamlineIntegrator const& integrator) const;
+    void trim_converging_ends(std::deque<Point2>& streamline_points, std::deque<VertexHandle>& streamline_vertices);
+    double clearance_from_others(VertexHandle v, std::vector<VertexHandle> const& own) const;
     void undo_growing_streamline(std::deque<Point2>& streamline_points, std::deque<VertexHandle>& streamline_vertices);
     bool cheap_to_take_back() const;
 };

@@ -54,6 +54,7 @@
 
 #include "geometry/predicates.h"
 #include "placement/even_mode.h"
+#include "placement/pass_rules.h"
 
 namespace corvane {
 
@@ -76,6 +77,20 @@ constexpr std::size_t take_back_neighbours = 1024;
 // its seeds on its inner side.
 constexpr double side_seed_spacing = 0.5;
 constexpr double side_seed_clearance = 0.9;
+// A side seed that finds another line nearer than that, but at least this
+// many separating distances away, lies in a gap of 1.45 to 1.9 separating
+// distances, where the lines on either side leave a band too wide for ideal
+// spacing; a seed half-way across it is taken, later, where it keeps this
+// clearance.
+constexpr double gap_least_clearance = 0.45;
+constexpr double gap_seed_clearance = 0.7;
+// A line's ends are cut back to where it keeps this many separating
+// distances from other lines.
+constexpr double trim_clearance = 0.6;
+// A seed beside a line or across a gap whose line, followed along the field
+// without inserting it, would measure less than this many separating
+// distances is passed over (see seed_gives_stub).
+constexpr double probe_least_length = 1.5;
 // Cavities at least this many separating distances in radius are seeded
 // before the seeds beside lines.
 constexpr double wide_hole = 2.0;
@@ -135,6 +150,36 @@ double StreamlinePlacement::EvenMode::clearance_at(Point2 q, VertexHandle& v, do
     return std::sqrt(best);
 }
 
+// The same, measured to the lines through the nearest vertex rather than to
+// the vertex: the distance to the pieces between it and its neighbours no
+// farther than a line's vertices lie apart.
+double StreamlinePlacement::EvenMode::line_clearance_at(Point2 q, VertexHandle& v, double enough) const {
+    double const vertex = clearance_at(q, v, enough);
+    if (vertex < enough) return vertex;
+    double const piece = 1.5 * key_spacing;
+    FaceCirculator c = engine.triangulation_.faces_around(v);
+    if (c.empty()) return vertex;
+    double nearest = vertex * vertex;
+    FaceHandle const first = *c;
+    FaceHandle f = first;
+    Vector2 const to_q = q - v->point;
+    do {
+        int const i = next_index(f->index_of_vertex(v));
+        VertexHandle const u = f->vertex(i);
+        if (!engine.triangulation_.is_infinite(u)) {
+            Vector2 const along = u->point - v->point;
+            double const length_squared = squared_length(along);
+            double const t = (to_q.x * along.x + to_q.y * along.y) / length_squared;
+            if (length_squared <= piece * piece && t > 0.0 && t < 1.0) {
+                Vector2 const off{to_q.x - along.x * t, to_q.y - along.y * t};
+                nearest = std::min(nearest, squared_length(off));
+            }
+        }
+        f = f->neighbor(i);
+    } while (f != first);
+    return std::sqrt(nearest);
+}
+
 void StreamlinePlacement::EvenMode::queue_side_seeds(RegularGridField const& field,
                                                      std::deque<VertexHandle> const& streamline_vertices) {
     double const d = engine.separating_distance_;
@@ -187,7 +232,36 @@ bool StreamlinePlacement::EvenMode::pop_side_seed() {
         side_seeds.pop_front();
         VertexHandle nearest = s.beside;
         double const needed = side_seed_clearance * engine.separating_distance_;
-        double const clearance = clearance_at(s.point, nearest, needed);
+        double clearance = line_clearance_at(s.point, nearest, needed);
+        double const d = engine.separating_distance_;
+        if (clearance < needed) {
+            // The walk stopped at the first vertex near enough, which is no
+            // nearer than the nearest: where that one may still leave a gap,
+            // measure to the nearest.
+            if (clearance >= gap_least_clearance * d) clearance = clearance_at(s.point, nearest);
+            if (clearance >= gap_least_clearance * d) {
+                Point2 const p = s.beside->point;
+                double const across = 0.5 * (d + clearance) / d;
+                gap_seeds.push_back({{p.x + (s.point.x - p.x) * across, p.y + (s.point.y - p.y) * across}, s.beside});
+            }
+            continue;
+        }
+        engine.biggest_cavity_ = Cavity{nullptr, nullptr, nullptr, s.point, clearance};
+        engine.seed_ = s.point;
+        engine.seed_face_ = nearest->face();
+        from_side_seed = true;
+        return true;
+    }
+    return false;
+}
+
+bool StreamlinePlacement::EvenMode::pop_gap_seed() {
+    while (!gap_seeds.empty()) {
+        SideSeed const s = gap_seeds.front();
+        gap_seeds.pop_front();
+        VertexHandle nearest = s.beside;
+        double const needed = gap_seed_clearance * engine.separating_distance_;
+        double const clearance = line_clearance_at(s.point, nearest, needed);
         if (clearance < needed) continue;
         engine.biggest_cavity_ = Cavity{nullptr, nullptr, nullptr, s.point, clearance};
         engine.seed_ = s.point;
@@ -198,8 +272,57 @@ bool StreamlinePlacement::EvenMode::pop_side_seed() {
     return false;
 }
 
+// A seed beside a line or across a gap often gives a stub: where the gap
+// narrows again within a separating distance either way, or next to a
+// centre of the flow, where the orbit turns by more than the sharpest turn
+// a line may take within a step or two (next to a focus every seed of the
+// rings round it gave one, each grown and taken back in turn, at a cost
+// that grows with the neighbours of its vertices). So the way a line from
+// the seed would take is followed along the field first, with no sample
+// inserted, each way until it comes within the stop distance of a line
+// (looked at every half separating distance), turns sharply, stalls or
+// leaves the domain; a seed whose ways add up to less than
+// `probe_least_length` separating distances is passed over.
+bool StreamlinePlacement::EvenMode::seed_gives_stub(RegularGridField const& field,
+                                                    StreamlineIntegrator const& integrator) const {
+    double const d = engine.separating_distance_, h = integrator.step_length();
+    auto const steps = std::max(1, static_cast<int>(std::ceil(0.5 * d / h)));
+    double const enough = probe_least_length * d;
+    // A finite corner of the seed's face, where the clearances' walks start:
+    // a seed next to the frame may have a face on the hull.
+    VertexHandle start = engine.seed_face_->vertex(0);
+    for (int i = 1; i < 3 && engine.triangulation_.is_infinite(start); ++i) start = engine.seed_face_->vertex(i);
+    double reach = 0.0;
+    for (bool const forward : {true, false}) {
+        VertexHandle near = start;
+        Point2 p = engine.seed_;
+        Vector2 previous{0.0, 0.0};
+        bool ends = false;
+        for (double way = 0.0; !ends;) {
+            for (int k = 0; k < steps && !ends; ++k) {
+                Point2 const q = integrator.step(p, field, forward);
+                Vector2 const step = q - p;
+                ends = !field.is_in_domain(q) || field.is_in_masked_cell(q) || pass_rules::stalls(p, q) ||
+                       (k + way > 0.0 && pass_rules::turns_sharply(previous, step));
+                if (ends) break;
+                previous = step;
+                p = q;
+                way += h;
+            }
+            if (!ends && line_clearance_at(p, near, engine.stop_distance_) < engine.stop_distance_) {
+                way = std::max(0.0, way - 0.5 * d);
+                ends = true;
+            }
+            if (reach + way >= enough) return false;
+            if (ends) reach += way;
+        }
+    }
+    return reach < enough;
+}
+
 // Wide holes first, then the seeds beside the lines, so that lines follow
-// each other a separating distance apart, then the cavities that are left.
+// each other a separating distance apart, then the cavities that are left,
+// then the seeds across gaps.
 // A seed beside a line with nothing beyond it grows a line whose growing
 // end, next to the line and facing empty space, has a fan of neighbours that
 // reaches along that line as far as the space does, and inserting each
@@ -210,7 +333,7 @@ bool StreamlinePlacement::EvenMode::pop_side_seed() {
 bool StreamlinePlacement::EvenMode::pop_next_seed() {
     for (;;) {
         double const wide = std::max(wide_hole * engine.separating_distance_, widest_fan * key_spacing);
-        if (pop_cavity(wide) || pop_side_seed() || pop_cavity(0.0)) return true;
+        if (pop_cavity(wide) || pop_side_seed() || pop_cavity(0.0) || pop_gap_seed()) return true;
         if (!queue_every_cavity()) return false;
     }
 }
@@ -317,6 +440,118 @@ void StreamlinePlacement::EvenMode::grow_streamline(RegularGridField const& fiel
                                                     StreamlineIntegrator const& integrator,
                                                     std::deque<Point2>& streamline_points,
                                                     std::deque<VertexHandle>& streamline_vertices, int sampling_step) {
+    grow_longest(field, integrator, streamline_points, streamline_vertices, sampling_step);
+    trim_converging_ends(streamline_points, streamline_vertices);
+}
+
+// The distance from v to the other lines round it: to the nearest of its
+// neighbours that is not in `own` (sorted), or to the piece between two
+// such neighbours next to each other round v when they lie no farther
+// apart than a line's vertices do. With the vertices along a line about as
+// far apart as the separating distance is small, the nearest vertex alone
+// overstates the distance to its line by up to a third.
+double StreamlinePlacement::EvenMode::clearance_from_others(VertexHandle v,
+                                                            std::vector<VertexHandle> const& own) const {
+    FaceCirculator c = engine.triangulation_.faces_around(v);
+    if (c.empty()) return HUGE_VAL;
+    double const piece = 1.5 * key_spacing;
+    auto other = [&](VertexHandle u) {
+        return !engine.triangulation_.is_infinite(u) && !std::binary_search(own.begin(), own.end(), u);
+    };
+    double nearest = HUGE_VAL;
+    FaceHandle const first = *c;
+    FaceHandle f = first;
+    do {
+        int const i = next_index(f->index_of_vertex(v));
+        VertexHandle const u = f->vertex(i), w = f->vertex(next_index(i));
+        if (other(u)) {
+            Vector2 const to_u = v->point - u->point;
+            nearest = std::min(nearest, squared_length(to_u));
+            if (other(w)) {
+                Vector2 const along = w->point - u->point;
+                double const length_squared = squared_length(along);
+                double const t = (to_u.x * along.x + to_u.y * along.y) / length_squared;
+                if (length_squared <= piece * piece && t > 0.0 && t < 1.0) {
+                    Vector2 const off{to_u.x - along.x * t, to_u.y - along.y * t};
+                    nearest = std::min(nearest, squared_length(off));
+                }
+            }
+        }
+        f = f->neighbor(i);
+    } while (f != first);
+    return std::sqrt(nearest);
+}
+
+// Where lines converge, the stop distance lets a line run on beside its
+// neighbour at little more than half the separating distance, sometimes for
+// many separating distances, and the band of doubled density it leaves
+// weighs on the evenness more than the hole its absence would. So each end
+// of a new line is cut back to its last vertex that keeps `trim_clearance`
+// from every other line, as long as the rest stays longer than a stub; the
+// vertices cut go out of the triangulation again, and the hole beyond the
+// new end is left to the seeds of the lines still to come.
+void StreamlinePlacement::EvenMode::trim_converging_ends(std::deque<Point2>& streamline_points,
+                                                         std::deque<VertexHandle>& streamline_vertices) {
+    double const d = engine.separating_distance_;
+    std::size_t const n = streamline_vertices.size();
+    if (n < 4 || streamline_points.size() < 4) return;
+    // Rings and lines coming round to their start keep their ends.
+    if (squared_length(streamline_points.front() - streamline_points.back()) <= d * d) return;
+    // The seed stands twice in the list; a line grown one way only has no
+    // halves to cut.
+    std::size_t seed = n;
+    for (std::size_t k = 0; k + 1 < n; ++k)
+        if (streamline_vertices[k] == streamline_vertices[k + 1]) seed = k;
+    if (seed == n) return;
+    std::vector<VertexHandle> own = created_vertices;
+    std::sort(own.begin(), own.end());
+    double const keep = trim_clearance * d;
+    // The number of vertices to cut from the front (before the seed) and
+    // from the back (after it).
+    std::size_t front_cut = 0, back_cut = 0;
+    while (front_cut < seed && clearance_from_others(streamline_vertices[front_cut], own) < keep) ++front_cut;
+    while (back_cut + seed + 2 < n && clearance_from_others(streamline_vertices[n - 1 - back_cut], own) < keep)
+        ++back_cut;
+    if (front_cut == 0 && back_cut == 0) return;
+    // The points of the kept vertices.
+    auto index_of = [&](Point2 q, std::size_t from, bool forward) {
+        for (std::size_t k = from; k < streamline_points.size(); forward ? ++k : --k) {
+            if (streamline_points[k].x == q.x && streamline_points[k].y == q.y) return k;
+            if (!forward && k == 0) break;
+        }
+        return streamline_points.size();
+    };
+    std::size_t const first_point = front_cut > 0 ? index_of(streamline_vertices[front_cut]->point, 0, true) : 0;
+    std::size_t const last_point =
+        back_cut > 0 ? index_of(streamline_vertices[n - 1 - back_cut]->point, streamline_points.size() - 1, false)
+                     : streamline_points.size() - 1;
+    if (first_point >= streamline_points.size() || last_point >= streamline_points.size() || first_point >= last_point)
+        return;
+    double kept = 0.0;
+    for (std::size_t k = first_point + 1; k <= last_point; ++k)
+        kept += std::sqrt(squared_length(streamline_points[k] - streamline_points[k - 1]));
+    if (kept < stub_length * d) return;
+    // The cut points, sorted, to find the created vertices among them.
+    std::vector<Point2> cut(streamline_points.begin(), streamline_points.begin() + static_cast<long>(first_point));
+    cut.insert(cut.end(), streamline_points.begin() + static_cast<long>(last_point) + 1, streamline_points.end());
+    auto before = [](Point2 a, Point2 b) { return a.x < b.x || (a.x == b.x && a.y < b.y); };
+    std::sort(cut.begin(), cut.end(), before);
+    std::vector<VertexHandle> kept_created;
+    for (VertexHandle const v : created_vertices) {
+        auto const it = std::lower_bound(cut.begin(), cut.end(), v->point, before);
+        if (it != cut.end() && it->x == v->point.x && it->y == v->point.y) engine.triangulation_.remove(v);
+        else kept_created.push_back(v);
+    }
+    created_vertices.swap(kept_created);
+    streamline_points.erase(streamline_points.begin() + static_cast<long>(last_point) + 1, streamline_points.end());
+    streamline_points.erase(streamline_points.begin(), streamline_points.begin() + static_cast<long>(first_point));
+    streamline_vertices.erase(streamline_vertices.end() - static_cast<long>(back_cut), streamline_vertices.end());
+    streamline_vertices.erase(streamline_vertices.begin(), streamline_vertices.begin() + static_cast<long>(front_cut));
+}
+
+void StreamlinePlacement::EvenMode::grow_longest(RegularGridField const& field, StreamlineIntegrator const& integrator,
+                                                 std::deque<Point2>& streamline_points,
+                                                 std::deque<VertexHandle>& streamline_vertices, int sampling_step) {
     key_spacing = static_cast<double>(sampling_step + 1) * integrator.step_length();
     auto grow = [&](Point2 seed, FaceHandle hint) {
         created_vertices.clear();
@@ -329,10 +564,16 @@ void StreamlinePlacement::EvenMode::grow_streamline(RegularGridField const& fiel
     double const enough = stub_length * engine.separating_distance_;
     // A stub from a seed beside a line is dropped, and the next seed taken
     // in its stead, so that each call still grows one line.
+    auto next_seed = [&] {
+        while (pop_next_seed())
+            if (!from_side_seed || !seed_gives_stub(field, integrator)) return true;
+        return false;
+    };
+    if (from_side_seed && seed_gives_stub(field, integrator) && !next_seed()) return;
     double best_length = grow(engine.seed_, engine.seed_face_);
     while (best_length < enough && from_side_seed && cheap_to_take_back()) {
         undo_growing_streamline(streamline_points, streamline_vertices);
-        if (!pop_next_seed()) return;
+        if (!next_seed()) return;
         best_length = grow(engine.seed_, engine.seed_face_);
     }
     if (best_length >= enough || !cheap_to_take_back()) return;

@@ -19,10 +19,12 @@ namespace {
 constexpr int max_seed_draws = 10000;
 
 // Seeds still need an empty circle of the smallest cavity radius, but a
-// growing line may run on to half the separating distance from its
-// neighbours: lines that stop as soon as they reach the seeding distance stop
-// short of each other and leave gaps too narrow to seed.
-constexpr double even_stop_fraction = 0.5;
+// growing line may run on to a little more than half the separating distance
+// from its neighbours: lines that stop as soon as they reach the seeding
+// distance stop short of each other and leave gaps too narrow to seed, and
+// lines that run on to half of it, where they converge, leave bands of
+// doubled density (see EvenMode::trim_converging_ends).
+constexpr double even_stop_fraction = 0.55;
 
 }  // namespace
 

@@ -17,7 +17,9 @@ seed at the domain centre (moved by d along x where the field vanishes
 there), the image's origin shifted by an offset in [0, d) that keeps the
 domain's edges a unit from a multiple of d (the filter bins points in cells
 of size d without a range check) and the offset taken off its output again.
-The two halves it returns for each seed are joined into one line.
+The two halves it returns for each seed are joined into one line. VTK's
+figures are kept in the work directory (FIELD-vtk-D.json) and used again
+while they are newer than the field and the line report.
 
 VTK traces every closed loop twice; its length is counted once:
 len1 = mean_len x (1 - self_close). The even mode misses a target when
@@ -117,13 +119,23 @@ def corvane(place, field, d, mode):
 
 
 def vtk(line_report, field, d, work):
-    lines = os.path.join(work, "vtk-lines.txt")
+    """VTK's figures, kept in the work directory beside the field: the
+    filter is the slow part of a run and its answer depends on nothing
+    this tree builds but the line report."""
+    kept = f"{os.path.splitext(field)[0]}-vtk-{d}.json"
+    if os.path.exists(kept) and os.path.getmtime(kept) >= max(os.path.getmtime(field), os.path.getmtime(line_report)):
+        with open(kept) as f:
+            return json.load(f)
+    lines = f"{os.path.splitext(field)[0]}-vtk-{d}.txt"
     run = subprocess.run(["/usr/bin/python3", "-c", VTK_SCRIPT, json.dumps({"field": field, "d": d, "lines": lines})],
                          capture_output=True, text=True)
     if run.returncode != 0:
         return None
     out = subprocess.run([line_report, field, str(d), lines], capture_output=True, text=True, check=True)
-    return figures(out.stdout)
+    result = figures(out.stdout)
+    with open(kept, "w") as f:
+        json.dump(result, f)
+    return result
 
 
 def missed(even, peer):

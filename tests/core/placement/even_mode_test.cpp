@@ -195,6 +195,35 @@ TEST(EvenMode, RingsRoundAVortexLieTheSeparatingDistanceApart) {
     EXPECT_LE(report.density_energy, 0.05);
 }
 
+// Lines that converge and diverge: the flow fanning out from the middle of
+// the domain, y - 256 growing by e across it, and the saddle example. Where
+// lines converge, a line's end is cut back to where it keeps 0.6 of the
+// separating distance from other lines, so no line runs on beside another
+// at little more than the stop distance (once the 5 % quantile of spacing
+// lay at 0.52 and the density energy at 0.35 on the fan); where they
+// diverge, a gap of 1.45 to 1.9 distances takes a line half-way across it
+// (once the saddle left 1 % of its points 0.73 distances from every line).
+Vector2 fan_out(double, double y) { return {1.0, (y - 256.0) / 256.0}; }
+
+TEST(EvenMode, ConvergingAndDivergingLinesKeepTheirSpacing) {
+    VecReadResult const saddle = read_vec_file(testing::example_path("saddle.vec"));
+    ASSERT_TRUE(saddle) << saddle.error;
+    RegularGridField const fan = testing::sampled_field(65, 65, fan_out);
+    struct Case {
+        char const* name;
+        RegularGridField const& field;
+        double d;
+    } const cases[] = {{"fan", fan, 12.0}, {"fan", fan, 6.0}, {"saddle", *saddle.field, 12.0}};
+    for (Case const& k : cases) {
+        std::vector<Streamline> const streamlines = testing::sound_placement(k.field, {k.d, 1.0, 1, 1.0, even});
+        QualityReport const report = quality_report(streamlines, k.field, k.d);
+        EXPECT_GE(report.sp_p5, 0.58) << k.name << " d " << k.d;
+        EXPECT_LE(report.cov_max, 1.0) << k.name << " d " << k.d;
+        EXPECT_LE(report.cov_p99, 0.65) << k.name << " d " << k.d;
+        EXPECT_LE(report.density_energy, 0.25) << k.name << " d " << k.d;
+    }
+}
+
 // A cellular flow sampled every 0.1 units, one sample a key sample, at the
 // largest separating distance: its closed orbits carry thousands of
 // vertices, so every vertex of a stub near them has hundreds or thousands of

@@ -1,8 +1,10 @@
 #include <cmath>
 #include <cstring>
+#include <initializer_list>
 #include <iterator>
 #include <limits>
 #include <random>
+#include <sstream>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -87,33 +89,49 @@ InCircleRounded in_circle_terms_one_by_one(Point2 p, Point2 q, Point2 r, Point2 
 // them passes on depends on the operands' order, and no decision sees it.
 bool same_double(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0 || (std::isnan(a) && std::isnan(b)); }
 
+// Placement-like coordinates with fractions, tiny and huge ones, and the
+// special values, so that rounding, underflow and overflow all occur.
+class AnyCoordinate {
+public:
+    double operator()() {
+        static constexpr double special[] = {0.0, -0.0, 1.0, 512.0, 1e-300, -1e300, 1e200, inf, -inf, nan, 0.1, 3.0};
+        switch (random_() % 4) {
+        case 0: return std::ldexp(static_cast<double>(random_() >> 11), -53) * 600.0 - 50.0;
+        case 1: return std::ldexp(static_cast<double>(random_() >> 11), -53 - static_cast<int>(random_() % 80));
+        case 2: return special[random_() % std::size(special)];
+        default: return static_cast<double>(static_cast<int>(random_() % 9)) * 0.5;
+        }
+    }
+    Point2 point() {
+        double const x = (*this)();
+        return {x, (*this)()};
+    }
+
+private:
+    static constexpr double inf = std::numeric_limits<double>::infinity();
+    static constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+    std::mt19937_64 random_{20270101};
+};
+
+std::string points_text(std::initializer_list<Point2> points) {
+    std::ostringstream text;
+    text.precision(17);
+    for (Point2 const& p : points) text << " (" << p.x << ", " << p.y << ")";
+    return text.str();
+}
+
 // in_circle_rounded takes its terms two at a time; each must be the double
 // of the formula term by term, the sign of a zero included, since the
 // triangulation, and so every placed point, depends on them.
 TEST(InCircleRounded, GivesTheFormulasDoublesBitForBit) {
-    std::mt19937_64 random(20270101);
-    double const inf = std::numeric_limits<double>::infinity();
-    double const nan = std::numeric_limits<double>::quiet_NaN();
-    // Placement-like coordinates with fractions, tiny and huge ones, and
-    // the special values, so that rounding, underflow and overflow all occur.
-    double const special[] = {0.0, -0.0, 1.0, 512.0, 1e-300, -1e300, 1e200, inf, -inf, nan, 0.1, 3.0};
-    auto coordinate = [&]() {
-        switch (random() % 4) {
-        case 0: return std::ldexp(static_cast<double>(random() >> 11), -53) * 600.0 - 50.0;
-        case 1: return std::ldexp(static_cast<double>(random() >> 11), -53 - static_cast<int>(random() % 80));
-        case 2: return special[random() % std::size(special)];
-        default: return static_cast<double>(static_cast<int>(random() % 9)) * 0.5;
-        }
-    };
+    AnyCoordinate coordinate;
     for (int k = 0; k < 20000; ++k) {
-        Point2 const p{coordinate(), coordinate()}, q{coordinate(), coordinate()};
-        Point2 const r{coordinate(), coordinate()}, t{coordinate(), coordinate()};
+        Point2 const p = coordinate.point(), q = coordinate.point(), r = coordinate.point(), t = coordinate.point();
         InCircleRounded const paired = in_circle_rounded(p, q, r, t);
         InCircleRounded const single = in_circle_terms_one_by_one(p, q, r, t);
         ASSERT_TRUE(same_double(paired.x, single.x) && same_double(paired.y, single.y) &&
                     same_double(paired.bound, single.bound))
-            << "case " << k << ": (" << p.x << ", " << p.y << ") (" << q.x << ", " << q.y << ") (" << r.x << ", " << r.y
-            << ") (" << t.x << ", " << t.y << ")";
+            << points_text({p, q, r, t});
     }
 }
 

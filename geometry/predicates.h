@@ -132,8 +132,10 @@ inline DoublePair absolute(DoublePair v) {
 // a * b and c * d: each pair of them is computed at once, x (a * b) in the
 // first lane and y (c * d) in the second, from the points' differences taken
 // as pairs of their two coordinates. Delaunay repair spends most of its
-// arithmetic here, and the pairs take half its instructions; every lane
-// rounds as the scalar formula does, so x, y and the bound are its doubles:
+// arithmetic here, and the pairs halve the floating-point operations of
+// each test (a ninth of the repair's instructions); every lane rounds as the
+// scalar formula does, so x, y and the bound are its doubles (a NaN may
+// carry another payload, which no comparison sees):
 //   x = (qp.x * rp.y - qp.y * rp.x) * (tp.x * (t.x - q.x) + tp.y * (t.y - q.y))
 //   y = (qp.x * tp.y - qp.y * tp.x) * (rp.x * (r.x - q.x) + rp.y * (r.y - q.y))
 //   a = |qp.x * rp.y| + |qp.y * rp.x|,  b = |tp.x * (t.x - q.x)| + |tp.y * (t.y - q.y)|

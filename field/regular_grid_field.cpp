@@ -12,14 +12,6 @@ namespace corvane {
 
 namespace {
 
-// The bilinear blend of one component over a grid cell: along x on the
-// cell's bottom and top rows, then between those two along y.
-double blend(double s00, double s10, double s01, double s11, double tx, double ty) {
-    double const bottom = s00 + tx * (s10 - s00);
-    double const top = s01 + tx * (s11 - s01);
-    return bottom + ty * (top - bottom);
-}
-
 // The direction of v when the plain formula would lose it: v.x² + v.y²
 // underflows (tiny samples, say 1e-200, would give an infinite k and send the
 // streamline out of the domain) or overflows (huge samples would give k = 0 and
@@ -101,18 +93,6 @@ void RegularGridField::set_reciprocals() {
     height_reciprocal_ = exact_reciprocal(height_);
 }
 
-namespace {
-
-// The cell that holds grid coordinate g on an axis of n nodes. On the right
-// and top borders it is the cell before the border, so that column i + 1
-// (row j + 1) stays inside the grid: there tx (ty) is 1.
-std::int32_t cell_index(double g, std::int32_t n) {
-    std::int32_t const i = static_cast<std::int32_t>(g);
-    return i >= n - 1 ? n - 2 : i;
-}
-
-}  // namespace
-
 bool RegularGridField::in_masked_node_cell(Point2 p) const {
     if (!is_in_domain(p)) return false;
     double const gx = grid_coordinate(p.x, width_, width_reciprocal_, x_samples_);
@@ -179,31 +159,6 @@ Vector2 RegularGridField::direction_off_scale(std::size_t k, double tx, double t
         vy = blend(s00.y * 0.25, s10.y * 0.25, s01.y * 0.25, s11.y * 0.25, tx, ty);
     }
     return rescaled_direction(vx, vy);
-}
-
-Vector2 RegularGridField::direction_at(Point2 p) const {
-    double const gx = grid_coordinate(p.x, width_, width_reciprocal_, x_samples_);
-    double const gy = grid_coordinate(p.y, height_, height_reciprocal_, y_samples_);
-    std::int32_t const i = cell_index(gx, x_samples_);
-    std::int32_t const j = cell_index(gy, y_samples_);
-    double const tx = gx - static_cast<double>(i);
-    double const ty = gy - static_cast<double>(j);
-
-    std::size_t const row = static_cast<std::size_t>(x_samples_);
-    std::size_t const k = static_cast<std::size_t>(j) * row + static_cast<std::size_t>(i);
-    Vector2 const s00 = samples_[k];
-    Vector2 const s10 = samples_[k + 1];
-    Vector2 const s01 = samples_[k + row];
-    Vector2 const s11 = samples_[k + row + 1];
-
-    double const vx = blend(s00.x, s10.x, s01.x, s11.x, tx, ty);
-    double const vy = blend(s00.y, s10.y, s01.y, s11.y, tx, ty);
-    double const squared = vx * vx + vy * vy;
-    if (squared >= DBL_MIN && squared <= DBL_MAX) [[likely]] {
-        double const k_inv = 1.0 / std::sqrt(squared);
-        return {vx * k_inv, vy * k_inv};
-    }
-    return direction_off_scale(k, tx, ty);
 }
 
 std::size_t RegularGridField::fill_gaps(std::int32_t widest) {

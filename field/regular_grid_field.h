@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cfloat>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -55,6 +57,9 @@ public:
     // weights renormalised to sum to 1, which keeps the direction continuous
     // across every cell border; in a masked node's cell (is_in_masked_cell)
     // the direction is NaN.
+    // Defined below, inline: the integrator chains two lookups a step, each
+    // on the other's result, and a call handed the vector back through the
+    // stack, a store and two reloads on that chain twice a step.
     Vector2 direction_at(Point2 p) const;
 
     // Closed domain test; a NaN coordinate is outside.
@@ -125,6 +130,20 @@ private:
         double const fraction = reciprocal != 0.0 ? g * reciprocal : g / side;
         return fraction * static_cast<double>(samples - 1);
     }
+    // The cell that holds grid coordinate g on an axis of n nodes. On the
+    // right and top borders it is the cell before the border, so that column
+    // i + 1 (row j + 1) stays inside the grid: there tx (ty) is 1.
+    static std::int32_t cell_index(double g, std::int32_t n) {
+        std::int32_t const i = static_cast<std::int32_t>(g);
+        return i >= n - 1 ? n - 2 : i;
+    }
+    // The bilinear blend of one component over a grid cell: along x on the
+    // cell's bottom and top rows, then between those two along y.
+    static double blend(double s00, double s10, double s01, double s11, double tx, double ty) {
+        double const bottom = s00 + tx * (s10 - s00);
+        double const top = s01 + tx * (s11 - s01);
+        return bottom + ty * (top - bottom);
+    }
     // direction_at where the blend's squared length is not a normal double
     // (zero, tiny, huge or not finite), in the cell from sample k.
     [[gnu::noinline]] Vector2 direction_off_scale(std::size_t k, double tx, double ty) const;
@@ -142,6 +161,31 @@ private:
     bool has_frame_ = false;
     std::vector<std::uint8_t> node_mask_;
 };
+
+[[gnu::always_inline]] inline Vector2 RegularGridField::direction_at(Point2 p) const {
+    double const gx = grid_coordinate(p.x, width_, width_reciprocal_, x_samples_);
+    double const gy = grid_coordinate(p.y, height_, height_reciprocal_, y_samples_);
+    std::int32_t const i = cell_index(gx, x_samples_);
+    std::int32_t const j = cell_index(gy, y_samples_);
+    double const tx = gx - static_cast<double>(i);
+    double const ty = gy - static_cast<double>(j);
+
+    std::size_t const row = static_cast<std::size_t>(x_samples_);
+    std::size_t const k = static_cast<std::size_t>(j) * row + static_cast<std::size_t>(i);
+    Vector2 const s00 = samples_[k];
+    Vector2 const s10 = samples_[k + 1];
+    Vector2 const s01 = samples_[k + row];
+    Vector2 const s11 = samples_[k + row + 1];
+
+    double const vx = blend(s00.x, s10.x, s01.x, s11.x, tx, ty);
+    double const vy = blend(s00.y, s10.y, s01.y, s11.y, tx, ty);
+    double const squared = vx * vx + vy * vy;
+    if (squared >= DBL_MIN && squared <= DBL_MAX) [[likely]] {
+        double const k_inv = 1.0 / std::sqrt(squared);
+        return {vx * k_inv, vy * k_inv};
+    }
+    return direction_off_scale(k, tx, ty);
+}
 
 // Result of reading a .vec file: a complete field, or a message naming the
 // file and what is wrong with it. The reader never throws for bad content.

@@ -28,7 +28,9 @@ public:
 
     // p must lie in the closed domain. When the half step leaves the domain
     // (or is NaN) that midpoint is returned; the full step is not tested.
-    Point2 step(Point2 p, RegularGridField const& field, bool forward) const {
+    // Inlined with both lookups, so that a growing line's chain of steps
+    // keeps its points in registers from one lookup to the next.
+    [[gnu::always_inline]] Point2 step(Point2 p, RegularGridField const& field, bool forward) const {
         Vector2 const v = field.direction_at(p);
         Point2 const mid = EulerIntegrator::euler_step(p, step_length_ * 0.5, v, forward);
         if (!field.is_in_domain(mid)) return mid;

@@ -232,7 +232,7 @@ VertexHandle DelaunayTriangulation::extend_affine_hull(Point2 p) {
     return v;
 }
 
-int DelaunayTriangulation::in_circle_near_tie(FaceHandle f, Point2 const& p) {
+int DelaunayTriangulation::in_circle_near_tie(FaceHandle f, Point2 p) {
     return in_circle(f->vertex(0)->point, f->vertex(1)->point, f->vertex(2)->point, p);
 }
 

@@ -93,7 +93,7 @@ private:
     // flip (the flip's stores could, for all the compiler knows, change it).
     static int circle_side(FaceHandle f, Point2 p, VertexHandle infinite);
     // in_circle for the finite face f, out of line: see circle_side.
-    [[gnu::noinline]] static int in_circle_near_tie(FaceHandle f, Point2 const& p);
+    [[gnu::noinline]] static int in_circle_near_tie(FaceHandle f, Point2 p);
     VertexHandle only_finite_vertex() const;
 
     bool removal_lowers_dimension(VertexHandle v) const;

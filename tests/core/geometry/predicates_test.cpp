@@ -1,5 +1,10 @@
 #include <cmath>
+#include <cstring>
+#include <initializer_list>
+#include <iterator>
 #include <limits>
+#include <random>
+#include <sstream>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -67,6 +72,68 @@ INSTANTIATE_TEST_SUITE_P(
                     // A vertex of the triangle is on its own circle.
                     InCircleCase{"vertex_of_the_triangle", {0, 0}, {1, 0}, {0, 1}, {1, 0}, 0}),
     [](auto const& info) { return std::string(info.param.name); });
+
+// The formula's rounded terms evaluated one double at a time, as written.
+InCircleRounded in_circle_terms_one_by_one(Point2 p, Point2 q, Point2 r, Point2 t) {
+    Vector2 const qp = q - p, rp = r - p, tp = t - p;
+    double const x = (qp.x * rp.y - qp.y * rp.x) * (tp.x * (t.x - q.x) + tp.y * (t.y - q.y));
+    double const y = (qp.x * tp.y - qp.y * tp.x) * (rp.x * (r.x - q.x) + rp.y * (r.y - q.y));
+    double const a = std::fabs(qp.x * rp.y) + std::fabs(qp.y * rp.x);
+    double const b = std::fabs(tp.x * (t.x - q.x)) + std::fabs(tp.y * (t.y - q.y));
+    double const c = std::fabs(qp.x * tp.y) + std::fabs(qp.y * tp.x);
+    double const d = std::fabs(rp.x * (r.x - q.x)) + std::fabs(rp.y * (r.y - q.y));
+    return {x, y, detail::in_circle_error_bound * (a * b + c * d)};
+}
+
+// The same double, or both not a number: which NaN an operation on two of
+// them passes on depends on the operands' order, and no decision sees it.
+bool same_double(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0 || (std::isnan(a) && std::isnan(b)); }
+
+// Placement-like coordinates with fractions, tiny and huge ones, and the
+// special values, so that rounding, underflow and overflow all occur.
+class AnyCoordinate {
+public:
+    double operator()() {
+        static constexpr double special[] = {0.0, -0.0, 1.0, 512.0, 1e-300, -1e300, 1e200, inf, -inf, nan, 0.1, 3.0};
+        switch (random_() % 4) {
+        case 0: return std::ldexp(static_cast<double>(random_() >> 11), -53) * 600.0 - 50.0;
+        case 1: return std::ldexp(static_cast<double>(random_() >> 11), -53 - static_cast<int>(random_() % 80));
+        case 2: return special[random_() % std::size(special)];
+        default: return static_cast<double>(static_cast<int>(random_() % 9)) * 0.5;
+        }
+    }
+    Point2 point() {
+        double const x = (*this)();
+        return {x, (*this)()};
+    }
+
+private:
+    static constexpr double inf = std::numeric_limits<double>::infinity();
+    static constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+    std::mt19937_64 random_{20270101};
+};
+
+std::string points_text(std::initializer_list<Point2> points) {
+    std::ostringstream text;
+    text.precision(17);
+    for (Point2 const& p : points) text << " (" << p.x << ", " << p.y << ")";
+    return text.str();
+}
+
+// in_circle_rounded takes its terms two at a time; each must be the double
+// of the formula term by term, the sign of a zero included, since the
+// triangulation, and so every placed point, depends on them.
+TEST(InCircleRounded, GivesTheFormulasDoublesBitForBit) {
+    AnyCoordinate coordinate;
+    for (int k = 0; k < 20000; ++k) {
+        Point2 const p = coordinate.point(), q = coordinate.point(), r = coordinate.point(), t = coordinate.point();
+        InCircleRounded const paired = in_circle_rounded(p, q, r, t);
+        InCircleRounded const single = in_circle_terms_one_by_one(p, q, r, t);
+        ASSERT_TRUE(same_double(paired.x, single.x) && same_double(paired.y, single.y) &&
+                    same_double(paired.bound, single.bound))
+            << points_text({p, q, r, t});
+    }
+}
 
 // --- circumcentre and circumradius_squared ----------------------------------
 

@@ -120,7 +120,7 @@ struct StreamlinePlacement::Pass {
     // (it would pass within a quarter of d), and running on into the line's
     // own direction there, after at least 2 d of line. The line's vertices
     // near that end then do not stop it, so that a closed orbit closes
-    // instead of stopping half a separating distance short of its start.
+    // instead of stopping the stop distance short of its start.
     bool comes_round(Point2 g, Vector2 direction) const {
         if (points.size() < 3) return false;
         double const d = engine.separating_distance_;
@@ -240,7 +240,7 @@ struct StreamlinePlacement::Pass {
     // only while the vertices along lines lie closer together than the stop
     // distance: a point half-way between two vertices of a neighbouring line
     // sits on no circle smaller than their spacing. The even mode stops lines
-    // at half the separating distance, often less than that spacing, so it
+    // a little over half the separating distance, often less than that spacing, so it
     // also takes the distance to the nearest neighbouring vertex that is not
     // one of the line's own last few (which lie one spacing apart by nature).
     double clearance(VertexHandle v) const {

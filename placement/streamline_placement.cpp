@@ -30,6 +30,10 @@ constexpr double even_stop_fraction = 0.55;
 
 double default_saturation_ratio(PlacementMode mode) { return mode == PlacementMode::even ? 1.0 : 1.6; }
 
+double default_stop_distance(PlacementMode mode, double separating_distance) {
+    return mode == PlacementMode::even ? even_stop_fraction * separating_distance : separating_distance;
+}
+
 StreamlinePlacement::StreamlinePlacement(RegularGridField const& field, StreamlineIntegrator const& integrator,
                                          double separating_distance, double saturation_ratio, int sampling_step,
                                          bool first_streamline_only)
@@ -47,8 +51,7 @@ StreamlinePlacement::StreamlinePlacement(RegularGridField const& field, Streamli
       separating_distance_(settings.separating_distance),
       saturation_ratio_(settings.saturation_ratio.value_or(default_saturation_ratio(settings.mode))),
       min_cavity_radius_(separating_distance_ * saturation_ratio_),
-      stop_distance_(settings.stop_distance.value_or(
-          mode_ == PlacementMode::even ? even_stop_fraction * separating_distance_ : separating_distance_)),
+      stop_distance_(settings.stop_distance.value_or(default_stop_distance(mode_, separating_distance_))),
       user_seeds_(settings.seeds),
       seed_clearance_(settings.seed_clearance),
       seed_outcomes_(settings.seeds.size(), SeedOutcome::pending),

@@ -31,6 +31,10 @@ enum class PlacementMode { classic, even };
 // even, where no empty circle wider than the separating distance may remain.
 double default_saturation_ratio(PlacementMode mode);
 
+// How near a growing line comes to others before it stops, by default: the
+// separating distance in classic mode, a little over half of it in even mode.
+double default_stop_distance(PlacementMode mode, double separating_distance);
+
 // Which way streamlines grow from their seeds: both ways (the placement as
 // it always was), only along the field, or only against it.
 enum class IntegrationDirection { both, forward, backward };
@@ -67,8 +71,8 @@ struct PlacementSettings {
     SeedClearance seed_clearance = SeedClearance::separating_distance;
     IntegrationDirection direction = IntegrationDirection::both;
     // How near a growing line may come to the lines placed and to its own
-    // earlier part before it stops; unset: the mode's own (the separating
-    // distance in classic mode, half of it in even mode). 0 lets lines run
+    // earlier part before it stops; unset: the mode's own,
+    // default_stop_distance(mode, separating_distance). 0 lets lines run
     // through others to the border, the coast, a zero of the flow or the
     // length cap; seeds keep the separating distance all the same.
     std::optional<double> stop_distance = std::nullopt;

@@ -51,7 +51,7 @@ TEST(LineReach, TheModesOwnStopDistanceGivenChangesNothing) {
     for (PlacementMode const mode : {PlacementMode::classic, PlacementMode::even}) {
         PlacementSettings settings{.separating_distance = 16.0, .mode = mode};
         std::vector<Streamline> const own = placed(field, settings);
-        settings.stop_distance = mode == PlacementMode::even ? 8.0 : 16.0;
+        settings.stop_distance = default_stop_distance(mode, 16.0);
         EXPECT_EQ(testing::streamline_difference(placed(field, settings), own), "");
         // A cap no pass reaches changes nothing either.
         settings.max_pass_length = 1e6;
@@ -67,12 +67,15 @@ TEST(LineReach, LinesWithoutAStopDistanceRunPastOthersAndSeedsKeepTheirDistance)
         settings.stop_distance = 0.0;
         settings.max_pass_length = 2048.0;
         std::vector<Streamline> const unbroken = placed(field, settings);
-        // Broken lines stop half a distance from others in even mode (a
-        // ring closing a little nearer), near a whole one in classic mode.
+        // Broken lines stop a little over half a distance from others in
+        // even mode (a ring closing a little nearer), near a whole one in
+        // classic mode.
         EXPECT_GT(closest_approach(broken), mode == PlacementMode::even ? 0.25 * 24.0 : 0.6 * 24.0);
         EXPECT_LT(closest_approach(unbroken), 0.25 * 24.0);
-        // Seeds still at the separating distance from the longer lines: fewer lines.
-        EXPECT_LT(unbroken.size(), broken.size());
+        // Seeds still at the separating distance from the longer lines:
+        // fewer lines. (The even mode also seeds narrower gaps half-way
+        // across, and lines that cross leave many of those.)
+        if (mode == PlacementMode::classic) EXPECT_LT(unbroken.size(), broken.size());
         double longest_broken = 0.0, longest_unbroken = 0.0;
         for (Streamline const& line : broken) longest_broken = std::max(longest_broken, length_of(line));
         for (Streamline const& line : unbroken) longest_unbroken = std::max(longest_unbroken, length_of(line));

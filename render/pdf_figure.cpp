@@ -42,6 +42,13 @@ using detail::Stretch;
 // Path coordinates are integers in these parts of a point.
 constexpr double parts_per_point = 100.0;
 
+// libdeflate's level for the magnitude's pictures: a raster of the
+// colormap's 256 colours in long runs deflates to two thirds of what the
+// fastest level leaves, in twice its time, which is a few hundredths of a
+// second for the 2.4 million pixels of a 1600-pixel figure; higher levels
+// gain a few per cent more for as much time again.
+constexpr int image_level = 4;
+
 class PdfPainter {
 public:
     PdfPainter(Figure const& figure, detail::PagePdf& pdf)
@@ -144,26 +151,27 @@ private:
     }
 
     // The magnitude raster as an image XObject, its alpha as a soft mask
-    // where some pixels are transparent (the land); the image's name.
+    // where some pixels are transparent (the land); the image's object.
     int image(cairo_surface_t* raster) {
         cairo_surface_flush(raster);
         int const columns = cairo_image_surface_get_width(raster);
         int const rows = cairo_image_surface_get_height(raster);
         int const stride = cairo_image_surface_get_stride(raster);
         unsigned char const* data = cairo_image_surface_get_data(raster);
-        std::string rgb, alpha;
-        rgb.reserve(static_cast<std::size_t>(columns) * rows * 3);
-        alpha.reserve(static_cast<std::size_t>(columns) * rows);
+        std::size_t const pixels = static_cast<std::size_t>(columns) * rows;
+        std::string rgb(3 * pixels, '\0'), alpha(pixels, '\0');
+        char* colour = rgb.data();
+        char* opacity = alpha.data();
         bool opaque = true;
         for (int j = 0; j < rows; ++j) {
             auto const* row = reinterpret_cast<std::uint32_t const*>(data + static_cast<std::ptrdiff_t>(j) * stride);
             for (int i = 0; i < columns; ++i) {
-                std::uint32_t const p = row[i];
                 // Alpha is 0 or 255 only, so the premultiplied channels are the colour.
-                rgb += static_cast<char>((p >> 16) & 0xff);
-                rgb += static_cast<char>((p >> 8) & 0xff);
-                rgb += static_cast<char>(p & 0xff);
-                alpha += static_cast<char>(p >> 24);
+                std::uint32_t const p = row[i];
+                *colour++ = static_cast<char>((p >> 16) & 0xff);
+                *colour++ = static_cast<char>((p >> 8) & 0xff);
+                *colour++ = static_cast<char>(p & 0xff);
+                *opacity++ = static_cast<char>(p >> 24);
                 opaque = opaque && (p >> 24) == 0xff;
             }
         }
@@ -171,11 +179,11 @@ private:
                                  " /BitsPerComponent 8 /Interpolate true";
         std::string dictionary = "/Type /XObject /Subtype /Image " + size + " /ColorSpace /DeviceRGB";
         if (!opaque) {
-            int const mask =
-                pdf_.add_stream("/Type /XObject /Subtype /Image " + size + " /ColorSpace /DeviceGray", alpha);
+            int const mask = pdf_.add_stream("/Type /XObject /Subtype /Image " + size + " /ColorSpace /DeviceGray",
+                                             alpha, image_level);
             dictionary += " /SMask " + std::to_string(mask) + " 0 R";
         }
-        return pdf_.add_stream(dictionary, rgb);
+        return pdf_.add_stream(dictionary, rgb, image_level);
     }
 
     // The domain in points: x, y of its lower left corner, width, height.

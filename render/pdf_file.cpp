@@ -47,11 +47,12 @@ int reference_after(std::string_view text, std::string_view key, bool direct = f
 
 }  // namespace
 
-std::string deflated(std::string_view bytes) {
+std::string deflated(std::string_view bytes, int level) {
     struct Compressor {
-        libdeflate_compressor* c = libdeflate_alloc_compressor(1);
+        libdeflate_compressor* c;
+        explicit Compressor(int level) : c(libdeflate_alloc_compressor(level)) {}
         ~Compressor() { libdeflate_free_compressor(c); }
-    } const compressor;
+    } const compressor(level);
     if (!compressor.c) return {};
     std::string out(libdeflate_zlib_compress_bound(compressor.c, bytes.size()), '\0');
     out.resize(libdeflate_zlib_compress(compressor.c, bytes.data(), bytes.size(), out.data(), out.size()));
@@ -165,8 +166,8 @@ int PagePdf::add(std::string body) {
     return static_cast<int>(offsets_.size() + added_.size() - 1);
 }
 
-int PagePdf::add_stream(std::string_view dictionary, std::string_view data) {
-    std::string const packed = deflated(data);
+int PagePdf::add_stream(std::string_view dictionary, std::string_view data, int level) {
+    std::string const packed = deflated(data, level);
     std::string body = "<< ";
     body += dictionary;
     body += " /Filter /FlateDecode /Length " + std::to_string(packed.size()) + " >>\nstream\n";

@@ -18,7 +18,7 @@ namespace corvane::render::detail {
 // figure's content is tens of megabytes of digits, which zlib's default
 // level takes eight times as long over, and its fastest level three times,
 // for files 5 % smaller and 4 % larger. Empty if it cannot be done.
-std::string deflated(std::string_view bytes);
+std::string deflated(std::string_view bytes, int level = 1);
 
 // Appends a number with at most `decimals` digits after the point, trailing
 // zeros and a trailing point dropped, as PDF writes reals (no exponent).
@@ -38,7 +38,7 @@ public:
     // and "endobj"; its number.
     int add(std::string body);
     // A stream object: `dictionary` without its Length; `data` deflated here.
-    int add_stream(std::string_view dictionary, std::string_view data);
+    int add_stream(std::string_view dictionary, std::string_view data, int level = 1);
     // A resource of the new page, by category ("XObject", "Pattern",
     // "ExtGState"): its name (without the slash) for the content to use.
     std::string add_resource(std::string const& category, int object);

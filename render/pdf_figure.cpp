@@ -231,7 +231,7 @@ private:
         number(parts(style_.line_width * figure_.unit()));
         out_ += " w\n";
         bool const varying = figure_.varying_widths();
-        if (style_.colour_by_magnitude && !varying && detail::runs_outweigh_raster(figure_)) {
+        if (style_.colour_by_magnitude && detail::runs_outweigh_raster(figure_)) {
             magnitude_lines();
             return;
         }
@@ -279,17 +279,23 @@ private:
     }
 
     // A dense PDF's lines coloured by magnitude: every line one subpath of a
-    // single stroke whose paint is the magnitude background's raster, so that
-    // each point of a line takes the colour of the magnitude under it. Drawn
-    // run by run, a placement at 0.1 % changes colour about every quarter of a
-    // point, and the file would carry a move and a line for each of two
-    // million runs.
+    // single stroke (or, of varying width, one outline of a fill) whose paint
+    // is the magnitude background's raster, so that each point of a line
+    // takes the colour of the magnitude under it. Drawn run by run, a
+    // placement at 0.1 % changes colour about every quarter of a point, and
+    // the file would carry a move and a line (or a whole outline) for each of
+    // two million runs.
     void magnitude_lines() {
+        auto const& streamlines = figure_.geometry().streamlines;
+        bool const varying = figure_.varying_widths();
         auto const [columns, rows] = detail::raster_size(figure_);
         detail::Surface const raster = detail::magnitude_raster(figure_, columns, rows);
-        // Half the line's width, and a pixel for the filter's reach.
+        // Half the widest line, and a pixel for the filter's reach.
         auto const [x, y, width, height] = domain_in_points();
-        double const half_width_in_pixels = 0.5 * style_.line_width * columns / width;
+        double const widest = style_.taper ? figure_.taper_scale() * corvane::detail::TaperedWidth::thickest
+                              : style_.width_by_quantity ? style_.width_range.second * figure_.unit()
+                                                         : style_.line_width * figure_.unit();
+        double const half_width_in_pixels = 0.5 * widest / figure_.unit() * columns / width;
         detail::spread_into_mask(raster.get(), static_cast<int>(std::ceil(half_width_in_pixels)) + 1);
         std::string const image_name = "Cv0";
         std::string pattern = "/Type /Pattern /PatternType 1 /PaintType 1 /TilingType 1 /BBox [ 0 0 " +
@@ -304,10 +310,34 @@ private:
             "] /Resources << /XObject << /" + image_name + " " + std::to_string(image(raster.get())) + " 0 R >> >>";
         int const paint = pdf_.add_stream(pattern, "q " + std::to_string(columns) + " 0 0 " + std::to_string(rows) +
                                                        " 0 0 cm /" + image_name + " Do Q");
-        out_ += "/Pattern CS /" + pdf_.add_resource("Pattern", paint) + " SCN\n";
-        for (std::vector<Point2> const& points : figure_.geometry().streamlines)
-            if (points.size() >= 2) polyline(points, 0, points.size() - 1);
-        out_ += "S\n";
+        std::string const name = pdf_.add_resource("Pattern", paint);
+        if (!varying) {
+            out_ += "/Pattern CS /" + name + " SCN\n";
+            for (std::vector<Point2> const& points : streamlines)
+                if (points.size() >= 2) polyline(points, 0, points.size() - 1);
+            out_ += "S\n";
+            return;
+        }
+        out_ += "/Pattern cs /" + name + " scn\n";
+        std::optional<TaperedWidths> tapered;
+        if (style_.taper) tapered.emplace(streamlines, figure_.taper_scale());
+        std::vector<double> widths;
+        std::vector<Point2> left, right;
+        std::size_t in_path = 0;
+        for (std::size_t s = 0; s < streamlines.size(); ++s) {
+            std::vector<Point2> const& points = streamlines[s];
+            if (points.size() < 2) continue;
+            if (!tapered) figure_.point_widths(points, widths);
+            std::span<double const> const point_widths = tapered ? tapered->of(s) : std::span<double const>(widths);
+            outline_sides(points, point_widths, left, right);
+            outline(points.front(), points.back(), point_widths, left, right);
+            in_path += points.size();
+            if (in_path >= batch_points) {
+                out_ += "f\n";
+                in_path = 0;
+            }
+        }
+        out_ += "f\n";
     }
 
     void polyline(std::vector<Point2> const& points, std::size_t first, std::size_t last) {
@@ -316,13 +346,16 @@ private:
     }
 
     // Left side forwards, clockwise (with y up) round the end, right side
-    // back, clockwise round the start.
+    // back, clockwise round the start. Each side keeps the points a line
+    // would (for_each_kept_point).
     void outline(Point2 start, Point2 end, std::span<double const> widths, std::vector<Point2> const& left,
                  std::vector<Point2> const& right) {
         move_to(left.front());
-        for (Point2 const p : left) line_to(p);
+        detail::for_each_kept_point(left, 0, left.size() - 1, tolerance_, [&](Point2 p) { line_to(p); });
         half_circle(end, left.back(), 0.5 * widths.back());
-        for (std::size_t k = right.size(); k-- > 0;) line_to(right[k]);
+        kept_.assign(1, right.front());
+        detail::for_each_kept_point(right, 0, right.size() - 1, tolerance_, [&](Point2 p) { kept_.push_back(p); });
+        for (std::size_t k = kept_.size(); k-- > 0;) line_to(kept_[k]);
         half_circle(start, right.front(), 0.5 * widths.front());
         out_ += "h\n";
     }
@@ -367,6 +400,7 @@ private:
     double scale_;  // path parts per picture unit
     double tolerance_;
     std::string out_;
+    std::vector<Point2> kept_;  // of an outline's right side
     std::uint8_t alpha_ = 255;
     std::map<std::uint8_t, std::string> alpha_states_;
 };

@@ -81,7 +81,7 @@ bool PagePdf::read(std::string bytes) {
     std::size_t at = file.rfind("startxref");
     if (at == std::string_view::npos) return false;
     at += 9;
-    if (!read_integer(file, at, xref_) || file.substr(xref_, 4) != "xref") return false;
+    if (!read_integer(file, at, xref_) || xref_ >= file.size() || file.substr(xref_, 4) != "xref") return false;
     at = xref_ + 4;
     std::size_t first = 0, count = 0;
     if (!read_integer(file, at, first) || !read_integer(file, at, count) || first != 0 || count > 1u << 20)

@@ -14,11 +14,8 @@
 #include <cairo-ps.h>
 #include <cairo.h>
 
-#include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstdint>
-#include <limits>
 #include <memory>
 #include <numbers>
 #include <optional>
@@ -154,80 +151,30 @@ private:
     }
 
     // Into the image's pixels, one colour at a time, through the widths'
-    // halves in pixels, band by band of rows: painted over the whole picture,
-    // each of a dense placement's 256 colours would visit pixels all over it,
-    // every one a miss of the processor's cache, while a band's pixels and
-    // coverage stay there as every colour is painted over it. Within a band
-    // the colours come in the same order and each pixel takes the same
-    // coverage from the same segments, so the picture is the same.
+    // halves in pixels.
     void raster_lines(ByColour const& by_colour) {
         auto const& streamlines = figure_.geometry().streamlines;
         cairo_surface_flush(image_);
-        int const height = cairo_image_surface_get_height(image_);
-        detail::LineRaster raster(cairo_image_surface_get_data(image_), cairo_image_surface_get_width(image_), height,
-                                  cairo_image_surface_get_stride(image_));
+        detail::LineRaster raster(cairo_image_surface_get_data(image_), cairo_image_surface_get_width(image_),
+                                  cairo_image_surface_get_height(image_), cairo_image_surface_get_stride(image_));
         double const radius = 0.5 * style_.line_width * figure_.unit() * scale_;
         std::optional<TaperedWidths> tapered;
         if (style_.taper) tapered.emplace(streamlines, figure_.taper_scale());
-
-        // Each run in pieces of a few segments, in every band of rows the
-        // pieces reach; a band's pieces in the order of their colours.
-        struct Piece {
-            std::uint32_t streamline, first, last;
-            std::uint16_t colour;
-        };
-        constexpr int band_rows = 64;
-        constexpr std::size_t piece_segments = 16;
-        int const bands = (height + band_rows - 1) / band_rows;
-        std::vector<std::vector<Piece>> pieces(static_cast<std::size_t>(std::max(bands, 0)));
-        double const reach = raster_radius + 2.0;
         for (std::size_t c = 0; c < by_colour.size(); ++c) {
+            if (by_colour[c].empty()) continue;
             for (Stretch const& stretch : by_colour[c]) {
                 std::vector<Point2> const& points = streamlines[stretch.streamline];
-                for (std::size_t first = stretch.run.first; first < stretch.run.last;) {
-                    std::size_t const last = std::min(first + piece_segments, stretch.run.last);
-                    double low = std::numeric_limits<double>::infinity(), high = -low;
-                    for (std::size_t k = first; k <= last; ++k) {
-                        double const y = device(points[k]).y;
-                        if (!std::isfinite(y)) continue;
-                        low = std::min(low, y);
-                        high = std::max(high, y);
-                    }
-                    if (low <= high) {
-                        auto const band = [&](double y) {
-                            return static_cast<int>(std::clamp(std::floor(y / band_rows), 0.0, bands - 1.0));
-                        };
-                        for (int b = band(low - reach); b <= band(high + reach); ++b)
-                            pieces[static_cast<std::size_t>(b)].push_back(
-                                {static_cast<std::uint32_t>(stretch.streamline), static_cast<std::uint32_t>(first),
-                                 static_cast<std::uint32_t>(last), static_cast<std::uint16_t>(c)});
-                    }
-                    first = last;
+                std::span<double const> const widths =
+                    tapered ? tapered->of(stretch.streamline) : std::span<double const>();
+                auto const radius_at = [&](std::size_t k) { return style_.taper ? 0.5 * widths[k] * scale_ : radius; };
+                Point2 from = device(points[stretch.run.first]);
+                for (std::size_t k = stretch.run.first + 1; k <= stretch.run.last; ++k) {
+                    Point2 const to = device(points[k]);
+                    raster.add_segment(from, to, radius_at(k - 1), radius_at(k));
+                    from = to;
                 }
             }
-        }
-        for (int b = 0; b < bands; ++b) {
-            raster.clip_rows(b * band_rows, std::min(height, (b + 1) * band_rows) - 1);
-            std::vector<Piece> const& band = pieces[static_cast<std::size_t>(b)];
-            for (std::size_t k = 0; k < band.size();) {
-                std::uint16_t const colour = band[k].colour;
-                for (; k < band.size() && band[k].colour == colour; ++k) {
-                    Piece const& piece = band[k];
-                    std::vector<Point2> const& points = streamlines[piece.streamline];
-                    std::span<double const> const widths =
-                        tapered ? tapered->of(piece.streamline) : std::span<double const>();
-                    auto const radius_at = [&](std::size_t i) {
-                        return style_.taper ? 0.5 * widths[i] * scale_ : radius;
-                    };
-                    Point2 from = device(points[piece.first]);
-                    for (std::size_t i = piece.first + 1; i <= piece.last; ++i) {
-                        Point2 const to = device(points[i]);
-                        raster.add_segment(from, to, radius_at(i - 1), radius_at(i));
-                        from = to;
-                    }
-                }
-                raster.paint(figure_.colour_of_index(static_cast<int>(colour) - 1));
-            }
+            raster.paint(figure_.colour_of_index(static_cast<int>(c) - 1));
         }
         cairo_surface_mark_dirty(image_);
     }

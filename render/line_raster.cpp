@@ -27,8 +27,8 @@ LineRaster::LineRaster(unsigned char* pixels, int width, int height, int stride)
 void LineRaster::add_segment(Point2 a, Point2 b, double radius_a, double radius_b) {
     double const reach = std::max(radius_a, radius_b) + 1.0;
     if (!(reach > 1.0) || !std::isfinite(a.x + a.y + b.x + b.y + reach)) return;
-    int const y0 = std::max(clip_first_, pixel_index(std::floor(std::min(a.y, b.y) - reach), 0, height_));
-    int const y1 = std::min(clip_last_, pixel_index(std::ceil(std::max(a.y, b.y) + reach), -1, height_ - 1));
+    int const y0 = pixel_index(std::floor(std::min(a.y, b.y) - reach), 0, height_);
+    int const y1 = pixel_index(std::ceil(std::max(a.y, b.y) + reach), -1, height_ - 1);
     if (y0 > y1) return;
     double const dx = b.x - a.x, dy = b.y - a.y;
     double const length2 = dx * dx + dy * dy;
@@ -86,8 +86,8 @@ void LineRaster::add_triangle(Point2 a, Point2 b, Point2 c) {
     if (area < 0.0) std::swap(b, c);
     int const x0 = pixel_index(std::floor(std::min({a.x, b.x, c.x})), 0, width_);
     int const x1 = pixel_index(std::floor(std::max({a.x, b.x, c.x})), -1, width_ - 1);
-    int const y0 = std::max(clip_first_, pixel_index(std::floor(std::min({a.y, b.y, c.y})), 0, height_));
-    int const y1 = std::min(clip_last_, pixel_index(std::floor(std::max({a.y, b.y, c.y})), -1, height_ - 1));
+    int const y0 = pixel_index(std::floor(std::min({a.y, b.y, c.y})), 0, height_);
+    int const y1 = pixel_index(std::floor(std::max({a.y, b.y, c.y})), -1, height_ - 1);
     auto const edge = [](Point2 p, Point2 q, double x, double y) {
         return (q.x - p.x) * (y - p.y) - (q.y - p.y) * (x - p.x);
     };

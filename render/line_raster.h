@@ -31,12 +31,6 @@ public:
     // The coverage gathered since the last paint, in `colour`, over the
     // picture; the coverage is then cleared.
     void paint(Colour colour);
-    // Rows `first` .. `last` only take what is added from now on (all rows
-    // at first); each of them takes the same coverage as without the clip.
-    void clip_rows(int first, int last) {
-        clip_first_ = first;
-        clip_last_ = last;
-    }
 
 private:
     void touch(int y, int x0, int x1);
@@ -47,7 +41,6 @@ private:
     // The columns and rows that hold coverage, for paint to visit only them.
     std::vector<int> row_first_, row_last_;
     int first_row_ = 1 << 30, last_row_ = -1;
-    int clip_first_ = 0, clip_last_ = 1 << 30;
 };
 
 }  // namespace corvane::render::detail

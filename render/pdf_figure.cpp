@@ -118,11 +118,16 @@ private:
             out_ += ' ';
         }
         out_ += stroke ? "RG" : "rg";
-        if (c.a != alpha_) {
-            out_ += " /" + alpha_state(c.a) + " gs";
-            alpha_ = c.a;
-        }
+        alpha(c.a);
         out_ += '\n';
+    }
+
+    // The alpha of what is painted next; pictures and the raster's paint are
+    // opaque, as cairo paints them.
+    void alpha(std::uint8_t a) {
+        if (a == alpha_) return;
+        out_ += " /" + alpha_state(a) + " gs";
+        alpha_ = a;
     }
 
     // One graphics state per alpha, both for strokes and for fills.
@@ -208,6 +213,7 @@ private:
         std::string const name = pdf_.add_resource("XObject", image(raster.get()));
         // An image fills the unit square, its first row at the top.
         auto const [x, y, width, height] = domain_in_points();
+        alpha(255);
         out_ += "q ";
         for (double const v : {width, 0.0, 0.0, height, x, y}) {
             number(v);
@@ -311,6 +317,7 @@ private:
         int const paint = pdf_.add_stream(pattern, "q " + std::to_string(columns) + " 0 0 " + std::to_string(rows) +
                                                        " 0 0 cm /" + image_name + " Do Q");
         std::string const name = pdf_.add_resource("Pattern", paint);
+        alpha(255);
         if (!varying) {
             out_ += "/Pattern CS /" + name + " SCN\n";
             for (std::vector<Point2> const& points : streamlines)

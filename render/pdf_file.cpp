@@ -168,6 +168,7 @@ int PagePdf::add(std::string body) {
 
 int PagePdf::add_stream(std::string_view dictionary, std::string_view data, int level) {
     std::string const packed = deflated(data, level);
+    if (packed.empty()) deflate_failed_ = true;
     std::string body = "<< ";
     body += dictionary;
     body += " /Filter /FlateDecode /Length " + std::to_string(packed.size()) + " >>\nstream\n";
@@ -194,6 +195,7 @@ bool PagePdf::write(std::ostream& stream, std::string_view content) {
     std::string whole(content);
     whole += "q /" + overlay + " Do Q\n";
     int const page_content = add_stream("", whole);
+    if (deflate_failed_) return false;
 
     std::string page = "<< /Type /Page /Parent " + std::to_string(parent_) + " 0 R /MediaBox " + media_box_ +
                        " /Contents " + std::to_string(page_content) +

@@ -26,6 +26,11 @@ void append_pdf_number(std::string& out, double value, int decimals = 4);
 
 class PagePdf {
 public:
+    PagePdf() = default;
+    // The content is a view of the file's bytes.
+    PagePdf(PagePdf const&) = delete;
+    PagePdf& operator=(PagePdf const&) = delete;
+
     // Reads cairo's file: a classic cross-reference table, a catalog, one
     // page with one content stream and its resources by reference. False for
     // anything else, and then nothing is to be written from it.
@@ -45,7 +50,9 @@ public:
 
     // The whole file: cairo's objects, the old page's content as a form
     // XObject, the new page whose content is `content` (deflated here)
-    // followed by that form, and the objects added.
+    // followed by that form, and the objects added. False, and nothing
+    // written, when a stream could not be deflated; otherwise whether the
+    // stream is still good.
     bool write(std::ostream& stream, std::string_view content);
 
 private:
@@ -60,6 +67,7 @@ private:
     std::vector<std::string> added_;
     std::map<std::string, std::string> resources_by_category_;
     int named_ = 0;
+    bool deflate_failed_ = false;
 };
 
 }  // namespace corvane::render::detail

@@ -1,12 +1,15 @@
-// The PDF backend: the figure's page written by the project itself, with
-// cairo's page of the colour bar and the axes (the texts as text, in the
-// fonts cairo embeds) drawn over it as a form XObject (render/pdf_file.h).
+// The PDF backend: the figure's page written here, with cairo's page of the
+// colour bar and the axes (the texts as text, in the fonts cairo embeds)
+// drawn over it as a form XObject (render/pdf_file.h).
 //
 // The page draws what cairo's PDF surface drew, path for path and in the
 // same order, so that both look the same: a dense placement's lines and
 // arrowheads are most of the file, and writing them as integers (hundredths
-// of a point, under one scaling) deflated at zlib's fastest level takes a
-// fraction of the time cairo takes to format its reals and compress them.
+// of a point, under one scaling) deflated at libdeflate's fastest level
+// takes a tenth of the time cairo takes to format its reals and compress
+// them. One difference: a dense figure coloured by magnitude paints its
+// lines with the magnitude's raster whatever their widths, where cairo's
+// drawing does so for lines of one width only.
 
 #include <algorithm>
 #include <array>

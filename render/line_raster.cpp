@@ -139,8 +139,16 @@ void LineRaster::paint(Colour colour) {
         std::uint8_t* row = coverage_.data() + r * static_cast<std::size_t>(width_);
         auto* out = reinterpret_cast<std::uint32_t*>(pixels_ + static_cast<std::ptrdiff_t>(y) * stride_);
         for (int x = x0; x <= x1; ++x) {
-            // A colour's lines are sparse in the rows they reach: skip eight
-            // empty pixels at a time.
+            // A colour's lines are sparse in the rows they reach: skip 32,
+            // then eight empty pixels at a time.
+            if (x + 32 <= x1) {
+                std::uint64_t words[4];
+                std::memcpy(words, row + x, sizeof words);
+                if ((words[0] | words[1] | words[2] | words[3]) == 0) {
+                    x += 31;
+                    continue;
+                }
+            }
             if (x + 8 <= x1) {
                 std::uint64_t eight;
                 std::memcpy(&eight, row + x, sizeof eight);

@@ -2,13 +2,24 @@
 // a 2048 x 2048 turbulence field made by corvane-make-field, placed in even
 // mode at 0.1 % spacing (about 28 000 streamlines, 2.3 million points).
 // Target: a PNG or PDF costs at most BM_place_2048_even, and with every
-// style option on (colour by magnitude, arrows, colour bar) at most 1.5 times
-// that. The figure model is built inside the timing, as a door builds it.
+// style option on (colour by magnitude, arrows, colour bar; tapered or not)
+// at most 1.5 times that. The figure model is built inside the timing, as a
+// door builds it.
+//
+// One run prints both sides: each figure's best time over its iterations
+// (best_s), the placement's best time in this run (placement_s: of
+// BM_place_2048_even's repetitions, and of the placement the figures draw,
+// built once when the first of them starts), their ratio (x_placement) and
+// the target for it (limit). On a shared machine the best of several is the
+// fairest reading of each.
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <limits>
 #include <memory>
 #include <ostream>
 #include <stdexcept>
@@ -51,9 +62,22 @@ PlacementSettings even_settings() {
     return settings;
 }
 
+using Clock = std::chrono::steady_clock;
+
+double seconds_since(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+
+// The best placement time seen in this run.
+double best_placement_seconds = std::numeric_limits<double>::infinity();
+
+void placed_in(double seconds) { best_placement_seconds = std::min(best_placement_seconds, seconds); }
+
 StreamlinePlacement const& placement_2048() {
     static StreamlineIntegrator const integrator(1.0);
-    static StreamlinePlacement const placement(turbulence_2048(), integrator, even_settings());
+    RegularGridField const& field = turbulence_2048();
+    static Clock::time_point const start = Clock::now();
+    static StreamlinePlacement const placement(field, integrator, even_settings());
+    static bool const timed = (placed_in(seconds_since(start)), true);
+    (void)timed;
     return placement;
 }
 
@@ -62,12 +86,14 @@ void BM_place_2048_even(benchmark::State& state) {
     StreamlineIntegrator const integrator(1.0);
     std::size_t lines = 0;
     for (auto _ : state) {
+        Clock::time_point const start = Clock::now();
         StreamlinePlacement const placement(field, integrator, even_settings());
+        placed_in(seconds_since(start));
         lines = placement.streamlines().size();
     }
     state.counters["streamlines"] = static_cast<double>(lines);
 }
-BENCHMARK(BM_place_2048_even)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_place_2048_even)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
 
 enum class Look { plain, styled, tapered_styled };
 
@@ -89,7 +115,9 @@ void BM_figure_2048_even(benchmark::State& state, render::FigureFormat format, L
         style.taper = look == Look::tapered_styled;
     }
     std::size_t bytes = 0;
+    double best = std::numeric_limits<double>::infinity();
     for (auto _ : state) {
+        Clock::time_point const start = Clock::now();
         render::FigureResult const built = render::make_figure(input, style);
         if (!built) {
             state.SkipWithError(built.error.c_str());
@@ -98,9 +126,15 @@ void BM_figure_2048_even(benchmark::State& state, render::FigureFormat format, L
         bench::CountingBuffer buffer;
         std::ostream stream(&buffer);
         benchmark::DoNotOptimize(render::write_figure(stream, format, *built.figure));
+        best = std::min(best, seconds_since(start));
         bytes += buffer.bytes;
     }
     state.counters["file_MB"] = static_cast<double>(bytes) / static_cast<double>(state.iterations()) / 1e6;
+    state.counters["best_s"] = best;
+    state.counters["placement_s"] = best_placement_seconds;
+    state.counters["x_placement"] = best / best_placement_seconds;
+    if (format == render::FigureFormat::png || format == render::FigureFormat::pdf)
+        state.counters["limit"] = look == Look::plain ? 1.0 : 1.5;
 }
 
 using F = render::FigureFormat;
@@ -109,6 +143,7 @@ BENCHMARK_CAPTURE(BM_figure_2048_even, png_styled, F::png, Look::styled)->Unit(b
 BENCHMARK_CAPTURE(BM_figure_2048_even, png_tapered_styled, F::png, Look::tapered_styled)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_figure_2048_even, pdf_plain, F::pdf, Look::plain)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_figure_2048_even, pdf_styled, F::pdf, Look::styled)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_figure_2048_even, pdf_tapered_styled, F::pdf, Look::tapered_styled)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_figure_2048_even, svg_plain, F::svg, Look::plain)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_figure_2048_even, svg_styled, F::svg, Look::styled)->Unit(benchmark::kMillisecond);
 

@@ -29,21 +29,20 @@
 #include "render/line_raster.h"
 #include "render/line_runs.h"
 #include "render/png_encoder.h"
+#include "render/polyline_thinning.h"
 #include "render/taper_outline.h"
 
 namespace corvane::render {
 
 namespace {
 
+using detail::batch_points;
+using detail::ByColour;
 using detail::Context;
 using detail::LineRun;
+using detail::Stretch;
 using detail::Surface;
-
-// Points per stroke or fill: cairo's cost per point grows with the size of
-// the path it converts at once (one path of a million points takes several
-// times as long as sixty of sixteen thousand), while each call has a fixed
-// cost; this is where the two meet on a 4000-pixel picture.
-constexpr std::size_t batch_points = 16384;
+using detail::vector_tolerance;
 
 // The widest half width (pixels) that LineRaster draws; wider lines go
 // through cairo. A dense placement's lines are a pixel or two wide.
@@ -78,20 +77,30 @@ public:
           pdf_(pdf) {}
 
     void paint() {
-        DomainRectangle const& canvas = figure_.canvas();
-        cairo_matrix_t matrix;
-        cairo_matrix_init(&matrix, scale_, 0.0, 0.0, -scale_, -canvas.min_corner.x * scale_,
-                          canvas.max_corner.y * scale_);
-        cairo_set_matrix(cr_, &matrix);
+        set_picture_matrix();
         background();
         mask();
         lines();
         arrows();
+        paint_overlay();
+    }
+
+    // What lies over the lines: the colour bar and the axes, with their texts.
+    void paint_overlay() {
+        set_picture_matrix();
         colour_bar();
         if (figure_.axes()) detail::paint_axes(cr_, figure_, scale_);
     }
 
 private:
+    void set_picture_matrix() {
+        DomainRectangle const& canvas = figure_.canvas();
+        cairo_matrix_t matrix;
+        cairo_matrix_init(&matrix, scale_, 0.0, 0.0, -scale_, -canvas.min_corner.x * scale_,
+                          canvas.max_corner.y * scale_);
+        cairo_set_matrix(cr_, &matrix);
+    }
+
     void rectangle(DomainRectangle const& r) {
         cairo_rectangle(cr_, r.min_corner.x, r.min_corner.y, r.max_corner.x - r.min_corner.x,
                         r.max_corner.y - r.min_corner.y);
@@ -130,23 +139,8 @@ private:
         cairo_fill(cr_);
     }
 
-    // Every run of every streamline, sorted into one list per colour.
-    struct Stretch {
-        std::size_t streamline;
-        LineRun run;
-    };
-
-    using ByColour = std::array<std::vector<Stretch>, 257>;  // index + 1: 0 is the plain colour
-
     void lines() {
-        auto const& streamlines = figure_.geometry().streamlines;
-        ByColour by_colour;
-        std::vector<LineRun> runs;
-        for (std::size_t s = 0; s < streamlines.size(); ++s) {
-            detail::line_runs(figure_, streamlines[s], runs);
-            for (LineRun const& run : runs)
-                by_colour[static_cast<std::size_t>(run.colour_index + 1)].push_back({s, run});
-        }
+        ByColour const by_colour = detail::runs_by_colour(figure_);
         // Square ends, thick lines and widths by a quantity are cairo's to draw: the raster visits
         // every pixel round each segment, which pays for thin lines only.
         double const widest = style_.taper ? figure_.taper_scale() * corvane::detail::TaperedWidth::thickest
@@ -199,7 +193,7 @@ private:
         std::size_t widths_of = static_cast<std::size_t>(-1);
         std::vector<Point2> left, right;
 
-        if (pdf_ && style_.colour_by_magnitude && !varying && runs_outweigh_raster(by_colour)) {
+        if (pdf_ && style_.colour_by_magnitude && !varying && detail::runs_outweigh_raster(figure_)) {
             magnitude_lines();
             return;
         }
@@ -239,17 +233,6 @@ private:
         }
     }
 
-    // A run costs a PDF about a dozen compressed bytes (a move and a line at
-    // the least), a pixel of the smooth magnitude raster about a third of one:
-    // the raster pays when there are more runs than a thirtieth of its pixels,
-    // as in a dense placement, whose colour changes at nearly every segment.
-    bool runs_outweigh_raster(ByColour const& by_colour) const {
-        std::size_t runs = 0;
-        for (auto const& stretches : by_colour) runs += stretches.size();
-        auto const [columns, rows] = detail::raster_size(figure_);
-        return 32.0 * static_cast<double>(runs) > static_cast<double>(columns) * rows;
-    }
-
     // A dense PDF's lines coloured by magnitude: every line one subpath of a
     // single stroke whose paint is the magnitude background's raster, so that
     // each point of a line takes the colour of the magnitude under it. Drawn
@@ -281,39 +264,11 @@ private:
         cairo_stroke(cr_);
     }
 
-    // On a raster, points that lie within a tenth of a pixel (cairo's own
-    // tolerance for curves) of the chord past them are left out: a dense
-    // placement has several points per pixel, and the stroker's time grows
-    // with the points, not the pixels. The chord is tried over at most
-    // `window` points so that the check stays cheap.
+    // On a raster, points within a tenth of a pixel (cairo's own tolerance
+    // for curves) of the line drawn are left out.
     void polyline(std::vector<Point2> const& points, std::size_t first, std::size_t last) {
         cairo_move_to(cr_, points[first].x, points[first].y);
-        if (tolerance_ <= 0.0) {
-            for (std::size_t k = first + 1; k <= last; ++k) cairo_line_to(cr_, points[k].x, points[k].y);
-            return;
-        }
-        constexpr std::size_t window = 16;
-        for (std::size_t k = first; k < last;) {
-            std::size_t j = k + 1;
-            while (j < last && j + 1 - k <= window && chord_holds(points, k, j + 1)) ++j;
-            cairo_line_to(cr_, points[j].x, points[j].y);
-            k = j;
-        }
-    }
-
-    bool chord_holds(std::vector<Point2> const& points, std::size_t from, std::size_t to) const {
-        Point2 const a = points[from], b = points[to];
-        double const dx = b.x - a.x, dy = b.y - a.y;
-        double const length = std::hypot(dx, dy);
-        for (std::size_t i = from + 1; i < to; ++i) {
-            double const ax = points[i].x - a.x, ay = points[i].y - a.y;
-            // Distance from the chord's line, or from a when the chord is a point;
-            // a point beyond either end of the chord (the line turned back) fails.
-            double const along = length > 0.0 ? (ax * dx + ay * dy) / length : 0.0;
-            double const off = length > 0.0 ? std::abs(ax * dy - ay * dx) / length : std::hypot(ax, ay);
-            if (off > tolerance_ || along < -tolerance_ || along > length + tolerance_) return false;
-        }
-        return true;
+        detail::for_each_kept_point(points, first, last, tolerance_, [&](Point2 p) { cairo_line_to(cr_, p.x, p.y); });
     }
 
     // Left side forwards, clockwise (with y up) round the end, right side
@@ -440,14 +395,9 @@ bool paint_png(std::ostream& stream, Figure const& figure) {
     return detail::write_png(surface.get(), stream);
 }
 
-// How far (points) a point left out of a PDF's or EPS's line may lie from the
-// line drawn: 7 micrometres, below the dot of any printer, while a dense
-// placement's points along a gentle curve are mostly left out, and the
-// file's size and cairo's time go with the points written.
-constexpr double vector_tolerance = 0.02;
-
-// A PDF page or an EPS picture of one point per figure unit.
-bool paint_vector(std::ostream& stream, FigureFormat format, Figure const& figure) {
+// A PDF page or an EPS picture of one point per figure unit; `overlay_only`
+// paints only what lies over the lines.
+bool paint_vector(std::ostream& stream, FigureFormat format, Figure const& figure, bool overlay_only = false) {
     DomainRectangle const& canvas = figure.canvas();
     double const unit = figure.unit();
     double const width = (canvas.max_corner.x - canvas.min_corner.x) / unit;
@@ -459,8 +409,10 @@ bool paint_vector(std::ostream& stream, FigureFormat format, Figure const& figur
     if (format == FigureFormat::eps) cairo_ps_surface_set_eps(surface.get(), true);
     {
         Context const cr(cairo_create(surface.get()));
-        CairoPainter(cr.get(), figure, 1.0 / unit, vector_tolerance * unit, nullptr, format == FigureFormat::pdf)
-            .paint();
+        CairoPainter painter(cr.get(), figure, 1.0 / unit, vector_tolerance * unit, nullptr,
+                             format == FigureFormat::pdf);
+        if (overlay_only) painter.paint_overlay();
+        else painter.paint();
         cairo_show_page(cr.get());
         if (cairo_status(cr.get()) != CAIRO_STATUS_SUCCESS) return false;
     }
@@ -469,6 +421,12 @@ bool paint_vector(std::ostream& stream, FigureFormat format, Figure const& figur
 }
 
 }  // namespace
+
+bool detail::write_cairo_overlay_pdf(std::ostream& stream, Figure const& figure) {
+    bool const painted = paint_vector(stream, FigureFormat::pdf, figure, true);
+    stream.flush();
+    return painted && static_cast<bool>(stream);
+}
 
 bool detail::write_cairo_figure(std::ostream& stream, FigureFormat format, Figure const& figure) {
     bool const painted = format == FigureFormat::png ? paint_png(stream, figure) : paint_vector(stream, format, figure);

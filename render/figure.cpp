@@ -334,6 +334,7 @@ FigureResult make_figure(FigureInput const& input, FigureStyle const& style) {
 
 bool write_figure(std::ostream& stream, FigureFormat format, Figure const& figure) {
     if (format == FigureFormat::svg) return detail::write_svg_figure(stream, figure);
+    if (format == FigureFormat::pdf) return detail::write_pdf_figure(stream, figure);
     return detail::write_cairo_figure(stream, format, figure);
 }
 

@@ -33,6 +33,12 @@ void LineRaster::add_segment(Point2 a, Point2 b, double radius_a, double radius_
     double const dx = b.x - a.x, dy = b.y - a.y;
     double const length2 = dx * dx + dy * dy;
     double const widening = radius_b - radius_a;
+    // Most pixels of the window lie beyond the line's reach: their distance
+    // from the segment's line, a bound below their distance from the
+    // segment, rules them out without the division and the square root
+    // (the margin is many times what rounding can take off that bound).
+    double const inverse_length = length2 > 0.0 ? 1.0 / std::sqrt(length2) : 0.0;
+    double const beyond = std::max(radius_a, radius_b) + 0.5 + 1e-6;
     for (int y = y0; y <= y1; ++y) {
         double const py = y + 0.5;
         // The centre line's reach in this row, from the band of rows that can
@@ -50,8 +56,19 @@ void LineRaster::add_segment(Point2 a, Point2 b, double radius_a, double radius_
         if (x0 > x1) continue;
         std::uint8_t* row = coverage_.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width_);
         bool touched = false;
-        for (int x = x0; x <= x1; ++x) {
+        double const across_row = (py - a.y) * dx;
+        // The pixels within that distance of the line in this row, and a
+        // pixel more each side for rounding.
+        int first = x0, last = x1;
+        if (double const slope = std::abs(dy) * inverse_length; slope > 1e-3) {
+            double const centre = a.x + across_row / dy - 0.5, half = beyond / slope;
+            auto const column = [&](double x) { return static_cast<int>(std::clamp(x, x0 - 1.0, x1 + 1.0)); };
+            first = std::max(x0, column(std::floor(centre - half)) - 1);
+            last = std::min(x1, column(std::ceil(centre + half)) + 1);
+        }
+        for (int x = first; x <= last; ++x) {
             double const px = x + 0.5;
+            if (length2 > 0.0 && std::abs((px - a.x) * dy - across_row) * inverse_length > beyond) continue;
             double t = length2 > 0.0 ? ((px - a.x) * dx + (py - a.y) * dy) / length2 : 0.0;
             t = std::clamp(t, 0.0, 1.0);
             double const ex = px - (a.x + t * dx), ey = py - (a.y + t * dy);
@@ -122,8 +139,16 @@ void LineRaster::paint(Colour colour) {
         std::uint8_t* row = coverage_.data() + r * static_cast<std::size_t>(width_);
         auto* out = reinterpret_cast<std::uint32_t*>(pixels_ + static_cast<std::ptrdiff_t>(y) * stride_);
         for (int x = x0; x <= x1; ++x) {
-            // A colour's lines are sparse in the rows they reach: skip eight
-            // empty pixels at a time.
+            // A colour's lines are sparse in the rows they reach: skip 32,
+            // then eight empty pixels at a time.
+            if (x + 32 <= x1) {
+                std::uint64_t words[4];
+                std::memcpy(words, row + x, sizeof words);
+                if ((words[0] | words[1] | words[2] | words[3]) == 0) {
+                    x += 31;
+                    continue;
+                }
+            }
             if (x + 8 <= x1) {
                 std::uint64_t eight;
                 std::memcpy(&eight, row + x, sizeof eight);

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <vector>
 
+#include "render/cairo_support.h"
 #include "render/figure.h"
 
 namespace corvane::render::detail {
@@ -31,6 +33,53 @@ inline void line_runs(Figure const& figure, std::vector<Point2> const& points, s
         if (!runs.empty() && runs.back().colour_index == index) runs.back().last = k + 1;
         else runs.push_back({k, k + 1, index});
     }
+}
+
+// Points per stroke or fill of a vector drawing: cairo's cost per point
+// grows with the size of the path it converts at once (one path of a million
+// points takes several times as long as sixty of sixteen thousand), while
+// each call has a fixed cost; this is where the two meet on a 4000-pixel
+// picture. The PDF written without cairo keeps the same paths, so that both
+// look the same where lines overlap.
+constexpr std::size_t batch_points = 16384;
+
+// A run of one streamline.
+struct Stretch {
+    std::size_t streamline;
+    LineRun run;
+};
+
+// Every run of every streamline, sorted into one list per colour: index + 1,
+// 0 being the plain colour.
+using ByColour = std::array<std::vector<Stretch>, 257>;
+
+inline ByColour runs_by_colour(Figure const& figure) {
+    auto const& streamlines = figure.geometry().streamlines;
+    ByColour by_colour;
+    std::vector<LineRun> runs;
+    for (std::size_t s = 0; s < streamlines.size(); ++s) {
+        line_runs(figure, streamlines[s], runs);
+        for (LineRun const& run : runs) by_colour[static_cast<std::size_t>(run.colour_index + 1)].push_back({s, run});
+    }
+    return by_colour;
+}
+
+// A run costs a PDF about a dozen compressed bytes (a move and a line at
+// the least), a pixel of the smooth magnitude raster about a third of one:
+// the raster pays when there are more runs than a thirtieth of its pixels,
+// as in a dense placement, whose colour changes at nearly every segment.
+// The runs are counted only until they reach that many.
+inline bool runs_outweigh_raster(Figure const& figure) {
+    auto const [columns, rows] = raster_size(figure);
+    double const enough = static_cast<double>(columns) * rows / 32.0;
+    std::size_t count = 0;
+    std::vector<LineRun> runs;
+    for (std::vector<Point2> const& points : figure.geometry().streamlines) {
+        line_runs(figure, points, runs);
+        count += runs.size();
+        if (static_cast<double>(count) > enough) return true;
+    }
+    return false;
 }
 
 }  // namespace corvane::render::detail

@@ -15,7 +15,7 @@ packages=(
   zlib1g-dev python3-numpy  # data formats: zlib for .npz members; NumPy writes the fixtures and benchmark fields
   libpugixml-dev libnetcdf-dev netcdf-bin python3-vtk9 python3-netcdf4  # VTK and NetCDF readers, their fixtures; the desktop's Save as vtk test
   python3-xarray python3-cartopy  # xarray inputs with their coordinates, and drawing on cartopy maps, in the Python tests
-  libcairo2-dev libpng-dev poppler-utils libxml2-utils ghostscript fonts-dejavu-core  # figures: PNG/PDF/EPS through cairo and libpng; tests read them back
+  libcairo2-dev libpng-dev libdeflate-dev poppler-utils libxml2-utils ghostscript fonts-dejavu-core  # figures: PNG/PDF/EPS through cairo and libpng, the PDF's own streams through libdeflate; tests read them back
   ffmpeg  # the movies of a series, and their tests
   clang-format  # the layout in .clang-format
 )

@@ -322,7 +322,9 @@ bool StreamlinePlacement::EvenMode::seed_gives_stub(RegularGridField const& fiel
 
 // Wide holes first, then the seeds beside the lines, so that lines follow
 // each other a separating distance apart, then the cavities that are left,
-// then the seeds across gaps.
+// then the seeds across gaps. Those fill the bands that lines stopping at
+// each other leave; lines that run through others (a caller's stop distance
+// below the mode's own) keep their seeds a whole separating distance away.
 // A seed beside a line with nothing beyond it grows a line whose growing
 // end, next to the line and facing empty space, has a fan of neighbours that
 // reaches along that line as far as the space does, and inserting each
@@ -333,7 +335,9 @@ bool StreamlinePlacement::EvenMode::seed_gives_stub(RegularGridField const& fiel
 bool StreamlinePlacement::EvenMode::pop_next_seed() {
     for (;;) {
         double const wide = std::max(wide_hole * engine.separating_distance_, widest_fan * key_spacing);
-        if (pop_cavity(wide) || pop_side_seed() || pop_cavity(0.0) || pop_gap_seed()) return true;
+        bool const seeds_gaps =
+            engine.stop_distance_ >= default_stop_distance(PlacementMode::even, engine.separating_distance_);
+        if (pop_cavity(wide) || pop_side_seed() || pop_cavity(0.0) || (seeds_gaps && pop_gap_seed())) return true;
         if (!queue_every_cavity()) return false;
     }
 }

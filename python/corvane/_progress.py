@@ -33,9 +33,13 @@ def placed_with_progress(field, parameters, progress):
     report, done = _reporter(progress)
     placement = field.start(**parameters)
     try:
-        report(len(placement))
+        reported = len(placement)
+        report(reported)
+        # A step whose line the even mode drops again (a stub) adds none.
         while placement.next_streamline():
-            report(len(placement))
+            if len(placement) != reported:
+                reported = len(placement)
+                report(reported)
     finally:
         done()
     return placement

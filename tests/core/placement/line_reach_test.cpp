@@ -72,10 +72,8 @@ TEST(LineReach, LinesWithoutAStopDistanceRunPastOthersAndSeedsKeepTheirDistance)
         // classic mode.
         EXPECT_GT(closest_approach(broken), mode == PlacementMode::even ? 0.25 * 24.0 : 0.6 * 24.0);
         EXPECT_LT(closest_approach(unbroken), 0.25 * 24.0);
-        // Seeds still at the separating distance from the longer lines:
-        // fewer lines. (The even mode also seeds narrower gaps half-way
-        // across, and lines that cross leave many of those.)
-        if (mode == PlacementMode::classic) EXPECT_LT(unbroken.size(), broken.size());
+        // Seeds still at the separating distance from the longer lines: fewer lines.
+        EXPECT_LT(unbroken.size(), broken.size());
         double longest_broken = 0.0, longest_unbroken = 0.0;
         for (Streamline const& line : broken) longest_broken = std::max(longest_broken, length_of(line));
         for (Streamline const& line : unbroken) longest_unbroken = std::max(longest_unbroken, length_of(line));

@@ -232,7 +232,11 @@ bool StreamlinePlacement::EvenMode::pop_side_seed() {
         side_seeds.pop_front();
         VertexHandle nearest = s.beside;
         double const needed = side_seed_clearance * engine.separating_distance_;
-        double clearance = line_clearance_at(s.point, nearest, needed);
+        // To the nearest vertex rather than the lines (as the seeds across
+        // gaps are): measured to the lines, side seeds failed often enough at
+        // small distances that the cavities seeded the rest, at 2.4 times the
+        // placement's time, for the same figures of the result.
+        double clearance = clearance_at(s.point, nearest, needed);
         double const d = engine.separating_distance_;
         if (clearance < needed) {
             // The walk stopped at the first vertex near enough, which is no

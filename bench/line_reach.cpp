@@ -8,10 +8,10 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <string>
 
 #include "bench/example_fields.h"
+#include "bench/timed_placement.h"
 #include "field/regular_grid_field.h"
 #include "field/streamline_integrator.h"
 #include "placement/streamline_placement.h"
@@ -21,31 +21,24 @@ namespace {
 using namespace corvane;
 
 using bench::example;
-
-double seconds_of(RegularGridField const& field, StreamlineIntegrator const& integrator,
-                  PlacementSettings const& settings) {
-    auto const start = std::chrono::steady_clock::now();
-    StreamlinePlacement const placement(field, integrator, settings);
-    benchmark::DoNotOptimize(placement.streamlines().size());
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
+using bench::placement_seconds;
+using bench::timed_placement;
 
 void BM_UnbrokenLines(benchmark::State& state, std::string const& name, PlacementMode mode) {
     RegularGridField const& field = example(name);
     StreamlineIntegrator const integrator(1.0);
     PlacementSettings settings{.separating_distance = 12.0, .mode = mode};
-    double const broken = seconds_of(field, integrator, settings);
+    double const broken = placement_seconds(field, integrator, settings);
     settings.stop_distance = 0.0;
     settings.max_pass_length = 4.0 * 512.0;
     double unbroken = 0;
     std::size_t streamlines = 0, points = 0;
     for (auto _ : state) {
-        auto const start = std::chrono::steady_clock::now();
-        StreamlinePlacement const placement(field, integrator, settings);
-        unbroken += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        streamlines = placement.streamlines().size();
-        points = 0;
-        for (Streamline const& line : placement.streamlines()) points += line.size();
+        unbroken += timed_placement(field, integrator, settings, [&](StreamlinePlacement const& placement) {
+            streamlines = placement.streamlines().size();
+            points = 0;
+            for (Streamline const& line : placement.streamlines()) points += line.size();
+        });
     }
     state.counters["streamlines"] = static_cast<double>(streamlines);
     state.counters["points"] = static_cast<double>(points);

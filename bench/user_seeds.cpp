@@ -9,11 +9,11 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <string>
 #include <vector>
 
 #include "bench/example_fields.h"
+#include "bench/timed_placement.h"
 #include "field/regular_grid_field.h"
 #include "field/streamline_integrator.h"
 #include "placement/streamline_placement.h"
@@ -23,16 +23,10 @@ namespace {
 using namespace corvane;
 
 using bench::example;
+using bench::placement_seconds;
+using bench::timed_placement;
 
 constexpr double distance = 6.0;
-
-double seconds_of(RegularGridField const& field, StreamlineIntegrator const& integrator,
-                  PlacementSettings const& settings) {
-    auto const start = std::chrono::steady_clock::now();
-    StreamlinePlacement const placement(field, integrator, settings);
-    benchmark::DoNotOptimize(placement.streamlines().size());
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
 
 void BM_UserSeeds(benchmark::State& state, std::string const& name, PlacementMode mode) {
     RegularGridField const& field = example(name);
@@ -43,17 +37,16 @@ void BM_UserSeeds(benchmark::State& state, std::string const& name, PlacementMod
         StreamlinePlacement const earlier(field, integrator, settings);
         for (Streamline const& s : earlier.streamlines()) seeds.push_back(s[s.size() / 2]);
     }
-    double const plain = seconds_of(field, integrator, settings);
+    double const plain = placement_seconds(field, integrator, settings);
     settings.seeds = seeds;
     double seeded = 0;
     std::size_t streamlines = 0, placed = 0;
     for (auto _ : state) {
-        auto const start = std::chrono::steady_clock::now();
-        StreamlinePlacement const placement(field, integrator, settings);
-        seeded += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        streamlines = placement.streamlines().size();
-        placed = 0;
-        for (SeedOutcome const outcome : placement.seed_outcomes()) placed += outcome == SeedOutcome::placed;
+        seeded += timed_placement(field, integrator, settings, [&](StreamlinePlacement const& placement) {
+            streamlines = placement.streamlines().size();
+            placed = 0;
+            for (SeedOutcome const outcome : placement.seed_outcomes()) placed += outcome == SeedOutcome::placed;
+        });
     }
     state.counters["streamlines"] = static_cast<double>(streamlines);
     state.counters["seeds"] = static_cast<double>(seeds.size());
@@ -65,15 +58,14 @@ void BM_OneWay(benchmark::State& state, std::string const& name, PlacementMode m
     RegularGridField const& field = example(name);
     StreamlineIntegrator const integrator(1.0);
     PlacementSettings settings{.separating_distance = distance, .mode = mode};
-    double const both = seconds_of(field, integrator, settings);
+    double const both = placement_seconds(field, integrator, settings);
     settings.direction = IntegrationDirection::forward;
     double forward = 0;
     std::size_t streamlines = 0;
     for (auto _ : state) {
-        auto const start = std::chrono::steady_clock::now();
-        StreamlinePlacement const placement(field, integrator, settings);
-        forward += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        streamlines = placement.streamlines().size();
+        forward += timed_placement(field, integrator, settings, [&](StreamlinePlacement const& placement) {
+            streamlines = placement.streamlines().size();
+        });
     }
     state.counters["streamlines"] = static_cast<double>(streamlines);
     state.counters["vs_both_ways"] = forward / static_cast<double>(state.iterations()) / both;

@@ -56,17 +56,19 @@ Placed placed(std::unique_ptr<RegularGridField> field, double distance, Placemen
     return result;
 }
 
+// Each placed when a test first asks for it: the dense one holds thousands
+// of lines, which the run with the whole triangulation checked after every
+// insertion takes many minutes over.
 Placed const& turbulence(double distance) {
-    static std::map<double, Placed> const placements = [] {
-        std::map<double, Placed> all;
-        for (double const d : {12.0, 3.0}) {
-            VecReadResult read = read_vec_file(testing::example_path("turbulence.vec"));
-            if (!read) throw std::runtime_error(read.error);
-            all.emplace(d, placed(std::move(read.field), d, d < 12.0 ? PlacementMode::even : PlacementMode::classic));
-        }
-        return all;
-    }();
-    return placements.at(distance);
+    static std::map<double, Placed> placements;
+    auto it = placements.find(distance);
+    if (it == placements.end()) {
+        VecReadResult read = read_vec_file(testing::example_path("turbulence.vec"));
+        if (!read) throw std::runtime_error(read.error);
+        PlacementMode const mode = distance < 12.0 ? PlacementMode::even : PlacementMode::classic;
+        it = placements.emplace(distance, placed(std::move(read.field), distance, mode)).first;
+    }
+    return it->second;
 }
 
 // A basin with a square island in the middle: its nodes are masked.

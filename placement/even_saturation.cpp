@@ -118,6 +118,20 @@ bool StreamlinePlacement::EvenMode::cheap_to_take_back() const {
     return true;
 }
 
+namespace {
+
+// The squared distance from a point, `offset` from a piece's start, to the
+// piece `along` from there: only for a piece no longer than `longest` whose
+// inside the point's foot falls on; infinite otherwise.
+double squared_distance_to_piece(Vector2 offset, Vector2 along, double longest) {
+    double const length_squared = squared_length(along);
+    double const t = (offset.x * along.x + offset.y * along.y) / length_squared;
+    if (!(length_squared <= longest * longest && t > 0.0 && t < 1.0)) return HUGE_VAL;
+    return squared_length(Vector2{offset.x - along.x * t, offset.y - along.y * t});
+}
+
+}  // namespace
+
 // The distance from q to its nearest vertex, to which it moves v. From any
 // vertex, a neighbour nearer to q exists unless that vertex is the nearest: a
 // walk that keeps moving to a nearer neighbour ends there. The walk stops
@@ -167,13 +181,7 @@ double StreamlinePlacement::EvenMode::line_clearance_at(Point2 q, VertexHandle& 
         int const i = next_index(f->index_of_vertex(v));
         VertexHandle const u = f->vertex(i);
         if (!engine.triangulation_.is_infinite(u)) {
-            Vector2 const along = u->point - v->point;
-            double const length_squared = squared_length(along);
-            double const t = (to_q.x * along.x + to_q.y * along.y) / length_squared;
-            if (length_squared <= piece * piece && t > 0.0 && t < 1.0) {
-                Vector2 const off{to_q.x - along.x * t, to_q.y - along.y * t};
-                nearest = std::min(nearest, squared_length(off));
-            }
+            nearest = std::min(nearest, squared_distance_to_piece(to_q, u->point - v->point, piece));
         }
         f = f->neighbor(i);
     } while (f != first);
@@ -476,13 +484,7 @@ double StreamlinePlacement::EvenMode::clearance_from_others(VertexHandle v,
             Vector2 const to_u = v->point - u->point;
             nearest = std::min(nearest, squared_length(to_u));
             if (other(w)) {
-                Vector2 const along = w->point - u->point;
-                double const length_squared = squared_length(along);
-                double const t = (to_u.x * along.x + to_u.y * along.y) / length_squared;
-                if (length_squared <= piece * piece && t > 0.0 && t < 1.0) {
-                    Vector2 const off{to_u.x - along.x * t, to_u.y - along.y * t};
-                    nearest = std::min(nearest, squared_length(off));
-                }
+                nearest = std::min(nearest, squared_distance_to_piece(to_u, w->point - u->point, piece));
             }
         }
         f = f->neighbor(i);
